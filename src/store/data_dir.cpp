@@ -1,0 +1,43 @@
+#include "store/data_dir.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace mantivo {
+
+DataDir::DataDir(QString working_dir) : working_dir_(QDir::cleanPath(std::move(working_dir))) {}
+
+QString DataDir::data_dir() const { return working_dir_ + QStringLiteral("/MNVDATA"); }
+
+bool DataDir::is_plain_file_name(const QString& name) {
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) {
+        return false;
+    }
+    for (QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<QString> DataDir::data_file(const QString& name) const {
+    if (!is_plain_file_name(name)) {
+        return std::nullopt;
+    }
+    return data_dir() + QLatin1Char('/') + name;
+}
+
+std::optional<QString> DataDir::working_file(const QString& name) const {
+    if (!is_plain_file_name(name)) {
+        return std::nullopt;
+    }
+    return working_dir_ + QLatin1Char('/') + name;
+}
+
+bool DataDir::data_file_exists(const QString& name) const {
+    const auto path = data_file(name);
+    return path && QFileInfo(*path).isFile();
+}
+
+}  // namespace mantivo

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace mantivo {
+
+inline const QString kCarInfoFile = QStringLiteral("carinfo.dat");
+inline const QString kSettingsFile = QStringLiteral("settings.dat");
+inline const QString kBackupInfoFile = QStringLiteral("bkinfo.dat");
+
+// The working directory and its data directory MNVDATA. Every path of the
+// program is built here, and a file name that would lead out of its directory
+// (a path separator, "." or "..", an empty name) is refused.
+class DataDir {
+public:
+    explicit DataDir(QString working_dir);
+
+    const QString& working_dir() const { return working_dir_; }
+    QString data_dir() const;
+
+    // A file of MNVDATA, or nothing when the name is not a plain file name.
+    std::optional<QString> data_file(const QString& name) const;
+    // A file of the working directory (help texts, pictures).
+    std::optional<QString> working_file(const QString& name) const;
+
+    // True when MNVDATA holds an ordinary file of this name.
+    bool data_file_exists(const QString& name) const;
+
+    static bool is_plain_file_name(const QString& name);
+
+private:
+    QString working_dir_;
+};
+
+}  // namespace mantivo

@@ -1,0 +1,121 @@
+#include "store/input_checks.h"
+
+#include <QRegularExpression>
+
+#include "store/values.h"
+
+namespace mantivo {
+namespace {
+
+// Mid$-like access that stays inside the text: characters past its end are empty.
+QString mid(const QString& text, qsizetype start, qsizetype length) {
+    if (start >= text.size() || length <= 0) {
+        return {};
+    }
+    return text.mid(start, length);
+}
+
+bool is_separator_to_replace(QChar c) {
+    return c == QLatin1Char(',') || c == QLatin1Char('\\') || c == QLatin1Char('.');
+}
+
+}  // namespace
+
+QString normalize_date_text(const QString& input) {
+    QString text = input;
+    const qsizetype n = text.size();
+
+    // 1. Separators after the first position become "/".
+    for (qsizetype p = 1; p < n; ++p) {
+        if (is_separator_to_replace(text[p])) {
+            text[p] = QLatin1Char('/');
+        }
+    }
+
+    // 2. A text that already has separators is returned as it stands; a
+    // backslash or full stop in first position takes the next character with
+    // it and becomes one "/".
+    for (qsizetype p = 0; p < n; ++p) {
+        if (p >= text.size()) {
+            break;
+        }
+        const QChar c = text[p];
+        if (c == QLatin1Char('-') || c == QLatin1Char('/')) {
+            return text;
+        }
+        if (c == QLatin1Char('\\') || c == QLatin1Char('.')) {
+            text = text.left(p) + QLatin1Char('/') + text.mid(p + 2);
+        }
+    }
+
+    // 3. Digits typed without separators.
+    if (n < 4) {
+        return text;
+    }
+    const QString year = text.right(2);
+    const qsizetype head = n - 2;
+    if (head == 2) {
+        return mid(text, 0, 1) + QLatin1Char('/') + mid(text, 1, 1) + QLatin1Char('/') + year;
+    }
+    if (head == 3) {
+        bool is_number = false;
+        const int first_two = mid(text, 0, 2).trimmed().toInt(&is_number);
+        if (!is_number) {
+            return text;
+        }
+        if (first_two < 13) {
+            return mid(text, 0, 2) + QLatin1Char('/') + mid(text, 2, 1) + QLatin1Char('/') + year;
+        }
+        return mid(text, 0, 1) + QLatin1Char('/') + mid(text, 1, 2) + QLatin1Char('/') + year;
+    }
+    if (head == 4) {
+        return mid(text, 0, 2) + QLatin1Char('/') + mid(text, 2, 2) + QLatin1Char('/') + year;
+    }
+    return text;
+}
+
+bool is_digits_only(const QString& text) {
+    for (QChar c : text) {
+        if (c.unicode() < 48 || c.unicode() > 57) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QDate parse_month_first_date(const QString& text) {
+    static const QRegularExpression pattern(
+        QStringLiteral("^([0-9]{1,2})([/-])([0-9]{1,2})\\2([0-9]{1,4})$"));
+    const QRegularExpressionMatch m = pattern.match(text.trimmed());
+    if (!m.hasMatch()) {
+        return {};
+    }
+    const int month = m.captured(1).toInt();
+    const int day = m.captured(3).toInt();
+    const QString year_text = m.captured(4);
+    int year = year_text.toInt();
+    if (year_text.size() <= 2) {
+        year = expand_two_digit_year(year);
+    }
+    return QDate(year, month, day);  // invalid when the calendar has no such day
+}
+
+DateFieldResult check_date_field(const QString& text) {
+    const QDate typed = parse_month_first_date(normalize_date_text(text));
+    if (!typed.isValid()) {
+        return {};
+    }
+    // Only the last two digits of the year survive the round trip through
+    // "mm-dd-yy".
+    const QDate date = parse_month_first_date(mm_dd_yy(typed));
+    if (!date.isValid()) {
+        return {};  // 29 February of a year the two digits make common
+    }
+    return {true, date, short_date(date)};
+}
+
+QString invalid_date_message() {
+    return QStringLiteral("Invalid date! Date must be in mm/dd/yy format!");
+}
+
+}  // namespace mantivo

@@ -1,0 +1,124 @@
+#include "store/record_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace mantivo {
+namespace record_file {
+
+qint64 count_for_size(qint64 file_size) {
+    return file_size <= 0 ? 0 : (file_size + kSlotSize - 1) / kSlotSize;
+}
+
+qint64 count(const QString& path) {
+    const QFileInfo info(path);
+    return info.isFile() ? count_for_size(info.size()) : 0;
+}
+
+bool read_slots(const QString& path, qint64 max_records, QList<QByteArray>& slot_list,
+                QString& error) {
+    slot_list.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("Could not open %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    const qint64 n = count_for_size(file.size());
+    const qint64 wanted = qMin(n, max_records);
+    const QByteArray bytes = file.read(wanted * kSlotSize);
+    if (bytes.size() != qMin(file.size(), wanted * kSlotSize)) {
+        error = QStringLiteral("Could not read %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    slot_list.reserve(wanted);
+    for (qint64 k = 0; k < wanted; ++k) {
+        slot_list.append(bytes.mid(k * kSlotSize, kSlotSize));
+    }
+    if (n > max_records) {
+        error = QStringLiteral("%1 holds %2 records, more than the %3 it may hold.")
+                    .arg(path)
+                    .arg(n)
+                    .arg(max_records);
+        return false;
+    }
+    return true;
+}
+
+bool write_record(const QString& path, qint64 record_number, const QByteArray& record,
+                  QString& error) {
+    Q_ASSERT(record.size() <= kSlotSize);
+    if (record_number < 1) {
+        error = QStringLiteral("Record number %1 is out of range.").arg(record_number);
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite)) {
+        error = QStringLiteral("Could not open %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    const qint64 offset = (record_number - 1) * kSlotSize;
+    // Growing the file first makes the gap zeros whatever the file system does.
+    if (file.size() < offset && !file.resize(offset)) {
+        error = QStringLiteral("Could not write %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    if (!file.seek(offset) || file.write(record) != record.size() || !file.flush()) {
+        error = QStringLiteral("Could not write %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool append_record(const QString& path, const QByteArray& record, qint64 max_records,
+                   QString& error) {
+    const qint64 n = count(path);
+    if (n >= max_records) {
+        error = log_capacity_message();
+        return false;
+    }
+    return write_record(path, n + 1, record, error);
+}
+
+QByteArray whole_file_bytes(const QList<QByteArray>& records) {
+    QByteArray bytes;
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        Q_ASSERT(records[i].size() <= kSlotSize);
+        bytes.append(records[i]);
+        if (i + 1 < records.size()) {
+            bytes.append(QByteArray(kSlotSize - records[i].size(), '\0'));
+        }
+    }
+    return bytes;
+}
+
+bool rewrite_all(const QString& path, const QList<QByteArray>& records, QString& error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = QStringLiteral("Could not write %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    const QByteArray bytes = whole_file_bytes(records);
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        error = QStringLiteral("Could not write %1: %2").arg(path, file.errorString());
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace record_file
+
+QString vehicle_capacity_message() {
+    return QStringLiteral(
+        "Mantivo can keep at most 50 vehicles. Please delete a vehicle before you set up a "
+        "new one.");
+}
+
+QString log_capacity_message() {
+    return QStringLiteral(
+        "This log is full: it can hold at most 1500 entries. Please delete old entries "
+        "before you add new ones.");
+}
+
+}  // namespace mantivo

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include "store/records.h"
+
+namespace mantivo {
+
+// The record rules shared by every record file (carinfo.dat, item files, the
+// ".log" and ".gas" logs). Failures come back as a text for the screen to show
+// or to replace by its own message; nothing here talks to the user.
+namespace record_file {
+
+// Counting rule: record k exists when (k - 1) * 128 < file size.
+qint64 count_for_size(qint64 file_size);
+
+// Number of records in the file; 0 when it is missing.
+qint64 count(const QString& path);
+
+// Read all: the slot_list of records 1..n as the file holds them (the last one may
+// be shorter than 128 bytes). Fails when the file cannot be read, or when it
+// holds more than max_records records: slot_list then has the first max_records and
+// nothing is read past them.
+bool read_slots(const QString& path, qint64 max_records, QList<QByteArray>& slot_list,
+                QString& error);
+
+// Writes one record into its own slot, in place: the bytes between records stay
+// as the file held them, and zeros fill the gap where the file grows. The file
+// is created when it does not exist.
+bool write_record(const QString& path, qint64 record_number, const QByteArray& record,
+                  QString& error);
+
+// Append: writes the record as record n + 1, refusing when the file already
+// holds max_records records (no byte is written then).
+bool append_record(const QString& path, const QByteArray& record, qint64 max_records,
+                   QString& error);
+
+// The bytes of a file that holds exactly these records: each record at the
+// start of its slot, zeros between them, nothing after the last one.
+QByteArray whole_file_bytes(const QList<QByteArray>& records);
+
+// Rewrite the whole file: the result is the file that "delete, then write
+// records 1..n" leaves, written to a temporary file beside the old one and put
+// in its place only when complete, so a failure leaves the old file untouched.
+bool rewrite_all(const QString& path, const QList<QByteArray>& records, QString& error);
+
+// Typed forms of read all and rewrite all.
+template <typename Record>
+bool read_all(const QString& path, qint64 max_records, QList<Record>& out, QString& error) {
+    QList<QByteArray> slot_list;
+    if (!read_slots(path, max_records, slot_list, error)) {
+        return false;
+    }
+    QList<Record> records;
+    records.reserve(slot_list.size());
+    for (qsizetype i = 0; i < slot_list.size(); ++i) {
+        Record r;
+        if (!decode_record(slot_list[i], r)) {
+            error = QStringLiteral("Record %1 of %2 is damaged.").arg(i + 1).arg(path);
+            return false;
+        }
+        records.append(std::move(r));
+    }
+    out = std::move(records);
+    return true;
+}
+
+template <typename Record>
+bool rewrite_all_records(const QString& path, const QList<Record>& records, QString& error) {
+    QList<QByteArray> encoded;
+    encoded.reserve(records.size());
+    for (const Record& r : records) {
+        encoded.append(encode_record(r));
+    }
+    return rewrite_all(path, encoded, error);
+}
+
+}  // namespace record_file
+
+// Our own wording for the capacities the tables have no room beyond.
+QString vehicle_capacity_message();
+QString log_capacity_message();
+
+}  // namespace mantivo

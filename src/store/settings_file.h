@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include "store/data_dir.h"
+
+namespace mantivo {
+
+// The four due thresholds of settings.dat, and their defaults.
+struct Thresholds {
+    double due_lo = 250;
+    double due_hi = 500;
+    double due_months = 1;
+    qint16 due_soon = 500;
+
+    bool operator==(const Thresholds&) const = default;
+};
+
+enum class SettingsRead {
+    Missing,     // no settings.dat: the defaults apply
+    Read,        // the four values were read
+    Unreadable,  // the file exists but does not hold four readable numbers
+};
+
+// Reads settings.dat. out is changed only when the result is Read.
+SettingsRead read_settings_file(const DataDir& dir, Thresholds& out, QString& error);
+
+// Writes the line lo,hi,1,soon followed by CR LF (the month window is always
+// written as 1). The old file stays as it was when the write fails.
+bool write_settings_file(const DataDir& dir, double due_lo, double due_hi, double due_soon,
+                         QString& error);
+
+}  // namespace mantivo

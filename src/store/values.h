@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+namespace mantivo {
+
+// The leading decimal number of a text, as typed into a box: blanks are
+// ignored, a sign, digits, one decimal point and an exponent are taken, and
+// the text is read up to the first character that cannot continue the number.
+// A text that does not begin with a number gives 0.
+double leading_number(QStringView text);
+
+// Rounding to the nearest whole number with halves to the even neighbour.
+double round_half_even(double value);
+// Rounding to a number of decimals with halves to even (on the decimal value).
+double round_half_even(double value, int decimals);
+
+// Whole numbers of 16 and 32 bits, rounded halves to even; nothing when the
+// value does not fit.
+std::optional<qint16> to_int16(double value);
+std::optional<qint32> to_int32(double value);
+
+// Picture formats such as "##.00", "#00.00", "######", "##.##": the value is
+// rounded to the picture's decimals; "0" always shows a digit, "#" only where
+// the number has one (so 0 with "##.00" gives ".00" and 7 with "##.##" gives
+// "7."). Integer digits beyond the picture are still shown.
+QString format_picture(double value, QStringView picture);
+
+// Short date text: month/day/two-digit year, no leading zeros (6/5/01).
+QString short_date(QDate date);
+// "mm-dd-yy" (06-05-01).
+QString mm_dd_yy(QDate date);
+
+// Adds calendar months keeping the day, clamped to the end of the month.
+QDate add_months(QDate date, int months);
+
+// A two-digit year: 00..29 are 2000..2029, 30..99 are 1930..1999.
+int expand_two_digit_year(int yy);
+
+// Plain decimal text of a number: no exponent, no leading blank, "." as the
+// decimal point, no trailing zeros ("250", "12.5", "-0.25").
+QString plain_decimal(double value);
+
+}  // namespace mantivo

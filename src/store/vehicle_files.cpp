@@ -1,0 +1,105 @@
+#include "store/vehicle_files.h"
+
+#include <QFile>
+
+#include "store/record_file.h"
+
+namespace mantivo {
+namespace {
+
+QString bad_name_error(const QString& name) {
+    return QStringLiteral("\"%1\" is not a file name of the data directory.").arg(name);
+}
+
+}  // namespace
+
+CarListResult read_car_list(SharedState& state, const DataDir& dir) {
+    CarListResult result;
+    QList<QByteArray> slot_list;
+    // An overfull file still gives the 50 vehicles that fit, with the failure.
+    if (!record_file::read_slots(*dir.data_file(kCarInfoFile), kMaxVehicles, slot_list, result.error)) {
+        result.ok = false;
+    }
+    for (qsizetype k = 0; k < slot_list.size(); ++k) {
+        CarInfo car;
+        if (!decode_record(slot_list[k], car)) {
+            result.ok = false;
+            result.error = QStringLiteral("Vehicle record %1 of carinfo.dat is damaged.").arg(k + 1);
+            return result;
+        }
+        state.car_list[k + 1] = std::move(car);
+        result.count = static_cast<int>(k + 1);
+    }
+    return result;
+}
+
+bool read_service_items(SharedState& state, const DataDir& dir, const QString& file,
+                        QString& error) {
+    const auto path = dir.data_file(file);
+    if (!path) {
+        error = bad_name_error(file);
+        return false;
+    }
+    QFile item_file(*path);
+    // Opening creates a missing file, as a random-access open does.
+    if (!item_file.open(QIODevice::ReadWrite) && !item_file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("Could not open %1: %2").arg(*path, item_file.errorString());
+        return false;
+    }
+    const QByteArray bytes = item_file.read(qint64(kItemCount) * kSlotSize);
+    if (bytes.size() != qMin<qint64>(item_file.size(), qint64(kItemCount) * kSlotSize)) {
+        error = QStringLiteral("Could not read %1: %2").arg(*path, item_file.errorString());
+        return false;
+    }
+    std::array<ServiceItem, kItemCount + 1> items{};
+    for (int k = 1; k <= kItemCount; ++k) {
+        const qsizetype offset = qsizetype(k - 1) * kSlotSize;
+        if (offset >= bytes.size()) {
+            break;  // beyond the end of a short file: a zero record
+        }
+        if (!decode_record(QByteArrayView(bytes).sliced(offset, qMin<qsizetype>(kSlotSize, bytes.size() - offset)),
+                           items[k])) {
+            error = QStringLiteral("Service item %1 of %2 is damaged.").arg(k).arg(*path);
+            return false;
+        }
+    }
+    std::copy(items.begin() + 1, items.end(), state.svc_items.begin() + 1);
+    return true;
+}
+
+bool write_service_items(const SharedState& state, const DataDir& dir, const QString& file,
+                         int first, int last, QString& error) {
+    const auto path = dir.data_file(file);
+    if (!path) {
+        error = bad_name_error(file);
+        return false;
+    }
+    if (first < 1 || last > kItemCount || first > last) {
+        error = QStringLiteral("Items %1 to %2 are not a range of service items.").arg(first).arg(last);
+        return false;
+    }
+    for (int k = first; k <= last; ++k) {
+        if (!record_file::write_record(*path, k, encode_record(state.svc_items[k]), error)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QString service_items_read_failure_message() {
+    return QStringLiteral(
+        "Fatal file system error. The file you tried to access is corrupt or missing. You may "
+        "have exited the program improperly. Please restore from backup, or delete this vehicle "
+        "and set it up again.");
+}
+
+QString service_items_write_failure_message() {
+    return QStringLiteral("Fatal Error. Could not write to vehicle information file.");
+}
+
+QString car_list_failure_message() {
+    return QStringLiteral(
+        "Fatal Error: Could not open or find file carinfo.dat in the MNVDATA directory.");
+}
+
+}  // namespace mantivo

@@ -1,0 +1,1 @@
+// GUI helpers for screen tests (message-box answerer, clicks) live here.
