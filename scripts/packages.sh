@@ -1,0 +1,34 @@
+# Shared by run.sh and test.sh: installs the Debian packages Mantivo needs when
+# any of them is missing. Sourced, not run.
+
+MANTIVO_PACKAGES=(cmake make g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev)
+
+mantivo_missing_packages() {
+    local missing=() p
+    for p in "${MANTIVO_PACKAGES[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$p")
+        fi
+    done
+    echo "${missing[@]}"
+}
+
+mantivo_install_packages() {
+    local missing
+    missing=$(mantivo_missing_packages)
+    [ -z "$missing" ] && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Mantivo needs these Debian packages: $missing" >&2
+        echo "Run this script as root, or install them first with:" >&2
+        echo "    sudo apt-get install -y $missing" >&2
+        exit 1
+    fi
+    echo "Installing: $missing"
+    export DEBIAN_FRONTEND=noninteractive
+    # shellcheck disable=SC2086
+    if ! apt-get install -y --no-install-recommends $missing; then
+        apt-get update
+        # shellcheck disable=SC2086
+        apt-get install -y --no-install-recommends $missing
+    fi
+}

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Mantivo with warnings on and runs every test
+# headless. A second build with AddressSanitizer and UndefinedBehaviorSanitizer
+# runs the tests again; set MANTIVO_SKIP_SANITIZERS=1 to leave it out.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+# shellcheck source=scripts/packages.sh
+source "$here/scripts/packages.sh"
+mantivo_install_packages
+
+export QT_QPA_PLATFORM=offscreen
+
+run_suite() {
+    local build=$1
+    shift
+    cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DMANTIVO_WARNINGS=ON "$@" >/dev/null
+    cmake --build "$build" -j2
+    ctest --test-dir "$build" --output-on-failure -j2
+}
+
+run_suite "$here/build-test"
+if [ "${MANTIVO_SKIP_SANITIZERS:-0}" != 1 ]; then
+    ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+        run_suite "$here/build-sanitize" -DMANTIVO_SANITIZE=ON
+fi
+echo "All tests passed."
