@@ -1,0 +1,142 @@
+#include "fuel/fuel_figures.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <charconv>
+#include <cmath>
+
+#include "status/exchange_sort.h"
+#include "store/record_file.h"
+#include "store/values.h"
+
+namespace mantivo {
+namespace {
+
+// A single-precision figure as its shortest decimal text reads, so that an MPG
+// stored as 33.335f rounds like the 33.335 it stands for.
+double as_decimal(float value) {
+    if (!std::isfinite(value)) {
+        return value;
+    }
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    double result = value;
+    std::from_chars(text, written.ptr, result);
+    return result;
+}
+
+double mean_mpg(const std::vector<GasEntry>& log, int first, int last) {
+    double sum = 0.0;
+    for (int i = first; i <= last; ++i) {
+        sum += as_decimal(log[i].mpg);
+    }
+    return sum / (last - first + 1);
+}
+
+// Opens the fuel log as a record file does: a missing file is created empty.
+bool ensure_exists(const QString& path, QString& error) {
+    if (QFileInfo::exists(path)) {
+        return true;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite)) {
+        error = QStringLiteral("Could not open %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+QString fuel_log_file_name(const QString& car_file) { return car_file + QStringLiteral(".gas"); }
+
+void swap_gas_entries(int a, int b, std::vector<GasEntry>& log) { std::swap(log[a], log[b]); }
+
+void sort_gas_log_by_mileage(std::vector<GasEntry>& log, int count) {
+    exchange_sort(
+        1, count, [&](int i) { return log[i].mileage > log[i + 1].mileage; },
+        [&](int i) { swap_gas_entries(i, i + 1, log); });
+}
+
+FuelTrend fuel_trend(const std::vector<GasEntry>& sorted_log, int count) {
+    if (count <= 8) {
+        return {};
+    }
+    const int half = (count - 1) / 2;
+    const int newer_first = count - half + 1;
+    const int older_first = newer_first - half;  // 3 when position 2 is left out
+    const double m1 = mean_mpg(sorted_log, older_first, newer_first - 1);
+    const double m2 = mean_mpg(sorted_log, newer_first, count);
+    if (m1 > m2 && m1 >= 1.05 * m2) {
+        return {QStringLiteral("FALLING"), kTrendFallingColour};
+    }
+    if (m2 > m1 && m2 >= 1.05 * m1) {
+        return {QStringLiteral("RISING "), kTrendRisingColour};
+    }
+    return {QStringLiteral("STEADY "), kTrendSteadyColour};
+}
+
+QString mpg_text(double mpg) { return format_picture(mpg, u"##.00"); }
+
+FuelFigures compute_fuel_figures(SharedState& state, const DataDir& dir) {
+    FuelFigures figures;
+    const auto path = dir.data_file(fuel_log_file_name(state.car_file));
+    if (!path) {
+        figures.ok = false;
+        figures.error =
+            QStringLiteral("\"%1\" is not a file name of the data directory.").arg(state.car_file);
+        return figures;
+    }
+
+    QList<GasEntry> entries;
+    if (!ensure_exists(*path, figures.error) ||
+        !record_file::read_all(*path, kMaxLogEntries, entries, figures.error)) {
+        figures.ok = false;
+        return figures;
+    }
+
+    // One pass in file order: total fuel, highest from 0 over every entry,
+    // lowest from 9999 over the entries after the creation record.
+    const int n = static_cast<int>(entries.size());
+    double total_gallons = 0.0;
+    double highest = 0.0;
+    double lowest = 9999.0;
+    for (int i = 0; i < n; ++i) {
+        const double gallons = as_decimal(entries[i].gallons);
+        const double mpg = as_decimal(entries[i].mpg);
+        if (gallons > 0) {
+            total_gallons += gallons;
+        }
+        if (mpg > highest) {
+            highest = mpg;
+        }
+        if (i != 0 && mpg < lowest) {
+            lowest = mpg;
+        }
+    }
+
+    std::copy(entries.cbegin(), entries.cend(), state.gas_log.begin() + 1);
+    state.gas_count = n;
+    state.lo_mpg = lowest;
+    state.hi_mpg = highest;
+    figures.count = n;
+
+    if (n > 1) {
+        const double current = as_decimal(entries[n - 1].mpg);
+        figures.current_text = mpg_text(current);
+        // Without any fuel there is no average to give; the last one is kept.
+        if (total_gallons > 0) {
+            state.avg_mpg = (double(entries[n - 1].mileage) - double(entries[0].mileage)) / total_gallons;
+            figures.average_text = mpg_text(state.avg_mpg);
+        }
+        figures.low_text = mpg_text(lowest);
+        figures.high_text = mpg_text(highest);
+    }
+
+    sort_gas_log_by_mileage(state.gas_log, n);
+    figures.trend = fuel_trend(state.gas_log, n);
+    return figures;
+}
+
+}  // namespace mantivo

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+#include "store/data_dir.h"
+#include "store/records.h"
+#include "store/shared_state.h"
+
+namespace mantivo {
+
+// Colour values of the trend word (red, green, blue from the lowest byte up;
+// a value with the top bit set names a system colour by its low byte).
+inline constexpr qint32 kTrendNoneColour = 0;                  // black
+inline constexpr qint32 kTrendFallingColour = 255;             // red
+inline constexpr qint32 kTrendRisingColour = 16777215;         // white
+inline constexpr qint32 kTrendSteadyColour = -2147483630;      // system button text
+
+// The trend word and its colour.
+struct FuelTrend {
+    QString word = QStringLiteral("N/A");
+    qint32 colour = kTrendNoneColour;
+
+    bool operator==(const FuelTrend&) const = default;
+};
+
+// The figures of the "Fuel / Maintenance Info" frame. Every label text starts
+// as "N/A", as the screen shows it before the figures are worked out; after a
+// failure the texts stay "N/A" and error says what went wrong.
+struct FuelFigures {
+    bool ok = true;
+    QString error;
+    int count = 0;
+    QString current_text = QStringLiteral("N/A");
+    QString average_text = QStringLiteral("N/A");
+    QString low_text = QStringLiteral("N/A");
+    QString high_text = QStringLiteral("N/A");
+    FuelTrend trend;
+};
+
+// The fuel log file of a vehicle: car_file + ".gas".
+QString fuel_log_file_name(const QString& car_file);
+
+// Exchanges the whole entries at positions a and b of a fuel log table.
+void swap_gas_entries(int a, int b, std::vector<GasEntry>& log);
+
+// Sorts positions 1..count by ascending mileage with the exchange sort;
+// entries of equal mileage keep their order.
+void sort_gas_log_by_mileage(std::vector<GasEntry>& log, int count);
+
+// The trend of a log sorted by mileage (positions 1..count). Up to 8 entries
+// there is none. Otherwise the entries after the first are split into an
+// older and a newer half of equal size; when their number is odd the oldest of
+// them (position 2) is left out, so both halves end at the newest entries.
+FuelTrend fuel_trend(const std::vector<GasEntry>& sorted_log, int count);
+
+// A figure as the labels show it: rounded to two decimals, halves to even,
+// in the picture "##.00".
+QString mpg_text(double mpg);
+
+// The fuel step of the main screen's load: reads the vehicle's whole fuel log
+// (MNVDATA/<car_file>.gas, created empty when missing) and works out the
+// figures. On success it sets gas_log (sorted by mileage), gas_count, lo_mpg,
+// hi_mpg and, when the log holds more than one entry and some fuel, avg_mpg.
+// An unreadable or damaged file, or one of more than 1500 records, is a
+// failure: nothing of the shared state changes then. The caller runs this
+// only when the vehicle keeps a fuel log (gas_log_on).
+FuelFigures compute_fuel_figures(SharedState& state, const DataDir& dir);
+
+}  // namespace mantivo
