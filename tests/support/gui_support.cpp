@@ -1,1 +1,86 @@
-// GUI helpers for screen tests (message-box answerer, clicks) live here.
+#include "gui_support.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include "ui/program.h"
+
+namespace mantivo::test {
+
+ScriptedAnswerer::ScriptedAnswerer() { ui::MessageBoxes::set_answerer(this); }
+
+ScriptedAnswerer::~ScriptedAnswerer() {
+    if (ui::MessageBoxes::answerer() == this) {
+        ui::MessageBoxes::set_answerer(nullptr);
+    }
+}
+
+ui::MsgAnswer ScriptedAnswerer::answer(const ui::ShownMessage& message) {
+    shown_.append(message);
+    if (message.buttons == ui::MsgButtons::Ok) {
+        return ui::MsgAnswer::Ok;
+    }
+    if (answers_.isEmpty()) {
+        problems_.append(QStringLiteral("No answer scripted for \"%1\"").arg(message.text));
+        return message.buttons == ui::MsgButtons::YesNo ? ui::MsgAnswer::No : ui::MsgAnswer::Cancel;
+    }
+    return answers_.takeFirst();
+}
+
+QStringList ScriptedAnswerer::texts() const {
+    QStringList list;
+    for (const ui::ShownMessage& m : shown_) {
+        list.append(m.text);
+    }
+    return list;
+}
+
+QString ScriptedAnswerer::problems() const {
+    QStringList all = problems_;
+    if (!answers_.isEmpty()) {
+        all.append(QStringLiteral("%1 scripted answer(s) not used").arg(answers_.size()));
+    }
+    return all.join(QLatin1Char('\n'));
+}
+
+EndProgramRecorder::EndProgramRecorder() : count_(std::make_shared<int>(0)) {
+    auto count = count_;
+    ui::set_end_program_hook([count] { ++*count; });
+}
+
+EndProgramRecorder::~EndProgramRecorder() { ui::set_end_program_hook(nullptr); }
+
+void init_gui_test_environment() {
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void click(QWidget* widget) {
+    QVERIFY2(widget, "click on a missing control");
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+}
+
+void double_click(QWidget* widget, QPoint pos) {
+    QVERIFY2(widget, "double click on a missing control");
+    if (pos.isNull()) {
+        pos = widget->rect().center();
+    }
+    QTest::mouseDClick(widget, Qt::LeftButton, Qt::NoModifier, pos);
+}
+
+void type_into(QLineEdit* box, const QString& text) {
+    QVERIFY2(box, "typing into a missing box");
+    box->setFocus(Qt::MouseFocusReason);
+    box->selectAll();
+    QTest::keyClicks(box, text);
+}
+
+bool activate(QWidget* window) {
+    window->show();
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+}  // namespace mantivo::test

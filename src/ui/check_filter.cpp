@@ -1,0 +1,148 @@
+#include "ui/check_filter.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QWindow>
+
+#include "ui/form.h"
+
+namespace mantivo::ui {
+
+void CheckFilter::install() {
+    static CheckFilter* filter = nullptr;
+    if (!filter) {
+        filter = new CheckFilter;
+        filter->setParent(qApp);
+        qApp->installEventFilter(filter);
+    }
+}
+
+bool CheckFilter::focused_checked_box(Form*& form, QLineEdit*& box) {
+    box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (!box) {
+        return false;
+    }
+    form = qobject_cast<Form*>(box->window());
+    return form && form->has_check(box);
+}
+
+QWidget* CheckFilter::focus_target_at(QWidget* child) {
+    // The widget that a click on child gives the focus to: child or the
+    // nearest ancestor that takes focus by clicking, through focus proxies.
+    for (QWidget* w = child; w; w = w->parentWidget()) {
+        QWidget* target = w;
+        while (target->focusProxy()) {
+            target = target->focusProxy();
+        }
+        if (target->isEnabled() && (target->focusPolicy() & Qt::ClickFocus)) {
+            return target;
+        }
+        if (w->isWindow()) {
+            break;
+        }
+    }
+    return nullptr;
+}
+
+QWidget* CheckFilter::next_tab_target(QWidget* from, bool forward) {
+    QWidget* w = from;
+    do {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (w->window() == from->window() && w->isVisible() && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()) {
+            return w;
+        }
+    } while (w != from);
+    return nullptr;
+}
+
+bool CheckFilter::leaves_box_for(QLineEdit* box, QWidget* target) {
+    return target && target != box && target->window() == box->window() &&
+           Form::causes_checks(target);
+}
+
+bool CheckFilter::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            // Seen while still addressed to the window, before any widget.
+            auto* window = qobject_cast<QWindow*>(watched);
+            if (!window) {
+                break;
+            }
+            Form* form = nullptr;
+            QLineEdit* box = nullptr;
+            if (!focused_checked_box(form, box) || box->window()->windowHandle() != window) {
+                break;
+            }
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            QWidget* top = box->window();
+            QWidget* child = top->childAt(mouse->position().toPoint());
+            QWidget* target = focus_target_at(child ? child : top);
+            if (leaves_box_for(box, target) && !form->run_check(box)) {
+                return true;
+            }
+            break;
+        }
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            auto* receiver = qobject_cast<QWidget*>(watched);
+            if (!receiver || QApplication::activePopupWidget()) {
+                break;
+            }
+            auto* form = qobject_cast<Form*>(receiver->window());
+            if (!form || receiver != QApplication::focusWidget()) {
+                break;
+            }
+            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            const bool escape = key->key() == Qt::Key_Escape;
+            const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+            // Enter on a focused button presses that button, as the user expects.
+            if (enter && plain && form->default_button() && !qobject_cast<QAbstractButton*>(receiver) &&
+                !qobject_cast<QTextEdit*>(receiver) && !qobject_cast<QPlainTextEdit*>(receiver)) {
+                if (form->default_button()->isEnabled()) {
+                    form->default_button()->click();
+                }
+                return true;
+            }
+            if (escape && plain && form->cancel_button()) {
+                if (form->cancel_button()->isEnabled()) {
+                    form->cancel_button()->click();
+                }
+                return true;
+            }
+            if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+                Form* box_form = nullptr;
+                QLineEdit* box = nullptr;
+                if (focused_checked_box(box_form, box) && box == receiver) {
+                    const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+                    if (leaves_box_for(box, next_tab_target(box, forward)) && !box_form->run_check(box)) {
+                        return true;
+                    }
+                }
+            }
+            break;
+        }
+        case QEvent::Shortcut: {
+            // Alt+letter moves the focus to the control it names.
+            auto* target = qobject_cast<QWidget*>(watched);
+            Form* form = nullptr;
+            QLineEdit* box = nullptr;
+            if (target && focused_checked_box(form, box) && leaves_box_for(box, target) &&
+                !form->run_check(box)) {
+                return true;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace mantivo::ui

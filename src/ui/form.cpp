@@ -1,0 +1,116 @@
+#include "ui/form.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTimer>
+
+#include "ui/form_registry.h"
+#include "ui/twips.h"
+
+namespace mantivo::ui {
+namespace {
+const char* const kCausesChecks = "mantivoCausesChecks";
+}
+
+Form::Form(AppContext& context, FormRegistry& registry, const QString& name)
+    : QWidget(nullptr), context_(context), registry_(registry) {
+    setObjectName(name);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+Form::~Form() = default;
+
+void Form::show_form() {
+    show();
+    raise();
+    activateWindow();
+}
+
+void Form::unload() { registry_.unload(this); }
+
+void Form::set_check(QLineEdit* box, std::function<bool()> check) {
+    checks_.insert(box, std::move(check));
+}
+
+bool Form::has_check(QWidget* box) const { return checks_.contains(box); }
+
+bool Form::run_check(QLineEdit* box) {
+    const auto it = checks_.constFind(box);
+    if (it == checks_.constEnd() || (*it)()) {
+        return true;
+    }
+    // Refused: the focus stays in the box with its whole text selected. The
+    // selection is repeated once the event that moved the focus is over,
+    // because the line edit's own focus handling may undo it.
+    QPointer<QLineEdit> guard(box);
+    box->setFocus(Qt::OtherFocusReason);
+    box->selectAll();
+    QTimer::singleShot(0, box, [guard] {
+        if (guard) {
+            guard->selectAll();
+        }
+    });
+    return false;
+}
+
+void Form::set_causes_checks(QWidget* control, bool causes) {
+    control->setProperty(kCausesChecks, causes);
+}
+
+bool Form::causes_checks(const QWidget* control) {
+    const QVariant v = control->property(kCausesChecks);
+    return !v.isValid() || v.toBool();
+}
+
+void Form::set_default_button(QAbstractButton* button) {
+    default_button_ = button;
+    if (auto* push = qobject_cast<QPushButton*>(button)) {
+        push->setDefault(true);
+    }
+}
+
+void Form::set_cancel_button(QAbstractButton* button) { cancel_button_ = button; }
+
+void Form::set_size_twips(int width, int height, bool fixed) {
+    const QSize size = twips_size(width, height);
+    if (fixed) {
+        setFixedSize(size);
+    } else {
+        resize(size);
+    }
+    center_on_screen();
+}
+
+void Form::center_on_screen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        return;
+    }
+    const QRect area = screen->availableGeometry();
+    move(area.center() - QPoint(width() / 2, height() / 2));
+}
+
+void Form::closeEvent(QCloseEvent* event) {
+    if (unloading_) {
+        event->accept();
+        return;
+    }
+    // A close by the user: the closing query may refuse it.
+    event->ignore();
+    if (query_unload(CloseReason::User)) {
+        unload();
+    }
+}
+
+bool Form::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) {
+        registry_.form_activated(this);
+    }
+    return QWidget::event(event);
+}
+
+}  // namespace mantivo::ui

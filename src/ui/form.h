@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class QAbstractButton;
+class QLineEdit;
+
+namespace mantivo {
+struct AppContext;
+}
+
+namespace mantivo::ui {
+
+class FormRegistry;
+
+// Why a form is being closed: the user's close box (which the form may refuse
+// in its closing query) or the program itself (which always passes).
+enum class CloseReason { User, Program };
+
+// One window of the program. A form is loaded (created, its Load runs), shown
+// modeless, hidden (it stays loaded) and unloaded (its Unload runs, then it is
+// gone). The registry keeps the loaded forms in the order they were opened.
+class Form : public QWidget {
+    Q_OBJECT
+
+public:
+    Form(AppContext& context, FormRegistry& registry, const QString& name);
+    ~Form() override;
+
+    AppContext& context() const { return context_; }
+    FormRegistry& forms() const { return registry_; }
+
+    // Show modeless, in front, active.
+    void show_form();
+    void hide_form() { hide(); }
+    // Unload by the program: no closing query.
+    void unload();
+    bool is_unloading() const { return unloading_; }
+
+    // A text box check that runs when the focus is about to leave the box for
+    // another control of this window that causes checks. The check shows its own
+    // message and returns false to keep the focus in the box.
+    void set_check(QLineEdit* box, std::function<bool()> check);
+    bool has_check(QWidget* box) const;
+    bool run_check(QLineEdit* box);
+
+    // Controls marked so act without running a box's check (some Cancel buttons).
+    static void set_causes_checks(QWidget* control, bool causes);
+    static bool causes_checks(const QWidget* control);
+
+    // Enter clicks the default button, Esc the cancel button, without a check.
+    void set_default_button(QAbstractButton* button);
+    void set_cancel_button(QAbstractButton* button);
+    QAbstractButton* default_button() const { return default_button_; }
+    QAbstractButton* cancel_button() const { return cancel_button_; }
+
+    // A form marked so unloads itself, without saving, as soon as another form
+    // of the program becomes active.
+    void set_close_on_deactivate(bool on) { close_on_deactivate_ = on; }
+    bool close_on_deactivate() const { return close_on_deactivate_; }
+
+    // Fixed window size in twips, placed in the middle of the screen.
+    void set_size_twips(int width, int height, bool fixed = true);
+    void center_on_screen();
+
+    // The form's events, for the screens to fill in.
+    virtual void on_load() {}
+    virtual void on_unload() {}
+    // Closing query: return false to refuse a close by the user.
+    virtual bool query_unload(CloseReason reason) {
+        Q_UNUSED(reason);
+        return true;
+    }
+    // Another form became active while this one was active.
+    virtual void on_deactivate() {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    friend class FormRegistry;
+
+    AppContext& context_;
+    FormRegistry& registry_;
+    QHash<QWidget*, std::function<bool()>> checks_;
+    QPointer<QAbstractButton> default_button_;
+    QPointer<QAbstractButton> cancel_button_;
+    bool close_on_deactivate_ = false;
+    bool unloading_ = false;
+};
+
+}  // namespace mantivo::ui

@@ -1,0 +1,98 @@
+#include "ui/grid.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+
+namespace mantivo::ui {
+
+Grid::Grid(QWidget* parent) : QTableWidget(parent) {
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    verticalHeader()->setVisible(false);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    horizontalHeader()->setHighlightSections(false);
+    connect(this, &QTableWidget::cellClicked, this, [this](int row, int) { emit row_clicked(row + 1); });
+}
+
+void Grid::set_format(const QString& format) {
+    format_ = format;
+    const QStringList columns = format.split(QLatin1Char('|'));
+    setColumnCount(static_cast<int>(columns.size()));
+    alignments_.clear();
+    const int char_width = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    for (int c = 0; c < columns.size(); ++c) {
+        QString heading = columns[c];
+        Qt::Alignment align = Qt::AlignLeft;
+        if (heading.startsWith(QLatin1Char('<'))) {
+            heading.remove(0, 1);
+        } else if (heading.startsWith(QLatin1Char('>'))) {
+            heading.remove(0, 1);
+            align = Qt::AlignRight;
+        } else if (heading.startsWith(QLatin1Char('^'))) {
+            heading.remove(0, 1);
+            align = Qt::AlignHCenter;
+        }
+        alignments_.append(align | Qt::AlignVCenter);
+        auto* item = new QTableWidgetItem(heading.trimmed());
+        item->setTextAlignment(align | Qt::AlignVCenter);
+        setHorizontalHeaderItem(c, item);
+        setColumnWidth(c, char_width * static_cast<int>(columns[c].size()) + 6);
+    }
+}
+
+void Grid::set_rows(int rows) { setRowCount(qMax(0, rows - 1)); }
+
+QString Grid::text(int row, int column) const {
+    if (row == 0) {
+        const QTableWidgetItem* h = horizontalHeaderItem(column);
+        return h ? h->text() : QString();
+    }
+    const QTableWidgetItem* cell = item(row - 1, column);
+    return cell ? cell->text() : QString();
+}
+
+void Grid::set_text(int row, int column, const QString& text) {
+    if (row == 0) {
+        if (QTableWidgetItem* h = horizontalHeaderItem(column)) {
+            h->setText(text);
+        }
+        return;
+    }
+    QTableWidgetItem* cell = item(row - 1, column);
+    if (!cell) {
+        cell = new QTableWidgetItem;
+        if (column < alignments_.size()) {
+            cell->setTextAlignment(alignments_[column]);
+        }
+        setItem(row - 1, column, cell);
+    }
+    cell->setText(text);
+}
+
+int Grid::current_row() const { return currentRow() < 0 ? 1 : currentRow() + 1; }
+
+void Grid::set_current_row(int row) { setCurrentCell(row - 1, 0); }
+
+void Grid::clear_cells() {
+    for (int r = 0; r < rowCount(); ++r) {
+        for (int c = 0; c < columnCount(); ++c) {
+            if (QTableWidgetItem* cell = item(r, c)) {
+                cell->setText(QString());
+            }
+        }
+    }
+    for (int c = 0; c < columnCount(); ++c) {
+        if (QTableWidgetItem* h = horizontalHeaderItem(c)) {
+            h->setText(QString());
+        }
+    }
+}
+
+void Grid::remove_row(int row) {
+    if (row >= 1) {
+        removeRow(row - 1);
+    }
+}
+
+}  // namespace mantivo::ui

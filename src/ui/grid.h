@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QTableWidget>
+
+namespace mantivo::ui {
+
+// A table with one header row (row 0) and data rows 1..rows()-1. Its columns
+// come from a format text such as "<DATE        |<MILEAGE  |<GALLONS": columns
+// separated by "|", "<" for left alignment (">" right, "^" centred), the
+// heading after it, and the column's width taken from the text's length.
+class Grid : public QTableWidget {
+    Q_OBJECT
+
+public:
+    explicit Grid(QWidget* parent = nullptr);
+
+    void set_format(const QString& format);
+    QString format() const { return format_; }
+
+    // Number of rows, the header row included.
+    int rows() const { return rowCount() + 1; }
+    void set_rows(int rows);
+
+    QString text(int row, int column) const;
+    void set_text(int row, int column, const QString& text);
+
+    // The current data row (1 when the user has not chosen one).
+    int current_row() const;
+    void set_current_row(int row);
+
+    // Clears the text of every cell, headings included.
+    void clear_cells();
+    void remove_row(int row);
+
+signals:
+    // A click on a data row.
+    void row_clicked(int row);
+
+private:
+    QString format_;
+    QList<Qt::Alignment> alignments_;
+};
+
+}  // namespace mantivo::ui

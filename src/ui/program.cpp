@@ -1,0 +1,27 @@
+#include "ui/program.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "ui/user_settings.h"
+
+namespace mantivo::ui {
+namespace {
+std::function<void()> g_end_hook;
+}
+
+void end_program() {
+    if (g_end_hook) {
+        g_end_hook();
+        return;
+    }
+    // Data files are closed after every event, so nothing is lost; the
+    // settings store is written out before the process goes.
+    UserSettings::sync();
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+void set_end_program_hook(std::function<void()> hook) { g_end_hook = std::move(hook); }
+
+}  // namespace mantivo::ui

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+#include "ui/message_box.h"
+
+class QWidget;
+class QAbstractButton;
+class QLineEdit;
+
+namespace mantivo::test {
+
+// Answers the program's message boxes in a test: questions take the answers
+// scripted for them, in order; OK-only boxes are answered OK. Every box shown
+// is logged. A question with nothing scripted fails the test (QFAIL is not
+// possible from here, so it is recorded and checked by verify_done()).
+class ScriptedAnswerer final : public ui::MessageAnswerer {
+public:
+    ScriptedAnswerer();
+    ~ScriptedAnswerer() override;
+
+    void script(ui::MsgAnswer answer) { answers_.append(answer); }
+    ui::MsgAnswer answer(const ui::ShownMessage& message) override;
+
+    const QList<ui::ShownMessage>& shown() const { return shown_; }
+    QStringList texts() const;
+    void clear_log() { shown_.clear(); }
+
+    // Empty when every question had an answer and every answer was used;
+    // otherwise what went wrong.
+    QString problems() const;
+
+private:
+    QList<ui::MsgAnswer> answers_;
+    QList<ui::ShownMessage> shown_;
+    QStringList problems_;
+};
+
+// Records end_program() instead of ending the test process.
+class EndProgramRecorder {
+public:
+    EndProgramRecorder();
+    ~EndProgramRecorder();
+    int count() const { return *count_; }
+
+private:
+    std::shared_ptr<int> count_;
+};
+
+// Puts QSettings into a test location and turns test mode on; call once in
+// initTestCase().
+void init_gui_test_environment();
+
+// Clicks travel through the window, as real clicks do (the test targets are
+// built with QTEST_QPA_MOUSE_HANDLING), so the window's event filters see them.
+void click(QWidget* widget);
+void double_click(QWidget* widget, QPoint pos = QPoint());
+// Gives the focus to a box the way a click does and replaces its text.
+void type_into(QLineEdit* box, const QString& text);
+// Shows a window and waits until it is active.
+bool activate(QWidget* window);
+
+// Finds a child by objectName; fails the lookup with a clear message.
+template <typename T>
+T* child(QWidget* parent, const QString& name);
+
+}  // namespace mantivo::test
+
+#include <QWidget>
+
+template <typename T>
+T* mantivo::test::child(QWidget* parent, const QString& name) {
+    T* found = parent->findChild<T*>(name);
+    if (!found) {
+        qWarning("No control named %s in %s", qPrintable(name), qPrintable(parent->objectName()));
+    }
+    return found;
+}

@@ -1,0 +1,297 @@
+// The window behaviour every screen shares: checks when the focus leaves a
+// box, default and cancel buttons, closing when another window becomes active,
+// closing queries and the registry of open windows.
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include "gui_support.h"
+#include "temp_workdir.h"
+#include "ui/form_registry.h"
+#include "ui/message_box.h"
+
+using namespace mantivo;
+using namespace mantivo::test;
+
+namespace {
+
+QStringList g_unload_order;
+
+// A window with a checked box, a second box and three buttons.
+class CheckedForm : public ui::Form {
+public:
+    CheckedForm(AppContext& c, ui::FormRegistry& r) : Form(c, r, QStringLiteral("frmChecked")) {
+        auto* layout = new QVBoxLayout(this);
+        box = new QLineEdit(this);
+        box->setObjectName(QStringLiteral("txtbox"));
+        other_box = new QLineEdit(this);
+        other_box->setObjectName(QStringLiteral("txtother"));
+        ok = new QPushButton(QStringLiteral("OK"), this);
+        cancel = new QPushButton(QStringLiteral("Cancel"), this);
+        other = new QPushButton(QStringLiteral("&Other"), this);
+        for (QWidget* w : {static_cast<QWidget*>(box), static_cast<QWidget*>(other_box),
+                           static_cast<QWidget*>(ok), static_cast<QWidget*>(cancel),
+                           static_cast<QWidget*>(other)}) {
+            layout->addWidget(w);
+        }
+        set_default_button(ok);
+        set_cancel_button(cancel);
+        set_causes_checks(cancel, false);
+        connect(ok, &QPushButton::clicked, this, [this] { ++ok_clicks; });
+        connect(cancel, &QPushButton::clicked, this, [this] { ++cancel_clicks; });
+        connect(other, &QPushButton::clicked, this, [this] { ++other_clicks; });
+        set_check(box, [this] {
+            ++checks;
+            if (box->text() == QLatin1String("bad")) {
+                ui::MessageBoxes::warning(this, QStringLiteral("Refused"));
+                return false;
+            }
+            return true;
+        });
+        resize(300, 260);
+    }
+    void on_unload() override { g_unload_order.append(objectName()); }
+
+    QLineEdit* box;
+    QLineEdit* other_box;
+    QPushButton* ok;
+    QPushButton* cancel;
+    QPushButton* other;
+    int ok_clicks = 0, cancel_clicks = 0, other_clicks = 0, checks = 0;
+};
+
+// Closes itself as soon as another window of the program becomes active.
+class PassingForm : public ui::Form {
+public:
+    PassingForm(AppContext& c, ui::FormRegistry& r) : Form(c, r, QStringLiteral("frmPassing")) {
+        set_close_on_deactivate(true);
+        auto* layout = new QVBoxLayout(this);
+        button = new QPushButton(QStringLiteral("Press"), this);
+        layout->addWidget(button);
+        resize(200, 100);
+    }
+    void on_unload() override { g_unload_order.append(objectName()); }
+    QPushButton* button;
+};
+
+// Refuses to be closed by the user.
+class StubbornForm : public ui::Form {
+public:
+    StubbornForm(AppContext& c, ui::FormRegistry& r) : Form(c, r, QStringLiteral("frmStubborn")) {
+        resize(200, 100);
+    }
+    bool query_unload(ui::CloseReason reason) override {
+        ++queries;
+        return reason == ui::CloseReason::Program;
+    }
+    void on_unload() override { g_unload_order.append(objectName()); }
+    int queries = 0;
+};
+
+}  // namespace
+
+class TestFormLayer : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { init_gui_test_environment(); }
+
+    void init() {
+        g_unload_order.clear();
+        context = work.make_context();
+        registry = std::make_unique<ui::FormRegistry>(*context);
+        answerer = std::make_unique<ScriptedAnswerer>();
+    }
+
+    void cleanup() {
+        QVERIFY2(answerer->problems().isEmpty(), qPrintable(answerer->problems()));
+        answerer.reset();
+        registry.reset();
+        context.reset();
+    }
+
+    void refused_check_blocks_the_move_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("move");
+        QTest::addColumn<bool>("refused");
+        for (const char* move : {"click button", "click box", "tab", "backtab", "alt shortcut"}) {
+            QTest::addRow("bad, %s", move) << "bad" << move << true;
+            QTest::addRow("good, %s", move) << "good" << move << false;
+        }
+    }
+
+    void refused_check_blocks_the_move() {
+        QFETCH(QString, typed);
+        QFETCH(QString, move);
+        QFETCH(bool, refused);
+        auto* form = registry->show<CheckedForm>();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        type_into(form->box, typed);
+        QCOMPARE(QApplication::focusWidget(), form->box);
+
+        QWidget* expected_target = nullptr;
+        if (move == QLatin1String("click button")) {
+            click(form->other);
+            expected_target = form->other;
+        } else if (move == QLatin1String("click box")) {
+            click(form->other_box);
+            expected_target = form->other_box;
+        } else if (move == QLatin1String("tab")) {
+            QTest::keyClick(form->box, Qt::Key_Tab);
+            expected_target = form->other_box;
+        } else if (move == QLatin1String("backtab")) {
+            QTest::keyClick(form->box, Qt::Key_Backtab, Qt::ShiftModifier);
+            expected_target = form->other;  // the chain wraps round to the last control
+        } else {
+            QTest::keyClick(form->box, Qt::Key_O, Qt::AltModifier);
+            expected_target = nullptr;  // a shortcut presses the button
+        }
+        const int expected_clicks =
+            !refused && (move == QLatin1String("click button") || move == QLatin1String("alt shortcut"))
+                ? 1
+                : 0;
+        // A shortcut presses its button with a short animation.
+        QTest::qWait(move == QLatin1String("alt shortcut") ? 300 : 10);
+
+        QCOMPARE(form->checks, 1);
+        if (refused) {
+            QCOMPARE(answerer->texts(), QStringList{QStringLiteral("Refused")});
+            QCOMPARE(answerer->shown().first().icon, ui::MsgIcon::Warning);
+            QCOMPARE(QApplication::focusWidget(), form->box);
+            QCOMPARE(form->box->selectedText(), typed);
+            QCOMPARE(form->other_clicks, 0);
+        } else {
+            QVERIFY(answerer->shown().isEmpty());
+            if (expected_target) {
+                QCOMPARE(QApplication::focusWidget(), expected_target);
+            }
+            QCOMPARE(form->other_clicks, expected_clicks);
+        }
+    }
+
+    void button_that_causes_no_check_acts() {
+        auto* form = registry->show<CheckedForm>();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        type_into(form->box, QStringLiteral("bad"));
+        click(form->cancel);
+        QCOMPARE(form->cancel_clicks, 1);
+        QCOMPARE(form->checks, 0);
+        QVERIFY(answerer->shown().isEmpty());
+    }
+
+    void enter_and_escape_press_default_and_cancel_without_check_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("enter") << int(Qt::Key_Return);
+        QTest::newRow("keypad enter") << int(Qt::Key_Enter);
+        QTest::newRow("escape") << int(Qt::Key_Escape);
+    }
+
+    void enter_and_escape_press_default_and_cancel_without_check() {
+        QFETCH(int, key);
+        auto* form = registry->show<CheckedForm>();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        type_into(form->box, QStringLiteral("bad"));
+        QTest::keyClick(form->box, Qt::Key(key));
+        const bool escape = key == Qt::Key_Escape;
+        QCOMPARE(form->ok_clicks, escape ? 0 : 1);
+        QCOMPARE(form->cancel_clicks, escape ? 1 : 0);
+        QCOMPARE(form->checks, 0);
+        QCOMPARE(QApplication::focusWidget(), form->box);
+    }
+
+    void moving_to_another_window_runs_no_check() {
+        auto* form = registry->show<CheckedForm>();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        type_into(form->box, QStringLiteral("bad"));
+        auto* stubborn = registry->show<StubbornForm>();
+        auto* other_button = new QPushButton(QStringLiteral("Elsewhere"), stubborn);
+        other_button->resize(150, 40);
+        other_button->show();
+        int pressed = 0;
+        connect(other_button, &QPushButton::clicked, [&] { ++pressed; });
+        QVERIFY(QTest::qWaitForWindowActive(stubborn));
+        click(other_button);
+        QCOMPARE(pressed, 1);
+        QCOMPARE(form->checks, 0);
+        QVERIFY(answerer->shown().isEmpty());
+    }
+
+    void another_form_becoming_active_closes_a_passing_form() {
+        auto* home = registry->show<CheckedForm>();
+        QVERIFY(QTest::qWaitForWindowActive(home));
+        QPointer<PassingForm> passing = registry->show<PassingForm>();
+        QVERIFY(QTest::qWaitForWindowActive(passing));
+
+        home->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(home));
+        QTRY_VERIFY(passing.isNull());
+        QCOMPARE(g_unload_order, QStringList{QStringLiteral("frmPassing")});
+        QVERIFY(registry->find<PassingForm>() == nullptr);
+    }
+
+    void own_message_box_does_not_close_a_passing_form() {
+        QVERIFY(QTest::qWaitForWindowActive(registry->show<CheckedForm>()));
+        QPointer<PassingForm> passing = registry->show<PassingForm>();
+        QVERIFY(QTest::qWaitForWindowActive(passing));
+
+        // The real box this time: it takes the activation while it is open.
+        answerer.reset();
+        bool box_seen = false;
+        QTimer::singleShot(50, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            box_seen = box != nullptr;
+            if (box) {
+                box->accept();
+            }
+        });
+        ui::MessageBoxes::information(passing, QStringLiteral("Saved"));
+        answerer = std::make_unique<ScriptedAnswerer>();
+        QVERIFY(box_seen);
+        QTest::qWait(50);
+        QVERIFY(!passing.isNull());
+        QVERIFY(registry->find<PassingForm>() == passing);
+    }
+
+    void refused_close_keeps_the_form_open() {
+        QPointer<StubbornForm> form = registry->show<StubbornForm>();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        form->close();  // the close box
+        QCOMPARE(form->queries, 1);
+        QVERIFY(form->isVisible());
+        QVERIFY(registry->find<StubbornForm>() == form);
+
+        form->unload();  // the program closes it
+        QVERIFY(registry->find<StubbornForm>() == nullptr);
+        QTRY_VERIFY(form.isNull());
+        QCOMPARE(g_unload_order, QStringList{QStringLiteral("frmStubborn")});
+    }
+
+    void unload_all_except_goes_most_recent_first() {
+        auto* first = registry->show<CheckedForm>();
+        registry->show<StubbornForm>();
+        registry->show<PassingForm>();
+        registry->unload_all_except(first);
+        QCOMPARE(g_unload_order, (QStringList{QStringLiteral("frmPassing"), QStringLiteral("frmStubborn")}));
+        QCOMPARE(registry->loaded(), QList<ui::Form*>{first});
+    }
+
+    void load_returns_the_one_loaded_form() {
+        auto* a = registry->load<CheckedForm>();
+        QCOMPARE(registry->load<CheckedForm>(), a);
+        QVERIFY(!a->isVisible());  // loaded, not shown
+        a->hide_form();
+        QCOMPARE(registry->find<CheckedForm>(), a);  // hidden forms stay loaded
+    }
+
+private:
+    TempWorkDir work;
+    std::unique_ptr<AppContext> context;
+    std::unique_ptr<ui::FormRegistry> registry;
+    std::unique_ptr<ScriptedAnswerer> answerer;
+};
+
+QTEST_MAIN(TestFormLayer)
+#include "tst_form_layer.moc"
