@@ -45,9 +45,26 @@ bool read_slots(const QString& path, qint64 max_records, QList<QByteArray>& slot
     return true;
 }
 
+namespace {
+
+// A record longer than its slot would overwrite the start of the next record.
+bool fits_slot(const QByteArray& record, QString& error) {
+    if (record.size() > kSlotSize) {
+        error = QStringLiteral("A record of %1 bytes does not fit its %2-byte slot.")
+                    .arg(record.size())
+                    .arg(kSlotSize);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool write_record(const QString& path, qint64 record_number, const QByteArray& record,
                   QString& error) {
-    Q_ASSERT(record.size() <= kSlotSize);
+    if (!fits_slot(record, error)) {
+        return false;
+    }
     if (record_number < 1) {
         error = QStringLiteral("Record number %1 is out of range.").arg(record_number);
         return false;
@@ -93,13 +110,21 @@ QByteArray whole_file_bytes(const QList<QByteArray>& records) {
 }
 
 bool rewrite_all(const QString& path, const QList<QByteArray>& records, QString& error) {
+    for (const QByteArray& record : records) {
+        if (!fits_slot(record, error)) {
+            return false;
+        }
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         error = QStringLiteral("Could not write %1: %2").arg(path, file.errorString());
         return false;
     }
     const QByteArray bytes = whole_file_bytes(records);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    // The explicit flush matters: a write error met while commit() flushes the
+    // buffer is not noticed by QSaveFile, which would then put a cut-off file
+    // in place of the old one.
+    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
         error = QStringLiteral("Could not write %1: %2").arg(path, file.errorString());
         file.cancelWriting();
         return false;

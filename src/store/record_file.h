@@ -28,7 +28,8 @@ bool read_slots(const QString& path, qint64 max_records, QList<QByteArray>& slot
 
 // Writes one record into its own slot, in place: the bytes between records stay
 // as the file held them, and zeros fill the gap where the file grows. The file
-// is created when it does not exist.
+// is created when it does not exist. A record longer than a slot is refused
+// (here, in append and in rewrite all) before any byte is written.
 bool write_record(const QString& path, qint64 record_number, const QByteArray& record,
                   QString& error);
 

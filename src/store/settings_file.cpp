@@ -1,12 +1,37 @@
 #include "store/settings_file.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QSaveFile>
+#include <array>
+#include <cmath>
+#include <optional>
 
 #include "store/text_fields.h"
 #include "store/values.h"
 
 namespace mantivo {
+namespace {
+
+// A field that holds a number and nothing else (blanks around it aside). Words
+// or an empty field would otherwise count as 0 and make every item due.
+std::optional<double> number_field(const TextFieldValue& value) {
+    if (const auto* number = std::get_if<double>(&value)) {
+        return *number;
+    }
+    const auto* text = std::get_if<QString>(&value);
+    if (!text) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const double number = QLocale::c().toDouble(text->trimmed(), &ok);
+    if (!ok || !std::isfinite(number)) {
+        return std::nullopt;
+    }
+    return number;
+}
+
+}  // namespace
 
 SettingsRead read_settings_file(const DataDir& dir, Thresholds& out, QString& error) {
     if (!dir.data_file_exists(kSettingsFile)) {
@@ -23,12 +48,21 @@ SettingsRead read_settings_file(const DataDir& dir, Thresholds& out, QString& er
         error = QStringLiteral("settings.dat holds fewer than four values.");
         return SettingsRead::Unreadable;
     }
-    const auto soon = to_int16(number_of(fields[3]));
+    std::array<double, 4> numbers{};
+    for (int i = 0; i < 4; ++i) {
+        const auto number = number_field(fields[i]);
+        if (!number) {
+            error = QStringLiteral("Value %1 of settings.dat is not a number.").arg(i + 1);
+            return SettingsRead::Unreadable;
+        }
+        numbers[i] = *number;
+    }
+    const auto soon = to_int16(numbers[3]);
     if (!soon) {
         error = QStringLiteral("The fourth value of settings.dat is out of range.");
         return SettingsRead::Unreadable;
     }
-    out = Thresholds{number_of(fields[0]), number_of(fields[1]), number_of(fields[2]), *soon};
+    out = Thresholds{numbers[0], numbers[1], numbers[2], *soon};
     return SettingsRead::Read;
 }
 
@@ -36,8 +70,12 @@ bool write_settings_file(const DataDir& dir, double due_lo, double due_hi, doubl
                          QString& error) {
     QSaveFile file(*dir.data_file(kSettingsFile));
     const QByteArray line = write_text_fields({due_lo, due_hi, 1.0, due_soon});
-    if (!file.open(QIODevice::WriteOnly) || file.write(line) != line.size() || !file.commit()) {
+    // Flushed before commit(): QSaveFile does not notice a write error met while
+    // commit() flushes, and would put a cut-off line in place of the old file.
+    if (!file.open(QIODevice::WriteOnly) || file.write(line) != line.size() || !file.flush() ||
+        !file.commit()) {
         error = file.errorString();
+        file.cancelWriting();
         return false;
     }
     return true;

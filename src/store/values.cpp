@@ -149,19 +149,8 @@ QString plain_decimal(double value) {
     if (value == std::floor(value) && std::fabs(value) < 1e15) {
         return QString::number(static_cast<qint64>(value));
     }
-    QString text = QString::number(value, 'f', 15);
-    while (text.endsWith(QLatin1Char('0'))) {
-        text.chop(1);
-    }
-    if (text.endsWith(QLatin1Char('.'))) {
-        text.chop(1);
-    }
-    // Keep only the digits a double really holds.
-    const double back = QLocale::c().toDouble(text);
-    if (back != value) {
-        text = QString::number(value, 'g', 17);
-    }
-    return text;
+    // The shortest digits that read back as the same double, never an exponent.
+    return QString::number(value, 'f', QLocale::FloatingPointShortest);
 }
 
 }  // namespace mantivo

@@ -1,0 +1,448 @@
+// The record rules on real files: the counting rule, append, rewrite one
+// record, rewrite the whole file, capacities, and files that are short, long,
+// damaged or cannot be written.
+#include <QtTest>
+
+#include "file_size_limit.h"
+#include "store/record_file.h"
+#include "temp_workdir.h"
+
+using namespace mantivo;
+using mantivo::test::FileSizeLimit;
+using mantivo::test::TempWorkDir;
+
+namespace {
+
+GasEntry gas(int k) {
+    return {45000.0 + k, 20000 + 300 * k, 10.0f + k, 25.5f + k};
+}
+
+// Bytes that belong to no record, different in every gap so that a moved or
+// rewritten gap shows.
+QByteArray garbage(qsizetype n, int k) { return QByteArray(n, static_cast<char>(0xa0 + k)); }
+
+// A fuel log of `count` records with garbage between them; the last slot is
+// filled out to 128 bytes when fill_last is set.
+QByteArray gas_log_fixture(int count, bool fill_last) {
+    QByteArray bytes;
+    for (int k = 1; k <= count; ++k) {
+        bytes += encode_record(gas(k));
+        if (k < count || fill_last) {
+            bytes += garbage(kSlotSize - kGasEntrySize, k);
+        }
+    }
+    return bytes;
+}
+
+CarInfo car(const QString& description) {
+    return {QStringLiteral("2001"), description, QStringLiteral("12000"), QStringLiteral("YES"),
+            QStringLiteral("NO"), description.left(4) + description.right(4), 40000.0};
+}
+
+}  // namespace
+
+class RecordFileTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void counting_rule_data();
+    void counting_rule();
+    void missing_file_holds_no_record();
+    void append_data();
+    void append();
+    void rewrite_one_data();
+    void rewrite_one();
+    void rewrite_whole_file_data();
+    void rewrite_whole_file();
+    void failed_rewrite_leaves_old_file();
+    void rewrite_onto_a_directory_fails();
+    void failed_append_is_reported();
+    void oversized_record_is_refused();
+    void log_capacity_data();
+    void log_capacity();
+    void full_log_refuses_append();
+    void truncated_log_fails_data();
+    void truncated_log_fails();
+    void read_then_rewrite_keeps_bytes_data();
+    void read_then_rewrite_keeps_bytes();
+};
+
+void RecordFileTest::counting_rule_data() {
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<qint64>("records");
+
+    QTest::newRow("empty") << qint64(0) << qint64(0);
+    QTest::newRow("one byte") << qint64(1) << qint64(1);
+    QTest::newRow("one CarInfo") << qint64(53) << qint64(1);
+    QTest::newRow("one full slot") << qint64(128) << qint64(1);
+    QTest::newRow("one byte into slot 2") << qint64(129) << qint64(2);
+    QTest::newRow("3 x 128 + 53") << qint64(3 * 128 + 53) << qint64(4);
+    QTest::newRow("4 x 128") << qint64(4 * 128) << qint64(4);
+    QTest::newRow("4 x 128 + 1") << qint64(4 * 128 + 1) << qint64(5);
+}
+
+void RecordFileTest::counting_rule() {
+    QFETCH(qint64, size);
+    QFETCH(qint64, records);
+
+    QCOMPARE(record_file::count_for_size(size), records);
+
+    TempWorkDir work;
+    work.write_data(QStringLiteral("x.gas"), QByteArray(size, '\x01'));
+    const QString path = work.data_path(QStringLiteral("x.gas"));
+    QCOMPARE(record_file::count(path), records);
+
+    QList<QByteArray> slot_list;
+    QString error;
+    QVERIFY2(record_file::read_slots(path, kMaxLogEntries, slot_list, error), qPrintable(error));
+    QCOMPARE(slot_list.size(), records);
+    qint64 total = 0;
+    for (const QByteArray& s : slot_list) {
+        QVERIFY(s.size() <= kSlotSize);
+        total += s.size();
+    }
+    QCOMPARE(total, size);  // every byte of the file lies in one of the slots
+}
+
+void RecordFileTest::missing_file_holds_no_record() {
+    TempWorkDir work;
+    const QString path = work.data_path(QStringLiteral("none.gas"));
+    QCOMPARE(record_file::count(path), qint64(0));
+    QList<GasEntry> entries{gas(1)};
+    QString error;
+    QVERIFY(!record_file::read_all(path, kMaxLogEntries, entries, error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!work.data_exists(QStringLiteral("none.gas")));  // reading creates nothing
+}
+
+void RecordFileTest::append_data() {
+    QTest::addColumn<bool>("fill_last");
+    QTest::newRow("last slot ends with its record") << false;
+    QTest::newRow("last slot filled out to 128 bytes") << true;
+}
+
+void RecordFileTest::append() {
+    QFETCH(bool, fill_last);
+
+    TempWorkDir work;
+    const QByteArray before = gas_log_fixture(3, fill_last);
+    work.write_data(QStringLiteral("car.gas"), before);
+    const QString path = work.data_path(QStringLiteral("car.gas"));
+
+    QString error;
+    const GasEntry added = gas(4);
+    QVERIFY2(record_file::append_record(path, encode_record(added), kMaxLogEntries, error),
+             qPrintable(error));
+
+    const QByteArray after = work.read_data(QStringLiteral("car.gas"));
+    QCOMPARE(after.size(), 404);
+    QCOMPARE(after.left(before.size()), before);                     // earlier bytes untouched
+    QCOMPARE(after.mid(before.size(), 384 - before.size()),          // zeros where it grew
+             QByteArray(384 - before.size(), '\0'));
+    QCOMPARE(after.mid(384).toHex(' '), encode_record(added).toHex(' '));  // bytes 384..403
+
+    QList<GasEntry> entries;
+    QVERIFY2(record_file::read_all(path, kMaxLogEntries, entries, error), qPrintable(error));
+    QCOMPARE(entries.size(), 4);
+    QVERIFY(entries[3] == added);
+    QVERIFY(entries[0] == gas(1));
+}
+
+void RecordFileTest::rewrite_one_data() {
+    QTest::addColumn<int>("record_number");
+    QTest::newRow("first") << 1;
+    QTest::newRow("middle") << 2;
+    QTest::newRow("last") << 3;
+}
+
+void RecordFileTest::rewrite_one() {
+    QFETCH(int, record_number);
+
+    TempWorkDir work;
+    const QByteArray before = gas_log_fixture(3, false);
+    work.write_data(QStringLiteral("car.gas"), before);
+
+    const GasEntry changed{46000.0, 99999, 1.25f, 2.5f};
+    QString error;
+    QVERIFY2(record_file::write_record(work.data_path(QStringLiteral("car.gas")), record_number,
+                                       encode_record(changed), error),
+             qPrintable(error));
+
+    QByteArray expected = before;
+    expected.replace((record_number - 1) * kSlotSize, kGasEntrySize, encode_record(changed));
+    QCOMPARE(work.read_data(QStringLiteral("car.gas")).toHex(' '), expected.toHex(' '));
+}
+
+void RecordFileTest::rewrite_whole_file_data() {
+    QTest::addColumn<QList<int>>("kept");  // indexes into the old records, in the new order
+
+    QTest::newRow("one deleted from the middle") << QList<int>{0, 1, 3, 4};
+    QTest::newRow("last deleted") << QList<int>{0, 1, 2, 3};
+    QTest::newRow("first deleted") << QList<int>{1, 2, 3, 4};
+    QTest::newRow("only one left") << QList<int>{2};
+    QTest::newRow("none left") << QList<int>{};
+}
+
+void RecordFileTest::rewrite_whole_file() {
+    QFETCH(QList<int>, kept);
+
+    // Vehicles of different lengths, with garbage between them and after the last.
+    const QList<CarInfo> old_cars{car(QStringLiteral("Blue Sedan")), car(QStringLiteral("Van")),
+                                  car(QStringLiteral("A rather long pickup")),
+                                  car(QStringLiteral("Mini")), car(QStringLiteral("Wagon 2"))};
+    QByteArray before;
+    for (int k = 0; k < old_cars.size(); ++k) {
+        const QByteArray rec = encode_record(old_cars[k]);
+        before += rec + garbage(kSlotSize - rec.size(), k);
+    }
+    TempWorkDir work;
+    work.write_data(QStringLiteral("carinfo.dat"), before);
+    const QString path = work.data_path(QStringLiteral("carinfo.dat"));
+
+    QList<CarInfo> new_cars;
+    for (int i : kept) {
+        new_cars.append(old_cars[i]);
+    }
+    QString error;
+    QVERIFY2(record_file::rewrite_all_records(path, new_cars, error), qPrintable(error));
+
+    // Delete, then write records 1..n: each record at the start of its slot,
+    // zero bytes up to the next slot, nothing after the last record.
+    QByteArray expected;
+    for (int i = 0; i < new_cars.size(); ++i) {
+        const QByteArray rec = encode_record(new_cars[i]);
+        expected += rec;
+        if (i + 1 < new_cars.size()) {
+            expected += QByteArray(kSlotSize - rec.size(), '\0');
+        }
+    }
+    QVERIFY(work.data_exists(QStringLiteral("carinfo.dat")));
+    QCOMPARE(work.read_data(QStringLiteral("carinfo.dat")).toHex(' '), expected.toHex(' '));
+
+    QList<CarInfo> read_back;
+    QVERIFY2(record_file::read_all(path, kMaxVehicles, read_back, error), qPrintable(error));
+    QVERIFY(read_back == new_cars);
+
+    // No temporary file is left beside it.
+    QCOMPARE(QDir(work.data_path(QString())).entryList(QDir::Files),
+             QStringList{QStringLiteral("carinfo.dat")});
+}
+
+void RecordFileTest::failed_rewrite_leaves_old_file() {
+    TempWorkDir work;
+    const QByteArray before = gas_log_fixture(5, true);
+    work.write_data(QStringLiteral("car.gas"), before);
+    const QList<GasEntry> shorter{gas(7), gas(8), gas(9)};  // 276 bytes to write
+
+    QString error;
+    bool written = true;
+    {
+        // Files may not grow beyond 200 bytes now, so the new content cannot be written.
+        FileSizeLimit limit(200);
+        QVERIFY2(limit.active(), "could not lower the file size limit");
+        written = record_file::rewrite_all_records(work.data_path(QStringLiteral("car.gas")),
+                                                   shorter, error);
+    }
+    QVERIFY(!written);
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(work.read_data(QStringLiteral("car.gas")), before);
+    QCOMPARE(QDir(work.data_path(QString())).entryList(QDir::Files),
+             QStringList{QStringLiteral("car.gas")});
+}
+
+void RecordFileTest::rewrite_onto_a_directory_fails() {
+    TempWorkDir work;
+    QVERIFY(QDir(work.data_path(QString())).mkdir(QStringLiteral("car.gas")));
+    QString error;
+    QVERIFY(!record_file::rewrite_all_records(work.data_path(QStringLiteral("car.gas")),
+                                              QList<GasEntry>{gas(1)}, error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(QFileInfo(work.data_path(QStringLiteral("car.gas"))).isDir());
+}
+
+void RecordFileTest::failed_append_is_reported() {
+    TempWorkDir work;
+    const QByteArray before = gas_log_fixture(3, false);  // 276 bytes
+    work.write_data(QStringLiteral("car.gas"), before);
+    QString error;
+    bool written = true;
+    {
+        FileSizeLimit limit(300);  // record 4 would end at byte 404
+        QVERIFY2(limit.active(), "could not lower the file size limit");
+        written = record_file::append_record(work.data_path(QStringLiteral("car.gas")),
+                                             encode_record(gas(4)), kMaxLogEntries, error);
+    }
+    QVERIFY(!written);
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(work.read_data(QStringLiteral("car.gas")).left(before.size()), before);
+}
+
+void RecordFileTest::oversized_record_is_refused() {
+    // A vehicle whose texts need more than a slot cannot be stored without
+    // overwriting the next record.
+    TempWorkDir work;
+    const QString path = work.data_path(QStringLiteral("carinfo.dat"));
+    const QByteArray before = encode_record(car(QStringLiteral("First")));
+    work.write_data(QStringLiteral("carinfo.dat"), before);
+
+    CarInfo huge = car(QString(120, QLatin1Char('x')));
+    QVERIFY(encode_record(huge).size() > kSlotSize);
+    QString error;
+    QVERIFY(!record_file::append_record(path, encode_record(huge), kMaxVehicles, error));
+    QVERIFY(!error.isEmpty());
+    error.clear();
+    QVERIFY(!record_file::write_record(path, 1, encode_record(huge), error));
+    QVERIFY(!error.isEmpty());
+    error.clear();
+    QVERIFY(!record_file::rewrite_all_records(path, QList<CarInfo>{huge}, error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(work.read_data(QStringLiteral("carinfo.dat")), before);
+}
+
+void RecordFileTest::log_capacity_data() {
+    QTest::addColumn<int>("records");
+    QTest::addColumn<bool>("readable");
+    QTest::newRow("1500 entries") << 1500 << true;
+    QTest::newRow("1501 entries") << 1501 << false;
+}
+
+void RecordFileTest::log_capacity() {
+    QFETCH(int, records);
+    QFETCH(bool, readable);
+
+    TempWorkDir work;
+    QByteArray bytes(qsizetype(records - 1) * kSlotSize, '\0');
+    bytes += encode_record(gas(records));
+    work.write_data(QStringLiteral("car.gas"), bytes);
+
+    QList<GasEntry> entries;
+    QString error;
+    QCOMPARE(record_file::read_all(work.data_path(QStringLiteral("car.gas")), kMaxLogEntries,
+                                   entries, error),
+             readable);
+    if (readable) {
+        QCOMPARE(entries.size(), records);
+        QVERIFY(entries.last() == gas(records));
+    } else {
+        QVERIFY(!error.isEmpty());
+    }
+}
+
+void RecordFileTest::full_log_refuses_append() {
+    TempWorkDir work;
+    QByteArray bytes(qsizetype(kMaxLogEntries - 1) * kSlotSize, '\0');
+    bytes += encode_record(gas(1));
+    work.write_data(QStringLiteral("car.log"), bytes);
+
+    QString error;
+    QVERIFY(!record_file::append_record(work.data_path(QStringLiteral("car.log")),
+                                        encode_record(gas(2)), kMaxLogEntries, error));
+    QCOMPARE(error, log_capacity_message());
+    QCOMPARE(work.read_data(QStringLiteral("car.log")), bytes);
+}
+
+void RecordFileTest::truncated_log_fails_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("readable");
+
+    const QByteArray two = gas_log_fixture(2, true);
+    QTest::newRow("last record whole") << two + encode_record(gas(3)) << true;
+    QTest::newRow("last record one byte short") << two + encode_record(gas(3)).left(19) << false;
+    QTest::newRow("one stray byte after the last slot") << two + "\x01" << false;
+}
+
+void RecordFileTest::truncated_log_fails() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, readable);
+
+    TempWorkDir work;
+    work.write_data(QStringLiteral("car.gas"), bytes);
+    QList<GasEntry> entries{gas(9)};
+    QString error;
+    QCOMPARE(record_file::read_all(work.data_path(QStringLiteral("car.gas")), kMaxLogEntries,
+                                   entries, error),
+             readable);
+    if (readable) {
+        QCOMPARE(entries.size(), 3);
+    } else {
+        QVERIFY(!error.isEmpty());
+    }
+}
+
+void RecordFileTest::read_then_rewrite_keeps_bytes_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QByteArray>("bytes");
+
+    auto hex = [](const char* text) { return QByteArray::fromHex(text); };
+
+    // Fuel entries whose dates carry a time of day (6 a.m., 6 p.m.).
+    QByteArray fuel = hex("0000000048 32 e6 40") + hex("be6e0000") + hex("00004841") +
+                      hex("0000ca41");
+    fuel += QByteArray(kSlotSize - fuel.size(), '\0');
+    fuel += hex("0000000058 32 e6 40") + hex("1a700000") + hex("00007040") + hex("0000ca41");
+    QTest::newRow("fuel log with times of day") << 1 << fuel;
+
+    // Maintenance texts made of every byte from 0x80 to 0xFF.
+    QByteArray first_half;
+    QByteArray second_half;
+    for (int b = 0x80; b <= 0xff; ++b) {
+        (b < 0x80 + 70 ? first_half : second_half).append(static_cast<char>(b));
+    }
+    QByteArray maint = hex("0000000040 32 e6 40") + hex("5f6d0000") + first_half;
+    maint += QByteArray(kSlotSize - maint.size(), '\0');
+    maint += hex("0000000040 32 e6 40") + hex("606d0000") + second_half +
+             QByteArray(70 - second_half.size(), ' ');
+    QTest::newRow("maintenance log with bytes 0x80-0xFF") << 2 << maint;
+
+    QByteArray cars = hex("0400") + "1999" + hex("0700") + "Clio " + hex("e980") + hex("0100") +
+                      "0" + hex("0200") + "NO" + hex("0300") + "YES" + hex("0400") + "Clio" +
+                      hex("0000000048 32 e6 40");
+    QTest::newRow("vehicle with é, € and a time of day") << 3 << cars;
+}
+
+void RecordFileTest::read_then_rewrite_keeps_bytes() {
+    QFETCH(int, kind);
+    QFETCH(QByteArray, bytes);
+
+    TempWorkDir work;
+    work.write_data(QStringLiteral("f"), bytes);
+    const QString path = work.data_path(QStringLiteral("f"));
+    QString error;
+    bool ok = false;
+    switch (kind) {
+    case 1: {
+        QList<GasEntry> entries;
+        ok = record_file::read_all(path, kMaxLogEntries, entries, error) &&
+             record_file::rewrite_all_records(path, entries, error);
+        if (ok) {
+            QCOMPARE(entries[0].date, 45458.25);
+            QCOMPARE(entries[1].date, 45458.75);
+        }
+        break;
+    }
+    case 2: {
+        QList<MaintEntry> entries;
+        ok = record_file::read_all(path, kMaxLogEntries, entries, error) &&
+             record_file::rewrite_all_records(path, entries, error);
+        if (ok) {
+            QCOMPARE(entries[0].text.size(), 70);
+            QCOMPARE(entries[0].text.at(0), QChar(0x20ac));
+        }
+        break;
+    }
+    default: {
+        QList<CarInfo> cars;
+        ok = record_file::read_all(path, kMaxVehicles, cars, error) &&
+             record_file::rewrite_all_records(path, cars, error);
+        if (ok) {
+            QCOMPARE(cars[0].description, QStringLiteral("Clio \u00e9\u20ac"));
+        }
+        break;
+    }
+    }
+    QVERIFY2(ok, qPrintable(error));
+    QCOMPARE(work.read_data(QStringLiteral("f")).toHex(' '), bytes.toHex(' '));
+}
+
+QTEST_GUILESS_MAIN(RecordFileTest)
+#include "tst_record_files.moc"

@@ -1,0 +1,282 @@
+// Value helpers: typed numbers, rounding halves to even, picture formats,
+// short dates, month arithmetic and two-digit years.
+#include <QtTest>
+#include <cmath>
+#include <limits>
+
+#include "store/values.h"
+
+using namespace mantivo;
+
+class ValuesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void leading_number_data();
+    void leading_number();
+    void round_whole_data();
+    void round_whole();
+    void round_decimals_data();
+    void round_decimals();
+    void whole_numbers_of_16_and_32_bits_data();
+    void whole_numbers_of_16_and_32_bits();
+    void picture_formats_data();
+    void picture_formats();
+    void date_texts_data();
+    void date_texts();
+    void add_months_data();
+    void add_months();
+    void two_digit_years_data();
+    void two_digit_years();
+    void plain_decimal_text_data();
+    void plain_decimal_text();
+};
+
+void ValuesTest::leading_number_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("value");
+
+    QTest::newRow("plain") << "27999" << 27999.0;
+    QTest::newRow("blanks and letters after") << "  12abc" << 12.0;
+    QTest::newRow("no number") << "abc" << 0.0;
+    QTest::newRow("empty") << "" << 0.0;
+    QTest::newRow("blanks inside ignored") << "1 2" << 12.0;
+    QTest::newRow("tab ignored") << "\t3\t4" << 34.0;
+    QTest::newRow("minus") << "-3.5" << -3.5;
+    QTest::newRow("minus then blank") << "- 5" << -5.0;
+    QTest::newRow("plus") << "+4" << 4.0;
+    QTest::newRow("leading point") << ".5" << 0.5;
+    QTest::newRow("second point ends it") << "1.2.3" << 1.2;
+    QTest::newRow("comma ends it") << "12,000" << 12.0;
+    QTest::newRow("exponent") << "1e3" << 1000.0;
+    QTest::newRow("D exponent") << "2D2" << 200.0;
+    QTest::newRow("exponent without digits") << "7e" << 7.0;
+    QTest::newRow("sign alone") << "-" << 0.0;
+    QTest::newRow("point alone") << "." << 0.0;
+    QTest::newRow("two signs") << "--3" << 0.0;
+    QTest::newRow("letter first") << "x12" << 0.0;
+    QTest::newRow("too large for a double") << "1e999" << 0.0;
+}
+
+void ValuesTest::leading_number() {
+    QFETCH(QString, text);
+    QFETCH(double, value);
+    QCOMPARE(mantivo::leading_number(text), value);
+}
+
+void ValuesTest::round_whole_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<double>("rounded");
+
+    QTest::newRow("0.5 to 0") << 0.5 << 0.0;
+    QTest::newRow("1.5 to 2") << 1.5 << 2.0;
+    QTest::newRow("2.5 to 2") << 2.5 << 2.0;
+    QTest::newRow("3.5 to 4") << 3.5 << 4.0;
+    QTest::newRow("2.5000001 up") << 2.5000001 << 3.0;
+    QTest::newRow("2.4999999 down") << 2.4999999 << 2.0;
+    QTest::newRow("-1.5 to -2") << -1.5 << -2.0;
+    QTest::newRow("-2.5 to -2") << -2.5 << -2.0;
+}
+
+void ValuesTest::round_whole() {
+    QFETCH(double, value);
+    QFETCH(double, rounded);
+    QCOMPARE(round_half_even(value), rounded);
+}
+
+void ValuesTest::round_decimals_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<double>("rounded");
+
+    // Halves are judged on the decimal value as written: 2.675 is stored a little
+    // below 2.675, yet it is a half and goes to the even 2.68.
+    QTest::newRow("2.675") << 2.675 << 2 << 2.68;
+    QTest::newRow("2.665") << 2.665 << 2 << 2.66;
+    QTest::newRow("2.685") << 2.685 << 2 << 2.68;
+    QTest::newRow("0.125") << 0.125 << 2 << 0.12;
+    QTest::newRow("0.135") << 0.135 << 2 << 0.14;
+    QTest::newRow("not a half") << 2.6749 << 2 << 2.67;
+    QTest::newRow("negative half") << -2.675 << 2 << -2.68;
+    QTest::newRow("large half") << 98765.675 << 2 << 98765.68;
+    QTest::newRow("large half down") << 123456.665 << 2 << 123456.66;
+    QTest::newRow("no decimals") << 12345.5 << 0 << 12346.0;
+    QTest::newRow("one decimal") << 0.25 << 1 << 0.2;
+}
+
+void ValuesTest::round_decimals() {
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    QFETCH(double, rounded);
+    QCOMPARE(round_half_even(value, decimals), rounded);
+}
+
+void ValuesTest::whole_numbers_of_16_and_32_bits_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("fits16");
+    QTest::addColumn<int>("as16");
+    QTest::addColumn<bool>("fits32");
+    QTest::addColumn<qint64>("as32");
+
+    QTest::newRow("400.5 to 400") << 400.5 << true << 400 << true << qint64(400);
+    QTest::newRow("401.5 to 402") << 401.5 << true << 402 << true << qint64(402);
+    QTest::newRow("16-bit top") << 32767.4 << true << 32767 << true << qint64(32767);
+    QTest::newRow("16-bit top half goes over") << 32767.5 << false << 0 << true << qint64(32768);
+    QTest::newRow("16-bit bottom half stays") << -32768.5 << true << -32768 << true
+                                              << qint64(-32768);
+    QTest::newRow("16-bit bottom minus one") << -32769.0 << false << 0 << true << qint64(-32769);
+    QTest::newRow("32-bit top") << 2147483647.0 << false << 0 << true << qint64(2147483647);
+    QTest::newRow("32-bit top half goes over") << 2147483647.5 << false << 0 << false << qint64(0);
+    QTest::newRow("32-bit top half below stays") << 2147483646.5 << false << 0 << true
+                                                 << qint64(2147483646);
+    QTest::newRow("32-bit bottom") << -2147483648.0 << false << 0 << true << qint64(-2147483648LL);
+    QTest::newRow("32-bit bottom minus one") << -2147483649.0 << false << 0 << false << qint64(0);
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << false << 0 << false
+                              << qint64(0);
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << false << 0
+                                  << false << qint64(0);
+}
+
+void ValuesTest::whole_numbers_of_16_and_32_bits() {
+    QFETCH(double, value);
+    QFETCH(bool, fits16);
+    QFETCH(int, as16);
+    QFETCH(bool, fits32);
+    QFETCH(qint64, as32);
+
+    const auto v16 = to_int16(value);
+    QCOMPARE(v16.has_value(), fits16);
+    if (fits16) {
+        QCOMPARE(int(*v16), as16);
+    }
+    const auto v32 = to_int32(value);
+    QCOMPARE(v32.has_value(), fits32);
+    if (fits32) {
+        QCOMPARE(qint64(*v32), as32);
+    }
+}
+
+void ValuesTest::picture_formats_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("##.00 zero") << 0.0 << "##.00" << ".00";
+    QTest::newRow("##.00 7.5") << 7.5 << "##.00" << "7.50";
+    QTest::newRow("##.00 30") << 30.0 << "##.00" << "30.00";
+    QTest::newRow("##.00 2.675 half to even") << 2.675 << "##.00" << "2.68";
+    QTest::newRow("##.00 2.665 half to even") << 2.665 << "##.00" << "2.66";
+    QTest::newRow("##.00 0.004") << 0.004 << "##.00" << ".00";
+    QTest::newRow("##.00 0.5") << 0.5 << "##.00" << ".50";
+    QTest::newRow("##.00 wider than the picture") << 1234.5 << "##.00" << "1234.50";
+    QTest::newRow("##.00 negative") << -7.5 << "##.00" << "-7.50";
+    QTest::newRow("##.00 tiny negative") << -0.001 << "##.00" << ".00";
+    QTest::newRow("#00.00 zero") << 0.0 << "#00.00" << "00.00";
+    QTest::newRow("#00.00 7.5") << 7.5 << "#00.00" << "07.50";
+    QTest::newRow("#00.00 123.456") << 123.456 << "#00.00" << "123.46";
+    QTest::newRow("###### whole") << 27999.0 << "######" << "27999";
+    QTest::newRow("###### half to even") << 12345.5 << "######" << "12346";
+    QTest::newRow("###### 2.5") << 2.5 << "######" << "2";
+    QTest::newRow("###### zero") << 0.0 << "######" << "";
+    QTest::newRow("##.## 7") << 7.0 << "##.##" << "7.";
+    QTest::newRow("##.## 7.5") << 7.5 << "##.##" << "7.5";
+    QTest::newRow("##.## 7.25") << 7.25 << "##.##" << "7.25";
+    QTest::newRow("##.## 7.05") << 7.05 << "##.##" << "7.05";
+    QTest::newRow("##.## 0") << 0.0 << "##.##" << ".";
+}
+
+void ValuesTest::picture_formats() {
+    QFETCH(double, value);
+    QFETCH(QString, picture);
+    QFETCH(QString, text);
+    QCOMPARE(format_picture(value, picture), text);
+}
+
+void ValuesTest::date_texts_data() {
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("shortText");
+    QTest::addColumn<QString>("mmddyy");
+
+    QTest::newRow("no leading zeros") << QDate(2001, 6, 5) << "6/5/01" << "06-05-01";
+    QTest::newRow("two-digit month and day") << QDate(1999, 12, 31) << "12/31/99" << "12-31-99";
+    QTest::newRow("year 2000") << QDate(2000, 1, 1) << "1/1/00" << "01-01-00";
+    QTest::newRow("year 2024") << QDate(2024, 2, 29) << "2/29/24" << "02-29-24";
+    QTest::newRow("year 1930") << QDate(1930, 10, 9) << "10/9/30" << "10-09-30";
+}
+
+void ValuesTest::date_texts() {
+    QFETCH(QDate, date);
+    QFETCH(QString, shortText);
+    QFETCH(QString, mmddyy);
+    QCOMPARE(short_date(date), shortText);
+    QCOMPARE(mm_dd_yy(date), mmddyy);
+}
+
+void ValuesTest::add_months_data() {
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<int>("months");
+    QTest::addColumn<QDate>("result");
+
+    QTest::newRow("31 Jan + 1, leap year") << QDate(2024, 1, 31) << 1 << QDate(2024, 2, 29);
+    QTest::newRow("31 Jan + 1, common year") << QDate(2023, 1, 31) << 1 << QDate(2023, 2, 28);
+    QTest::newRow("31 Jan + 1, 2000") << QDate(2000, 1, 31) << 1 << QDate(2000, 2, 29);
+    QTest::newRow("31 Jan + 1, 1900") << QDate(1900, 1, 31) << 1 << QDate(1900, 2, 28);
+    QTest::newRow("31 Mar + 1") << QDate(2023, 3, 31) << 1 << QDate(2023, 4, 30);
+    QTest::newRow("15 Jun + 0") << QDate(2024, 6, 15) << 0 << QDate(2024, 6, 15);
+    QTest::newRow("31 Oct + 4 into the next year") << QDate(2023, 10, 31) << 4
+                                                   << QDate(2024, 2, 29);
+    QTest::newRow("29 Feb + 12") << QDate(2024, 2, 29) << 12 << QDate(2025, 2, 28);
+    QTest::newRow("31 Mar - 1, leap year") << QDate(2024, 3, 31) << -1 << QDate(2024, 2, 29);
+    QTest::newRow("31 Mar - 1, common year") << QDate(2023, 3, 31) << -1 << QDate(2023, 2, 28);
+    QTest::newRow("15 Jan - 13") << QDate(2024, 1, 15) << -13 << QDate(2022, 12, 15);
+    QTest::newRow("31 May - 3") << QDate(2024, 5, 31) << -3 << QDate(2024, 2, 29);
+}
+
+void ValuesTest::add_months() {
+    QFETCH(QDate, date);
+    QFETCH(int, months);
+    QFETCH(QDate, result);
+    QCOMPARE(mantivo::add_months(date, months), result);
+}
+
+void ValuesTest::two_digit_years_data() {
+    QTest::addColumn<int>("yy");
+    QTest::addColumn<int>("year");
+    QTest::newRow("00") << 0 << 2000;
+    QTest::newRow("01") << 1 << 2001;
+    QTest::newRow("29") << 29 << 2029;
+    QTest::newRow("30") << 30 << 1930;
+    QTest::newRow("99") << 99 << 1999;
+}
+
+void ValuesTest::two_digit_years() {
+    QFETCH(int, yy);
+    QFETCH(int, year);
+    QCOMPARE(expand_two_digit_year(yy), year);
+}
+
+void ValuesTest::plain_decimal_text_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("whole") << 250.0 << "250";
+    QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("negative zero") << -0.0 << "0";
+    QTest::newRow("half") << 12.5 << "12.5";
+    QTest::newRow("negative") << -0.25 << "-0.25";
+    QTest::newRow("tenth") << 0.1 << "0.1";
+    QTest::newRow("large") << 1e15 << "1000000000000000";
+    QTest::newRow("many decimals") << 600.123456 << "600.123456";
+    QTest::newRow("all digits a double holds") << 0.1 + 0.2 << "0.30000000000000004";
+    QTest::newRow("tiny, no exponent") << 1e-20 << "0.00000000000000000001";
+    QTest::newRow("huge, no exponent") << 1e20 << "100000000000000000000";
+    QTest::newRow("huge with a fraction") << 123456789012345.5 << "123456789012345.5";
+}
+
+void ValuesTest::plain_decimal_text() {
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(plain_decimal(value), text);
+}
+
+QTEST_GUILESS_MAIN(ValuesTest)
+#include "tst_values.moc"
