@@ -1,13 +1,20 @@
 #include <QApplication>
 #include <QDir>
 
+#include "shell/startup.h"
 #include "store/app_context.h"
+#include "ui/form_registry.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Mantivo"));
+    // The registry ends the program once no window of it is left on screen.
+    QApplication::setQuitOnLastWindowClosed(false);
+
     mantivo::AppContext context(QDir::currentPath(), std::make_unique<mantivo::SystemClock>(),
                                 std::make_unique<mantivo::SeededRandom>());
-    QString error;
-    mantivo::apply_startup_values(context.state, context.dir, error);
-    return 0;
+    mantivo::ui::FormRegistry forms(context);
+    forms.set_quit_when_last_closed(true);
+    mantivo::run_startup(context, forms);
+    return QApplication::exec();
 }

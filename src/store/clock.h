@@ -27,8 +27,15 @@ public:
     explicit FixedClock(QDate today, double seconds_of_day = 12 * 3600.0)
         : today_(today), seconds_(seconds_of_day) {}
     QDate today() const override { return today_; }
-    double seconds_of_day() const override { return seconds_; }
+    // Each reading moves the time on by the tick (0 by default), so a loop that
+    // waits for the clock ends in tests too.
+    double seconds_of_day() const override {
+        const double now = seconds_;
+        seconds_ += tick_;
+        return now;
+    }
 
+    void set_tick(double seconds) { tick_ = seconds; }
     void set_today(QDate d) { today_ = d; }
     void set_seconds_of_day(double s) { seconds_ = s; }
     void advance_days(int days) { today_ = today_.addDays(days); }
@@ -36,7 +43,8 @@ public:
 
 private:
     QDate today_;
-    double seconds_;
+    mutable double seconds_;
+    double tick_ = 0;
 };
 
 // Uniform draws in [0, 1); seedable so tests can fix the sequence.

@@ -1,0 +1,85 @@
+#include "misc/about_box.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include "store/app_context.h"
+#include "ui/pictures.h"
+
+namespace mantivo {
+
+frmAbout::frmAbout(AppContext& context, ui::FormRegistry& registry)
+    : Form(context, registry, QStringLiteral("frmAbout")) {
+    setWindowTitle(QStringLiteral("About Mantivo"));
+    // A fixed dialog frame, kept out of the taskbar.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    set_close_on_deactivate(true);
+
+    auto* picIcon = new QLabel(this);
+    picIcon->setObjectName(QStringLiteral("picIcon"));
+    picIcon->setFixedSize(40, 40);
+    picIcon->setAlignment(Qt::AlignCenter);
+    picIcon->setAutoFillBackground(true);
+    QPalette grey = picIcon->palette();
+    grey.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    picIcon->setPalette(grey);
+    const QPixmap icon = ui::load_picture(context.dir, QStringLiteral("mantivo_car.ico"));
+    if (!icon.isNull()) {
+        picIcon->setPixmap(icon.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+
+    auto* lblTitle = new QLabel(QStringLiteral("Mantivo"), this);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    QFont title_font = lblTitle->font();
+    title_font.setPointSizeF(9.6);
+    title_font.setBold(true);
+    lblTitle->setFont(title_font);
+
+    auto* lblVersion = new QLabel(QStringLiteral("Version 2.0"), this);
+    lblVersion->setObjectName(QStringLiteral("lblVersion"));
+
+    auto* lblDescription = new QLabel(
+        QStringLiteral("A comprehensive, customizable, easy to use,  auto maintenance software "
+                       "system. Helps you maintain your vehicle so that you can keep it running "
+                       "(almost) forever. For assistance, please send an email to: ") +
+            QLatin1String(kSupportAddress),
+        this);
+    lblDescription->setObjectName(QStringLiteral("lblDescription"));
+    lblDescription->setWordWrap(true);
+
+    // An etched separator: a grey line with a white line one pixel below it.
+    auto* line = new QFrame(this);
+    line->setObjectName(QStringLiteral("Line1"));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+
+    auto* lblDisclaimer = new QLabel(
+        QStringLiteral("Warning: Not responsible for suitability of this program for its "
+                       "intended application ..."),
+        this);
+    lblDisclaimer->setObjectName(QStringLiteral("lblDisclaimer"));
+    lblDisclaimer->setWordWrap(true);
+
+    auto* cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setMinimumWidth(80);
+    connect(cmdOK, &QPushButton::clicked, this, [this] { unload(); });
+    set_default_button(cmdOK);
+    set_cancel_button(cmdOK);
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(picIcon, 0, 0, 2, 1, Qt::AlignTop);
+    layout->addWidget(lblTitle, 0, 1);
+    layout->addWidget(lblVersion, 1, 1);
+    layout->addWidget(lblDescription, 2, 1);
+    layout->addWidget(line, 3, 0, 1, 3);
+    layout->addWidget(lblDisclaimer, 4, 0, 1, 2);
+    layout->addWidget(cmdOK, 4, 2, Qt::AlignBottom);
+    layout->setColumnStretch(1, 1);
+    set_size_twips(5892, 3636);
+}
+
+}  // namespace mantivo

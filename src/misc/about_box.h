@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ui/form.h"
+
+namespace mantivo {
+
+// The support address at the end of the about box's description.
+inline const char* const kSupportAddress = "support@mantivo.example";
+
+// frmAbout: product name, version, description and disclaimer.
+class frmAbout : public ui::Form {
+    Q_OBJECT
+
+public:
+    frmAbout(AppContext& context, ui::FormRegistry& registry);
+};
+
+}  // namespace mantivo

@@ -1,0 +1,138 @@
+#include "misc/settings_dialog.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "store/app_context.h"
+#include "store/input_checks.h"
+#include "store/values.h"
+#include "ui/message_box.h"
+
+namespace mantivo {
+namespace {
+
+QLineEdit* number_box(QWidget* parent, const char* name) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setMaxLength(4);
+    box->setFixedWidth(60);
+    return box;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+}  // namespace
+
+frmsettings::frmsettings(AppContext& context, ui::FormRegistry& registry)
+    : Form(context, registry, QStringLiteral("frmsettings")) {
+    setWindowTitle(QStringLiteral("Mantivo 2.0"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    set_close_on_deactivate(true);
+
+    auto* frame = new QGroupBox(QStringLiteral("Settings"), this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    lo_ = number_box(frame, "lo");
+    hi_ = number_box(frame, "hi");
+    txtduesoon_ = number_box(frame, "txtduesoon");
+
+    auto* grid = new QGridLayout(frame);
+    grid->addWidget(label(frame, "Label1",
+                          QStringLiteral("\"Service Due\" appears when current mileage is between: ")),
+                    0, 0, 1, 3);
+    grid->addWidget(lo_, 1, 0);
+    grid->addWidget(label(frame, "Label2", QStringLiteral("miles below and ")), 1, 1, 1, 2);
+    grid->addWidget(hi_, 2, 0);
+    grid->addWidget(label(frame, "Label3", QStringLiteral("miles above the due mileage")), 2, 1, 1, 2);
+    grid->addWidget(label(frame, "Label4", QStringLiteral("\"Service Due Soon\" appears:")), 3, 0, 1, 3);
+    grid->addWidget(txtduesoon_, 4, 0);
+    grid->addWidget(label(frame, "Label5",
+                          QStringLiteral("miles before appearing as \"Service Due\"")),
+                    4, 1, 1, 2);
+    grid->setColumnStretch(2, 1);
+
+    cmdok_ = new QPushButton(QStringLiteral("OK"), this);
+    cmdok_->setObjectName(QStringLiteral("cmdok"));
+    cmdcancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdcancel_->setObjectName(QStringLiteral("cmdcancel"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdok_);
+    buttons->addWidget(cmdcancel_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(frame);
+    layout->addLayout(buttons);
+
+    set_default_button(cmdok_);
+    set_cancel_button(cmdcancel_);
+    connect(cmdok_, &QPushButton::clicked, this, &frmsettings::cmdok_Click);
+    connect(cmdcancel_, &QPushButton::clicked, this, [this] { unload(); });
+    set_size_twips(6036, 3708);
+}
+
+void frmsettings::on_load() {
+    // The thresholds are replaced at once, even if the dialog is then cancelled.
+    SharedState& state = context().state;
+    Thresholds thresholds;
+    QString error;
+    if (read_settings_file(context().dir, thresholds, error) != SettingsRead::Read) {
+        thresholds = Thresholds{};
+    }
+    state.set_thresholds(thresholds);
+    lo_->setText(plain_decimal(state.due_lo));
+    hi_->setText(plain_decimal(state.due_hi));
+    txtduesoon_->setText(QString::number(state.due_soon));
+}
+
+void frmsettings::refuse(QLineEdit* box, const QString& message) {
+    ui::MessageBoxes::warning(this, message);
+    box->setFocus(Qt::OtherFocusReason);
+    box->selectAll();
+}
+
+bool frmsettings::refuse_unless_digits(QLineEdit* box) {
+    if (is_digits_only(box->text())) {
+        return false;
+    }
+    refuse(box, QStringLiteral("Error. No commas, periods, or other characters permitted!"));
+    return true;
+}
+
+void frmsettings::cmdok_Click() {
+    if (refuse_unless_digits(lo_) || refuse_unless_digits(hi_) || refuse_unless_digits(txtduesoon_)) {
+        return;
+    }
+    const double lo = leading_number(lo_->text());
+    const double hi = leading_number(hi_->text());
+    const double soon = leading_number(txtduesoon_->text());
+    if (lo > soon) {
+        refuse(txtduesoon_, QStringLiteral("Error. 'Service Due Soon' number must be greater "
+                                           "than the low range of 'Service Due'"));
+        return;
+    }
+    QString error;
+    if (!write_settings_file(context().dir, lo, hi, soon, error)) {
+        // Nothing was saved: the dialog stays open so the user can try again
+        // or cancel, and the thresholds in use stay as they were.
+        ui::MessageBoxes::error(this, QStringLiteral("Error. Could not save the settings in "
+                                                     "settings.dat. Nothing was changed."));
+        return;
+    }
+    SharedState& state = context().state;
+    state.due_lo = lo;
+    state.due_hi = hi;
+    state.due_soon = static_cast<qint16>(soon);  // four digits at most
+    unload();
+}
+
+}  // namespace mantivo

@@ -1,0 +1,312 @@
+#include "shell/select_car.h"
+
+#include <QFile>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTime>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "misc/about_box.h"
+#include "misc/help_viewer.h"
+#include "misc/settings_dialog.h"
+#include "store/app_context.h"
+#include "store/record_file.h"
+#include "store/values.h"
+#include "store/vehicle_files.h"
+#include "ui/form_registry.h"
+#include "ui/message_box.h"
+#include "ui/pictures.h"
+#include "ui/program.h"
+#include "ui/twips.h"
+#include "ui/user_settings.h"
+
+namespace mantivo {
+namespace {
+
+QPushButton* make_button(QWidget* parent, const char* name, const QString& text) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    return button;
+}
+
+QLabel* make_picture(QWidget* parent, const char* name, const QPixmap& pixmap) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setFixedSize(32, 32);
+    label->setScaledContents(true);
+    if (!pixmap.isNull()) {
+        label->setPixmap(pixmap);
+    }
+    return label;
+}
+
+}  // namespace
+
+frmSelectCar::frmSelectCar(AppContext& context, ui::FormRegistry& registry)
+    : Form(context, registry, QStringLiteral("frmSelectCar")) {
+    setWindowTitle(QStringLiteral("Mantivo 2.0"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+
+    // Title between two small pictures.
+    const QPixmap car = ui::load_picture(context.dir, QStringLiteral("mantivo_car.ico"));
+    auto* title = new QLabel(QStringLiteral("Mantivo"), this);
+    title->setObjectName(QStringLiteral("Label2"));
+    QFont title_font = title->font();
+    title_font.setPointSize(18);
+    title_font.setBold(true);
+    title->setFont(title_font);
+    QPalette title_palette = title->palette();
+    title_palette.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    title->setPalette(title_palette);
+    title->setAlignment(Qt::AlignCenter);
+    auto* header = new QHBoxLayout;
+    header->addWidget(make_picture(this, "Image1", car));
+    header->addWidget(title, 1);
+    header->addWidget(make_picture(this, "Image2", car));
+
+    // The vehicle frame.
+    auto* vehicles = new QGroupBox(QStringLiteral("Select Vehicle"), this);
+    vehicles->setObjectName(QStringLiteral("Frame1"));
+    lstCarlist_ = new QListWidget(vehicles);
+    lstCarlist_->setObjectName(QStringLiteral("lstCarlist"));
+    auto* hint = new QLabel(QStringLiteral("To set up a new vehicle, select <Setup New Car>"), vehicles);
+    hint->setObjectName(QStringLiteral("Label1"));
+    hint->setWordWrap(true);
+    auto* select = make_button(vehicles, "Command1", QStringLiteral("Select Vehicle"));
+    auto* vehicles_layout = new QVBoxLayout(vehicles);
+    vehicles_layout->addWidget(lstCarlist_, 1);
+    vehicles_layout->addWidget(hint);
+    vehicles_layout->addWidget(select, 0, Qt::AlignHCenter);
+
+    // The options frame.
+    auto* options = new QGroupBox(QStringLiteral("Program Options"), this);
+    options->setObjectName(QStringLiteral("Frame2"));
+    auto* del = make_button(options, "Command2", QStringLiteral("Delete Vehicle"));
+    auto* settings = make_button(options, "cmdsettings", QStringLiteral("Settings"));
+    auto* backup = make_button(options, "Command3", QStringLiteral("Backup..."));
+    auto* help = make_button(options, "Command4", QStringLiteral("Help"));
+    auto* restore = make_button(options, "Command6", QStringLiteral("Restore..."));
+    auto* about = make_button(options, "Command7", QStringLiteral("About..."));
+    auto* exit = make_button(options, "Command5", QStringLiteral("Exit Program"));
+    QFont bold = exit->font();
+    bold.setBold(true);
+    exit->setFont(bold);
+    auto* options_layout = new QGridLayout(options);
+    options_layout->addWidget(del, 0, 0);
+    options_layout->addWidget(settings, 0, 1);
+    options_layout->addWidget(backup, 1, 0);
+    options_layout->addWidget(help, 1, 1);
+    options_layout->addWidget(restore, 2, 0);
+    options_layout->addWidget(about, 2, 1);
+    options_layout->addWidget(exit, 3, 0, 1, 2);  // twice as wide as the others
+
+    // The status bar: a text panel and the time of day.
+    auto* status = new QStatusBar(this);
+    status->setObjectName(QStringLiteral("sbStatusBar"));
+    status->setSizeGripEnabled(false);
+    auto* status_text = new QLabel(QStringLiteral("Status"), status);
+    time_panel_ = new QLabel(status);
+    time_panel_->setObjectName(QStringLiteral("sbTime"));
+    status->addWidget(status_text, 1);
+    status->addPermanentWidget(time_panel_);
+
+    auto* frames = new QHBoxLayout;
+    frames->addWidget(vehicles, 1);
+    frames->addWidget(options, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 4, 6, 0);
+    layout->addLayout(header);
+    layout->addLayout(frames, 1);
+    layout->addWidget(status);
+
+    set_default_button(select);
+    connect(lstCarlist_, &QListWidget::itemDoubleClicked, this, [this] { lstCarlist_DblClick(); });
+    connect(select, &QPushButton::clicked, this, &frmSelectCar::Command1_Click);
+    connect(del, &QPushButton::clicked, this, &frmSelectCar::Command2_Click);
+    connect(settings, &QPushButton::clicked, this, [this] { forms().show<frmsettings>(); });
+    connect(help, &QPushButton::clicked, this, [this] {
+        this->context().state.help_file = QStringLiteral("select.txt");
+        forms().show<frmhelp>();
+    });
+    connect(about, &QPushButton::clicked, this, [this] { forms().show<frmAbout>(); });
+    connect(exit, &QPushButton::clicked, this, &frmSelectCar::Command5_Click);
+    // Backup and restore arrive with the backup window.
+    backup->setEnabled(false);
+    restore->setEnabled(false);
+
+    auto* clock_timer = new QTimer(this);
+    connect(clock_timer, &QTimer::timeout, this, &frmSelectCar::update_clock);
+    clock_timer->start(1000);
+    update_clock();
+
+    set_size_twips(8748, 4560);
+}
+
+void frmSelectCar::update_clock() {
+    const QTime now = QTime(0, 0).addMSecs(static_cast<int>(context().clock->seconds_of_day() * 1000));
+    time_panel_->setText(now.toString(QStringLiteral("h:mm AP")));
+}
+
+void frmSelectCar::on_load() {
+    SharedState& state = context().state;
+    int n = 0;
+    bool failed = false;
+    if (context().dir.data_file_exists(kCarInfoFile)) {
+        const CarListResult result = read_car_list(state, context().dir);
+        n = result.count;
+        failed = !result.ok;
+    }
+    vehicle_count_ = n;
+    for (int i = 1; i <= n; ++i) {
+        const QString line = state.car_list[i].year + QLatin1Char(' ') + state.car_list[i].description;
+        if (line.isEmpty() || line == QLatin1String(" ")) {
+            continue;
+        }
+        lstCarlist_->addItem(line);
+        line_positions_.append(i);
+    }
+    lstCarlist_->addItem(setup_new_car_line());
+    if (n == 0) {
+        lstCarlist_->setCurrentRow(lstCarlist_->count() - 1);
+    } else {
+        lstCarlist_->setCurrentRow(-1);
+        lstCarlist_->clearSelection();
+    }
+    if (failed) {
+        ui::MessageBoxes::error(this, car_list_failure_message());
+    }
+}
+
+void frmSelectCar::on_unload() {
+    forms().unload_all_except(this);
+    if (isMinimized()) {
+        return;
+    }
+    const QRect frame = frameGeometry();
+    const auto twips = [](int px) { return QString::number(static_cast<float>(ui::px_to_twips(px))); };
+    ui::UserSettings::save(QStringLiteral("MainLeft"), twips(frame.x()));
+    ui::UserSettings::save(QStringLiteral("MainTop"), twips(frame.y()));
+    ui::UserSettings::save(QStringLiteral("MainWidth"), twips(frame.width()));
+    ui::UserSettings::save(QStringLiteral("MainHeight"), twips(frame.height()));
+}
+
+void frmSelectCar::lstCarlist_DblClick() {
+    QListWidgetItem* item = lstCarlist_->currentItem();
+    if (!item || !item->isSelected()) {
+        return;  // nothing chosen: nothing to open
+    }
+    const QString line = item->text();
+    if (line == setup_new_car_line()) {
+        open_new_car_profile();
+        return;
+    }
+    SharedState& state = context().state;
+    state.car_year = to_int16(leading_number(line.left(4))).value_or(0);
+    state.car_name = line.mid(5);
+    open_vehicle();
+}
+
+void frmSelectCar::open_vehicle() {
+    unload();
+    // The main screen opens here once it exists; until then the list comes back.
+    forms().show<frmSelectCar>();
+}
+
+void frmSelectCar::open_new_car_profile() {
+    unload();
+    // The new vehicle profile opens here once it exists; until then the list comes back.
+    forms().show<frmSelectCar>();
+}
+
+void frmSelectCar::Command1_Click() {
+    QListWidgetItem* item = lstCarlist_->currentItem();
+    if (!item || !item->isSelected()) {
+        ui::MessageBoxes::note(this, QStringLiteral("Error: No item selected"));
+        return;
+    }
+    lstCarlist_DblClick();
+}
+
+void frmSelectCar::Command2_Click() {
+    QListWidgetItem* item = lstCarlist_->currentItem();
+    const int k = item && item->isSelected() ? lstCarlist_->row(item) : -1;
+    const QString text = k >= 0 ? item->text() : QString();
+    if (text == setup_new_car_line()) {
+        ui::MessageBoxes::warning(this, QStringLiteral("Error: You can't delete that!"));
+        return;
+    }
+    if (text.isEmpty() || text == QLatin1String(" ") || k >= line_positions_.size()) {
+        ui::MessageBoxes::warning(this, QStringLiteral("Error: No item selected to delete"));
+        return;
+    }
+    if (!ui::MessageBoxes::ask_yes_no(
+            this, QStringLiteral("Are you SURE you want to delete the selected vehicle?")) ||
+        !ui::MessageBoxes::ask_yes_no(
+            this, QStringLiteral("Are you REALLY SURE you want to delete the selected vehicle in "
+                                 "the 'Select Vehicle' section?"))) {
+        return;
+    }
+
+    SharedState& state = context().state;
+    const int p = line_positions_[k];
+    const int n = vehicle_count_;
+    const CarInfo removed = state.car_list[p];
+
+    // The shortened vehicle list is written first, safely: when that fails
+    // nothing has been deleted and the vehicle stays.
+    QList<CarInfo> remaining;
+    for (int i = 1; i <= n; ++i) {
+        if (i != p) {
+            remaining.append(state.car_list[i]);
+        }
+    }
+    QString error;
+    if (!record_file::rewrite_all_records(*context().dir.data_file(kCarInfoFile), remaining, error)) {
+        ui::MessageBoxes::error(
+            this, QStringLiteral("Fatal Error. Could not access file. You may need to restore from backup."));
+        return;
+    }
+    for (int i = p; i < n; ++i) {
+        state.car_list[i] = state.car_list[i + 1];
+    }
+    vehicle_count_ = n - 1;
+    delete lstCarlist_->takeItem(k);
+    lstCarlist_->setCurrentRow(-1);  // no line stays selected after a deletion
+    lstCarlist_->clearSelection();
+    line_positions_.removeAt(k);
+    for (int& position : line_positions_) {
+        if (position > p) {
+            --position;
+        }
+    }
+
+    // Then the vehicle's own files; a failed deletion skips the rest.
+    QStringList files{removed.file_name};
+    if (removed.gas_log_flag == QLatin1String("YES")) {
+        files.append(removed.file_name + QStringLiteral(".gas"));
+    }
+    if (removed.maint_log_flag == QLatin1String("YES")) {
+        files.append(removed.file_name + QStringLiteral(".log"));
+    }
+    for (const QString& name : files) {
+        const auto path = context().dir.data_file(name);
+        if (!path || !QFile::remove(*path)) {
+            break;
+        }
+    }
+}
+
+void frmSelectCar::Command5_Click() {
+    // Until the backup reminder exists no backup is ever due here.
+    context().state.backup_wanted = false;
+    forms().unload_all_except(this);
+    ui::end_program();
+}
+
+}  // namespace mantivo

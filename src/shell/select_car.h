@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+
+#include "ui/form.h"
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace mantivo {
+
+// frmSelectCar: the program's home screen. Lists the vehicles of carinfo.dat,
+// opens, creates and deletes them, and offers the program-wide functions.
+class frmSelectCar : public ui::Form {
+    Q_OBJECT
+
+public:
+    frmSelectCar(AppContext& context, ui::FormRegistry& registry);
+
+    void on_load() override;
+    void on_unload() override;
+
+    static QString setup_new_car_line() { return QStringLiteral("<Setup New Car>"); }
+
+private:
+    void lstCarlist_DblClick();
+    void Command1_Click();
+    void Command2_Click();
+    void Command5_Click();
+    void update_clock();
+
+    // Where a chosen line leads.
+    void open_vehicle();
+    void open_new_car_profile();
+
+    QListWidget* lstCarlist_;
+    QLabel* time_panel_;
+    // car_list position of each vehicle line (a record without year and
+    // description has no line, so lines and positions can differ).
+    QList<int> line_positions_;
+    int vehicle_count_ = 0;
+};
+
+}  // namespace mantivo

@@ -1,0 +1,83 @@
+#include "shell/splash.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "shell/select_car.h"
+#include "store/app_context.h"
+#include "ui/form_registry.h"
+#include "ui/pictures.h"
+
+namespace mantivo {
+namespace {
+
+QLabel* make_label(QWidget* parent, const char* name, const QString& text, double points,
+                   Qt::Alignment align) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    QFont font = label->font();
+    if (points > 0) {
+        font.setPointSizeF(points);
+    }
+    font.setBold(true);
+    label->setFont(font);
+    label->setAlignment(align);
+    return label;
+}
+
+}  // namespace
+
+frmMantivoSplash::frmMantivoSplash(AppContext& context, ui::FormRegistry& registry)
+    : Form(context, registry, QStringLiteral("frmMantivoSplash")) {
+    // A fixed border without title-bar buttons, kept out of the taskbar.
+    setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
+
+    auto* frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("fraMainFrame"));
+    frame->setFrameShape(QFrame::Box);
+    frame->setLineWidth(2);
+
+    const QColor dark_blue(0, 0, 128);
+    auto* name = make_label(frame, "lblswname", QStringLiteral("Mantivo"), 24, Qt::AlignCenter);
+    // The second name label lies on the first: the name drawn twice, as one.
+    auto* name_shadow = make_label(frame, "Label1", QStringLiteral("Mantivo"), 24, Qt::AlignCenter);
+    for (QLabel* l : {name, name_shadow}) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, dark_blue);
+        l->setPalette(p);
+    }
+
+    auto* image = new QLabel(frame);
+    image->setObjectName(QStringLiteral("Image1"));
+    image->setScaledContents(true);
+    image->setMinimumSize(240, 110);
+    const QPixmap picture = ui::load_picture(context.dir, QStringLiteral("mantivo_splash.bmp"));
+    if (!picture.isNull()) {
+        image->setPixmap(picture);
+    }
+
+    auto* platform = make_label(frame, "lblPlatform", QStringLiteral("for Windows"), 13.8, Qt::AlignRight);
+    auto* version = make_label(frame, "lblVersion", QStringLiteral("Version 2.0"), 12, Qt::AlignRight);
+    auto* motto = make_label(frame, "Label2", QStringLiteral("Keep your car running forever! (almost)"),
+                             0, Qt::AlignCenter);
+
+    auto* grid = new QGridLayout(frame);
+    grid->addWidget(name_shadow, 0, 0, 1, 2);
+    grid->addWidget(name, 0, 0, 1, 2);
+    grid->addWidget(image, 1, 0, 2, 1);
+    grid->addWidget(platform, 1, 1, Qt::AlignBottom);
+    grid->addWidget(version, 2, 1, Qt::AlignTop);
+    grid->addWidget(motto, 3, 0, 1, 2);
+    grid->setColumnStretch(0, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(frame);
+    set_size_twips(7476, 4740);
+}
+
+void frmMantivoSplash::on_unload() { forms().show<frmSelectCar>(); }
+
+}  // namespace mantivo

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace mantivo {
+struct AppContext;
+namespace ui {
+class FormRegistry;
+}
+
+// The start-up routine: thresholds and flags, the splash for one second while
+// it repaints, then the vehicle selection screen.
+void run_startup(AppContext& context, ui::FormRegistry& forms);
+
+}  // namespace mantivo

@@ -1,0 +1,132 @@
+// The help viewer and the about box.
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+#include "gui_support.h"
+#include "misc/about_box.h"
+#include "misc/help_viewer.h"
+#include "misc/settings_dialog.h"
+#include "temp_workdir.h"
+#include "ui/form_registry.h"
+
+using namespace mantivo;
+using namespace mantivo::test;
+
+class TestHelpAndAbout : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { init_gui_test_environment(); }
+
+    void init() {
+        work = std::make_unique<TempWorkDir>();
+        context = work->make_context();
+        registry = std::make_unique<ui::FormRegistry>(*context);
+        answerer = std::make_unique<ScriptedAnswerer>();
+    }
+
+    void cleanup() {
+        QVERIFY2(answerer->problems().isEmpty(), qPrintable(answerer->problems()));
+        answerer.reset();
+        registry.reset();
+        context.reset();
+        work.reset();
+    }
+
+    void help_lines_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("commas split a line") << QByteArray("Oil, filters, fluids\r\n")
+                                             << QStringList{"Oil", "filters", "fluids"};
+        QTest::newRow("quotes keep commas") << QByteArray("\"Oil, filters, fluids\"\r\n")
+                                            << QStringList{"Oil, filters, fluids"};
+        QTest::newRow("leading blanks go, empty lines stay")
+            << QByteArray("  First\r\n\r\nThird\r\n") << QStringList{"First", "", "Third"};
+        QTest::newRow("last line without line end") << QByteArray("One\nTwo") << QStringList{"One", "Two"};
+    }
+
+    void help_lines() {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, lines);
+        write_file(work->path() + "/rout1.txt", file);
+        context->state.help_file = "rout1.txt";
+        auto* help = registry->show<frmhelp>();
+        QCOMPARE(help->windowTitle(), QStringLiteral("Mantivo 2.0 Help"));
+        QCOMPARE(help_lines(help), lines);
+        QVERIFY(answerer->shown().isEmpty());
+    }
+
+    void missing_help_file_is_reported_and_the_viewer_stays() {
+        context->state.help_file = "rout5.txt";
+        auto* help = registry->show<frmhelp>();
+        QCOMPARE(answerer->texts(), QStringList{"Error: could not find or open help file."});
+        QCOMPARE(answerer->shown().first().icon, ui::MsgIcon::Error);
+        QVERIFY(registry->find<frmhelp>() == help);
+        QVERIFY(help_lines(help).isEmpty());
+    }
+
+    void open_viewer_keeps_its_text_until_reopened() {
+        write_file(work->path() + "/rout1.txt", "Phase one\r\n");
+        write_file(work->path() + "/rout4.txt", "Phase four\r\n");
+        context->state.help_file = "rout1.txt";
+        auto* help = registry->show<frmhelp>();
+        context->state.help_file = "rout4.txt";
+        QCOMPARE(registry->show<frmhelp>(), help);
+        QCOMPARE(help_lines(help), QStringList{"Phase one"});
+        click(child<QPushButton>(help, "btnclosehelp"));
+        QVERIFY(registry->find<frmhelp>() == nullptr);
+        QCOMPARE(help_lines(registry->show<frmhelp>()), QStringList{"Phase four"});
+    }
+
+    void about_box_texts_and_keys_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("escape") << int(Qt::Key_Escape);
+        QTest::newRow("enter") << int(Qt::Key_Return);
+    }
+
+    void about_box_texts_and_keys() {
+        QFETCH(int, key);
+        auto* about = registry->show<frmAbout>();
+        QVERIFY(QTest::qWaitForWindowActive(about));
+        QCOMPARE(about->windowTitle(), QStringLiteral("About Mantivo"));
+        QCOMPARE(child<QLabel>(about, "lblVersion")->text(), QStringLiteral("Version 2.0"));
+        QVERIFY(child<QLabel>(about, "lblDescription")
+                    ->text()
+                    .startsWith("A comprehensive, customizable, easy to use,  auto maintenance software system."));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : about, Qt::Key(key));
+        QVERIFY(registry->find<frmAbout>() == nullptr);
+    }
+
+    void about_box_closes_when_another_form_becomes_active() {
+        auto* settings = registry->show<frmsettings>();
+        QVERIFY(QTest::qWaitForWindowActive(settings));
+        auto* about = registry->show<frmAbout>();
+        QVERIFY(QTest::qWaitForWindowActive(about));
+        QVERIFY(registry->find<frmsettings>() == nullptr);  // the settings dialog left on activation too
+        QVERIFY(registry->find<frmhelp>() == nullptr);
+        auto* help = registry->show<frmhelp>();
+        answerer->clear_log();  // no help file here
+        QVERIFY(QTest::qWaitForWindowActive(help));
+        QTRY_VERIFY(registry->find<frmAbout>() == nullptr);
+    }
+
+private:
+    static QStringList help_lines(QWidget* help) {
+        QStringList lines;
+        auto* list = help->findChild<QListWidget*>("lsthelp");
+        for (int i = 0; i < list->count(); ++i) {
+            lines.append(list->item(i)->text());
+        }
+        return lines;
+    }
+
+    std::unique_ptr<TempWorkDir> work;
+    std::unique_ptr<AppContext> context;
+    std::unique_ptr<ui::FormRegistry> registry;
+    std::unique_ptr<ScriptedAnswerer> answerer;
+};
+
+QTEST_MAIN(TestHelpAndAbout)
+#include "tst_help_and_about.moc"

@@ -1,0 +1,178 @@
+// The settings dialog: its load, OK's checks and the file it writes.
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "gui_support.h"
+#include "misc/help_viewer.h"
+#include "misc/settings_dialog.h"
+#include "temp_workdir.h"
+#include "ui/form_registry.h"
+
+using namespace mantivo;
+using namespace mantivo::test;
+
+class TestSettingsDialog : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { init_gui_test_environment(); }
+
+    void init() {
+        work = std::make_unique<TempWorkDir>();
+        context = work->make_context();
+        registry = std::make_unique<ui::FormRegistry>(*context);
+        answerer = std::make_unique<ScriptedAnswerer>();
+    }
+
+    void cleanup() {
+        QVERIFY2(answerer->problems().isEmpty(), qPrintable(answerer->problems()));
+        answerer.reset();
+        registry.reset();
+        context.reset();
+        work.reset();
+    }
+
+    void load_shows_the_file_or_the_defaults_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<Thresholds>("thresholds");
+        QTest::newRow("no file") << QByteArray() << QStringList{"250", "500", "500"}
+                                 << Thresholds{250, 500, 1, 500};
+        QTest::newRow("saved") << QByteArray("300,600,3,400\r\n") << QStringList{"300", "600", "400"}
+                               << Thresholds{300, 600, 3, 400};
+    }
+
+    void load_shows_the_file_or_the_defaults() {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, shown);
+        QFETCH(Thresholds, thresholds);
+        if (!file.isEmpty()) {
+            work->write_data(kSettingsFile, file);
+        }
+        context->state.set_thresholds({1, 2, 3, 4});
+        auto* form = registry->show<frmsettings>();
+        QCOMPARE(boxes(form), shown);
+        // Replaced at once, even before OK.
+        QCOMPARE(context->state.thresholds(), thresholds);
+    }
+
+    void ok_saves_data() {
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<Thresholds>("thresholds");
+        QTest::newRow("defaults") << QStringList{"250", "500", "500"} << QByteArray("250,500,1,500\r\n")
+                                  << Thresholds{250, 500, 7, 500};
+        QTest::newRow("equal low and soon") << QStringList{"300", "600", "300"}
+                                            << QByteArray("300,600,1,300\r\n") << Thresholds{300, 600, 7, 300};
+        QTest::newRow("empty box is 0") << QStringList{"", "600", "300"} << QByteArray("0,600,1,300\r\n")
+                                        << Thresholds{0, 600, 7, 300};
+    }
+
+    void ok_saves() {
+        QFETCH(QStringList, typed);
+        QFETCH(QByteArray, file);
+        QFETCH(Thresholds, thresholds);
+        // A month window other than 1 in the file stays in memory; the file gets 1.
+        work->write_data(kSettingsFile, "250,500,7,500\r\n");
+        auto* form = registry->show<frmsettings>();
+        fill(form, typed);
+        click_ok(form);
+        QVERIFY(answerer->shown().isEmpty());
+        QCOMPARE(work->read_data(kSettingsFile), file);
+        QCOMPARE(context->state.thresholds(), thresholds);
+        QVERIFY(registry->find<frmsettings>() == nullptr);
+    }
+
+    void ok_refuses_data() {
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("message");
+        const QString digits = "Error. No commas, periods, or other characters permitted!";
+        QTest::newRow("low 12.5") << QStringList{"12.5", "500", "500"} << "lo" << digits;
+        QTest::newRow("high 1,00") << QStringList{"250", "1,00", "500"} << "hi" << digits;
+        QTest::newRow("soon -5") << QStringList{"250", "500", "-5"} << "txtduesoon" << digits;
+        QTest::newRow("soon below low")
+            << QStringList{"300", "600", "299"} << "txtduesoon"
+            << "Error. 'Service Due Soon' number must be greater than the low range of 'Service Due'";
+    }
+
+    void ok_refuses() {
+        QFETCH(QStringList, typed);
+        QFETCH(QString, box);
+        QFETCH(QString, message);
+        auto* form = registry->show<frmsettings>();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        fill(form, typed);
+        click_ok(form);
+        QCOMPARE(answerer->texts(), QStringList{message});
+        QCOMPARE(answerer->shown().first().icon, ui::MsgIcon::Warning);
+        auto* offending = child<QLineEdit>(form, box);
+        QCOMPARE(QApplication::focusWidget(), offending);
+        QCOMPARE(offending->selectedText(), offending->text());
+        QVERIFY(!work->data_exists(kSettingsFile));
+        QVERIFY(registry->find<frmsettings>() == form);
+    }
+
+    void boxes_take_four_characters() {
+        auto* form = registry->show<frmsettings>();
+        for (const char* name : {"lo", "hi", "txtduesoon"}) {
+            QCOMPARE(child<QLineEdit>(form, name)->maxLength(), 4);
+        }
+    }
+
+    void cancel_writes_nothing() {
+        work->write_data(kSettingsFile, "300,600,2,400\r\n");
+        context->state.set_thresholds({1, 2, 3, 4});
+        auto* form = registry->show<frmsettings>();
+        fill(form, {"100", "200", "300"});
+        click(child<QPushButton>(form, "cmdcancel"));
+        QCOMPARE(work->read_data(kSettingsFile), QByteArray("300,600,2,400\r\n"));
+        QCOMPARE(context->state.thresholds(), (Thresholds{300, 600, 2, 400}));
+        QVERIFY(registry->find<frmsettings>() == nullptr);
+    }
+
+    void closes_when_another_form_becomes_active() {
+        auto* form = registry->show<frmsettings>();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        // A window that is no form of the program leaves it open.
+        QWidget stranger;
+        QVERIFY(activate(&stranger));
+        QVERIFY(registry->find<frmsettings>() == form);
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        // Another form closes it without saving.
+        form->findChild<QLineEdit*>("lo")->setText("100");
+        auto* help = registry->show<frmhelp>();
+        answerer->clear_log();  // no help file in this folder
+        QVERIFY(QTest::qWaitForWindowActive(help));
+        QTRY_VERIFY(registry->find<frmsettings>() == nullptr);
+        QVERIFY(!work->data_exists(kSettingsFile));
+    }
+
+private:
+    static QStringList boxes(QWidget* form) {
+        QStringList texts;
+        for (const char* name : {"lo", "hi", "txtduesoon"}) {
+            texts.append(form->findChild<QLineEdit*>(name)->text());
+        }
+        return texts;
+    }
+
+    static void fill(QWidget* form, const QStringList& texts) {
+        const char* names[] = {"lo", "hi", "txtduesoon"};
+        for (int i = 0; i < 3; ++i) {
+            form->findChild<QLineEdit*>(names[i])->setText(texts[i]);
+        }
+    }
+
+    static void click_ok(QWidget* form) { click(form->findChild<QPushButton*>("cmdok")); }
+
+    std::unique_ptr<TempWorkDir> work;
+    std::unique_ptr<AppContext> context;
+    std::unique_ptr<ui::FormRegistry> registry;
+    std::unique_ptr<ScriptedAnswerer> answerer;
+};
+
+QTEST_MAIN(TestSettingsDialog)
+#include "tst_settings_dialog.moc"

@@ -1,0 +1,60 @@
+// The start-up routine: thresholds and flags, the splash, then the selection screen.
+#include <QtTest>
+
+#include "gui_support.h"
+#include "shell/select_car.h"
+#include "shell/splash.h"
+#include "shell/startup.h"
+#include "temp_workdir.h"
+#include "ui/form_registry.h"
+
+using namespace mantivo;
+using namespace mantivo::test;
+
+class TestStartup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { init_gui_test_environment(); }
+
+    void thresholds_and_flags_data() {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<Thresholds>("expected");
+        QTest::addColumn<int>("warnings");
+        QTest::newRow("no settings file") << QByteArray() << Thresholds{250, 500, 1, 500} << 0;
+        QTest::newRow("saved settings") << QByteArray("300,600,1,400\r\n") << Thresholds{300, 600, 1, 400} << 0;
+        QTest::newRow("unreadable settings") << QByteArray("300\r\n") << Thresholds{250, 500, 1, 500} << 1;
+    }
+
+    void thresholds_and_flags() {
+        QFETCH(QByteArray, settings);
+        QFETCH(Thresholds, expected);
+        QFETCH(int, warnings);
+        TempWorkDir work;
+        if (!settings.isEmpty()) {
+            work.write_data(kSettingsFile, settings);
+        }
+        auto context = work.make_context();
+        context->state.setup_done = true;
+        context->state.range_widen = true;
+        context->state.add_from_viewer = true;
+        static_cast<FixedClock&>(*context->clock).set_tick(0.25);
+        ui::FormRegistry forms(*context);
+        ScriptedAnswerer answerer;
+
+        run_startup(*context, forms);
+
+        QCOMPARE(context->state.thresholds(), expected);
+        QVERIFY(context->state.graph_whole_log);
+        QVERIFY(!context->state.setup_done && !context->state.range_widen && !context->state.add_from_viewer);
+        QCOMPARE(answerer.shown().size(), warnings);
+        // The splash has gone and the selection screen is up.
+        QVERIFY(forms.find<frmMantivoSplash>() == nullptr);
+        auto* select = forms.find<frmSelectCar>();
+        QVERIFY(select && select->isVisible());
+        QCOMPARE(forms.loaded().size(), 1);
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
