@@ -1,6 +1,7 @@
 #include "store/values.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -62,17 +63,36 @@ double round_half_even(double value, int decimals) {
     if (!std::isfinite(value)) {
         return value;
     }
-    // Round on the decimal text of the value so that 2.675 (stored as
-    // 2.67499999...) rounds as the user sees it written, to 2.68.
-    const double scale = std::pow(10.0, decimals);
-    const double scaled = value * scale;
-    const double nearest = std::nearbyint(scaled);
-    if (std::fabs(scaled - nearest) > 0.5 - 1e-9 && std::fabs(scaled - nearest) < 0.5 + 1e-9) {
-        const double floor = std::floor(scaled);
-        const double even = std::fmod(floor, 2.0) == 0.0 ? floor : floor + 1.0;
-        return even / scale;
+    if (decimals < 0 || decimals > 9 || std::fabs(value) * std::pow(10.0, decimals) >= 1e17) {
+        // Beyond the range of the decimal rounding below; no picture asks for it.
+        const double scale = std::pow(10.0, decimals);
+        return std::nearbyint(value * scale) / scale;
     }
-    return nearest / scale;
+    // Round on the decimal text of the value, the shortest digits that read
+    // back as the same double, so that 2.675 (stored as 2.67499999...) rounds
+    // as the user sees it written: it is a half, and goes to the even 2.68.
+    // Scaling the double instead misjudges halves once the value has more
+    // than a few digits (1234567.015).
+    const QString text = QString::number(std::fabs(value), 'f', QLocale::FloatingPointShortest);
+    const qsizetype dot = text.indexOf(QLatin1Char('.'));
+    if (dot < 0 || text.size() - dot - 1 <= decimals) {
+        return value;  // nothing beyond the decimals kept
+    }
+    const QString kept = text.left(dot) + text.mid(dot + 1, decimals);
+    const QStringView rest = QStringView(text).sliced(dot + 1 + decimals);
+    qint64 scaled = kept.toLongLong();
+    bool up = rest.front() > QLatin1Char('5');
+    if (rest.front() == QLatin1Char('5')) {
+        const QStringView after_five = rest.sliced(1);
+        const bool beyond_half = std::any_of(after_five.begin(), after_five.end(),
+                                             [](QChar c) { return c != QLatin1Char('0'); });
+        up = beyond_half || scaled % 2 != 0;
+    }
+    if (up) {
+        ++scaled;
+    }
+    const double magnitude = static_cast<double>(scaled) / std::pow(10.0, decimals);
+    return value < 0 ? -magnitude : magnitude;
 }
 
 std::optional<qint16> to_int16(double value) {

@@ -100,7 +100,15 @@ void ValuesTest::round_decimals_data() {
     QTest::newRow("negative half") << -2.675 << 2 << -2.68;
     QTest::newRow("large half") << 98765.675 << 2 << 98765.68;
     QTest::newRow("large half down") << 123456.665 << 2 << 123456.66;
+    QTest::newRow("seven digits, half up to even") << 1234567.015 << 2 << 1234567.02;
+    QTest::newRow("seven digits, half down to even") << 1234567.225 << 2 << 1234567.22;
+    QTest::newRow("seven digits, over half") << 1234567.2251 << 2 << 1234567.23;
+    QTest::newRow("noise digits") << 0.1 + 0.2 << 2 << 0.3;
+    QTest::newRow("fewer decimals than kept") << 7.5 << 2 << 7.5;
+    QTest::newRow("tiny negative") << -0.001 << 2 << 0.0;
     QTest::newRow("no decimals") << 12345.5 << 0 << 12346.0;
+    QTest::newRow("beyond the decimal range, half to even") << 1e15 + 0.5 << 0 << 1e15;
+    QTest::newRow("beyond the decimal range, up") << 1e15 + 1.5 << 0 << 1e15 + 2;
     QTest::newRow("one decimal") << 0.25 << 1 << 0.2;
 }
 
@@ -108,7 +116,9 @@ void ValuesTest::round_decimals() {
     QFETCH(double, value);
     QFETCH(int, decimals);
     QFETCH(double, rounded);
-    QCOMPARE(round_half_even(value, decimals), rounded);
+    const double result = round_half_even(value, decimals);
+    // Exact: a fuzzy compare would let large values differ in their last places.
+    QVERIFY2(result == rounded, qPrintable(QString::number(result, 'g', 17)));
 }
 
 void ValuesTest::whole_numbers_of_16_and_32_bits_data() {
