@@ -196,7 +196,18 @@ void frmSelectCar::on_unload() {
     ui::UserSettings::save(QStringLiteral("MainHeight"), twips(frame.height()));
 }
 
+bool frmSelectCar::refuse_while_vehicle_in_use() {
+    if (!forms().vehicle_in_use()) {
+        return false;
+    }
+    ui::MessageBoxes::warning(this, vehicle_in_use_message());
+    return true;
+}
+
 void frmSelectCar::lstCarlist_DblClick() {
+    if (refuse_while_vehicle_in_use()) {
+        return;
+    }
     QListWidgetItem* item = lstCarlist_->currentItem();
     if (!item || !item->isSelected()) {
         return;  // nothing chosen: nothing to open
@@ -243,6 +254,9 @@ void frmSelectCar::Command2_Click() {
     }
     if (text.isEmpty() || text == QLatin1String(" ") || k >= line_positions_.size()) {
         ui::MessageBoxes::warning(this, QStringLiteral("Error: No item selected to delete"));
+        return;
+    }
+    if (refuse_while_vehicle_in_use()) {
         return;
     }
     if (!ui::MessageBoxes::ask_yes_no(

@@ -22,6 +22,10 @@ public:
     void on_unload() override;
 
     static QString setup_new_car_line() { return QStringLiteral("<Setup New Car>"); }
+    static QString vehicle_in_use_message() {
+        return QStringLiteral(
+            "Please finish the vehicle setup first: its setup screens are still open.");
+    }
 
 private:
     void lstCarlist_DblClick();
@@ -29,6 +33,8 @@ private:
     void Command2_Click();
     void Command5_Click();
     void update_clock();
+    // True (after telling the user) while a setup screen works on the vehicle.
+    bool refuse_while_vehicle_in_use();
 
     // Where a chosen line leads.
     void open_vehicle();

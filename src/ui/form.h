@@ -63,6 +63,11 @@ public:
     void set_close_on_deactivate(bool on) { close_on_deactivate_ = on; }
     bool close_on_deactivate() const { return close_on_deactivate_; }
 
+    // A form marked so works on the current vehicle: while it is loaded the
+    // vehicle must not change under it (the selection screen refuses).
+    void set_holds_vehicle(bool on) { holds_vehicle_ = on; }
+    bool holds_vehicle() const { return holds_vehicle_; }
+
     // Fixed window size in twips, placed in the middle of the screen.
     void set_size_twips(int width, int height, bool fixed = true);
     void center_on_screen();
@@ -91,6 +96,7 @@ private:
     QPointer<QAbstractButton> default_button_;
     QPointer<QAbstractButton> cancel_button_;
     bool close_on_deactivate_ = false;
+    bool holds_vehicle_ = false;
     bool unloading_ = false;
 };
 

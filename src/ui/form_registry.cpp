@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <algorithm>
 
 #include "ui/check_filter.h"
 
@@ -28,6 +29,11 @@ QList<Form*> FormRegistry::loaded() const {
         }
     }
     return list;
+}
+
+bool FormRegistry::vehicle_in_use() const {
+    const QList<Form*> list = loaded();
+    return std::any_of(list.begin(), list.end(), [](const Form* f) { return f->holds_vehicle(); });
 }
 
 void FormRegistry::unload(Form* form) {

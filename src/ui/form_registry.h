@@ -65,6 +65,9 @@ public:
     // Unloads every loaded form except keep, the most recently opened first.
     void unload_all_except(Form* keep);
 
+    // True while a loaded form works on the current vehicle.
+    bool vehicle_in_use() const;
+
     // Loaded forms, oldest first.
     QList<Form*> loaded() const;
 

@@ -23,6 +23,14 @@ CarInfo car(const QString& year, const QString& description, const QString& file
     return CarInfo{year, description, QStringLiteral("12000"), gas, maint, file, 45000.0};
 }
 
+// Stands for a setup screen that works on the current vehicle.
+class VehicleHolder : public ui::Form {
+public:
+    VehicleHolder(AppContext& c, ui::FormRegistry& r) : Form(c, r, QStringLiteral("frmHolder")) {
+        set_holds_vehicle(true);
+    }
+};
+
 }  // namespace
 
 class TestSelectCar : public QObject {
@@ -198,6 +206,27 @@ private slots:
         delete_row(form, 1);  // "2010 Camper", record 3
         QCOMPARE(work->read_data(kCarInfoFile),
                  record_file::whole_file_bytes({encode_record(a), encode_record(CarInfo{})}));
+    }
+
+    void vehicle_cannot_change_while_a_setup_screen_holds_it_data() {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("select") << "Command1";
+        QTest::newRow("delete") << "Command2";
+    }
+
+    void vehicle_cannot_change_while_a_setup_screen_holds_it() {
+        QFETCH(QString, button);
+        write_cars({car("1999", "Blue Sedan", "Blueedan")});
+        const QByteArray before = work->read_data(kCarInfoFile);
+        registry->load<VehicleHolder>();
+        auto* form = registry->show<frmSelectCar>();
+        context->state.car_name = "Red Wagon";
+        child<QListWidget>(form, "lstCarlist")->setCurrentRow(0);
+        child<QPushButton>(form, button)->click();
+        QCOMPARE(answerer->texts(), QStringList{frmSelectCar::vehicle_in_use_message()});
+        QCOMPARE(context->state.car_name, QStringLiteral("Red Wagon"));
+        QCOMPARE(work->read_data(kCarInfoFile), before);
+        QVERIFY(registry->find<frmSelectCar>() == form);
     }
 
     void leaving_saves_the_placement_and_closes_other_windows() {
