@@ -18,9 +18,8 @@ mkdir -p "$MANTIVO_HOME/MNVDATA"
 if compgen -G "$here/resources/help/*.txt" >/dev/null; then
     cp "$here"/resources/help/*.txt "$MANTIVO_HOME/"
 fi
-if [ -x "$build/tools/make_pictures/mantivo_pictures" ]; then
-    QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$build/tools/make_pictures/mantivo_pictures" "$MANTIVO_HOME"
-fi
+# The pictures are drawn by the build into build-release/tools/pictures.
+cp "$build"/tools/pictures/* "$MANTIVO_HOME/"
 
 cd "$MANTIVO_HOME"
 exec "$build/src/app/mantivo"

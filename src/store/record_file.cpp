@@ -88,10 +88,10 @@ bool write_record(const QString& path, qint64 record_number, const QByteArray& r
 }
 
 bool append_record(const QString& path, const QByteArray& record, qint64 max_records,
-                   QString& error) {
+                   QString& error, const QString& full_message) {
     const qint64 n = count(path);
     if (n >= max_records) {
-        error = log_capacity_message();
+        error = full_message;
         return false;
     }
     return write_record(path, n + 1, record, error);

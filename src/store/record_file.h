@@ -8,6 +8,10 @@
 
 namespace mantivo {
 
+// Our own wording for the capacities the tables have no room beyond.
+QString vehicle_capacity_message();
+QString log_capacity_message();
+
 // The record rules shared by every record file (carinfo.dat, item files, the
 // ".log" and ".gas" logs). Failures come back as a text for the screen to show
 // or to replace by its own message; nothing here talks to the user.
@@ -34,9 +38,9 @@ bool write_record(const QString& path, qint64 record_number, const QByteArray& r
                   QString& error);
 
 // Append: writes the record as record n + 1, refusing when the file already
-// holds max_records records (no byte is written then).
+// holds max_records records (no byte is written then; error is full_message).
 bool append_record(const QString& path, const QByteArray& record, qint64 max_records,
-                   QString& error);
+                   QString& error, const QString& full_message = log_capacity_message());
 
 // The bytes of a file that holds exactly these records: each record at the
 // start of its slot, zeros between them, nothing after the last one.
@@ -79,9 +83,5 @@ bool rewrite_all_records(const QString& path, const QList<Record>& records, QStr
 }
 
 }  // namespace record_file
-
-// Our own wording for the capacities the tables have no room beyond.
-QString vehicle_capacity_message();
-QString log_capacity_message();
 
 }  // namespace mantivo
