@@ -115,12 +115,17 @@ bool rewrite_all(const QString& path, const QList<QByteArray>& records, QString&
             return false;
         }
     }
+    return save_whole_file(path, whole_file_bytes(records), error);
+}
+
+}  // namespace record_file
+
+bool save_whole_file(const QString& path, const QByteArray& bytes, QString& error) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         error = QStringLiteral("Could not write %1: %2").arg(path, file.errorString());
         return false;
     }
-    const QByteArray bytes = whole_file_bytes(records);
     // The explicit flush matters: a write error met while commit() flushes the
     // buffer is not noticed by QSaveFile, which would then put a cut-off file
     // in place of the old one.
@@ -131,8 +136,6 @@ bool rewrite_all(const QString& path, const QList<QByteArray>& records, QString&
     }
     return true;
 }
-
-}  // namespace record_file
 
 QString vehicle_capacity_message() {
     return QStringLiteral(

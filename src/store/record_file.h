@@ -8,6 +8,10 @@
 
 namespace mantivo {
 
+// Replaces a whole file: the bytes go to a temporary file beside it, which takes
+// the old file's place only when complete, so a failure leaves it untouched.
+bool save_whole_file(const QString& path, const QByteArray& bytes, QString& error);
+
 // Our own wording for the capacities the tables have no room beyond.
 QString vehicle_capacity_message();
 QString log_capacity_message();

@@ -2,11 +2,11 @@
 
 #include <QFile>
 #include <QLocale>
-#include <QSaveFile>
 #include <array>
 #include <cmath>
 #include <optional>
 
+#include "store/record_file.h"
 #include "store/text_fields.h"
 #include "store/values.h"
 
@@ -68,17 +68,8 @@ SettingsRead read_settings_file(const DataDir& dir, Thresholds& out, QString& er
 
 bool write_settings_file(const DataDir& dir, double due_lo, double due_hi, double due_soon,
                          QString& error) {
-    QSaveFile file(*dir.data_file(kSettingsFile));
-    const QByteArray line = write_text_fields({due_lo, due_hi, 1.0, due_soon});
-    // Flushed before commit(): QSaveFile does not notice a write error met while
-    // commit() flushes, and would put a cut-off line in place of the old file.
-    if (!file.open(QIODevice::WriteOnly) || file.write(line) != line.size() || !file.flush() ||
-        !file.commit()) {
-        error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    return save_whole_file(*dir.data_file(kSettingsFile),
+                           write_text_fields({due_lo, due_hi, 1.0, due_soon}), error);
 }
 
 }  // namespace mantivo
