@@ -15,6 +15,7 @@ int main(int argc, char* argv[]) {
                                 std::make_unique<mantivo::SeededRandom>());
     mantivo::ui::FormRegistry forms(context);
     forms.set_quit_when_last_closed(true);
+    QObject::connect(&forms, &mantivo::ui::FormRegistry::no_window_left, &app, &QApplication::quit);
     mantivo::run_startup(context, forms);
     return QApplication::exec();
 }

@@ -85,7 +85,7 @@ void FormRegistry::schedule_last_window_check() {
                 return;
             }
         }
-        QApplication::quit();
+        emit no_window_left();
     });
 }
 

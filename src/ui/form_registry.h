@@ -71,13 +71,17 @@ public:
     // Loaded forms, oldest first.
     QList<Form*> loaded() const;
 
-    // When set, the program ends once no window of it is left on screen.
+    // When set, no_window_left() is emitted once no window of the program is
+    // left on screen after an unload; the program ends on it.
     void set_quit_when_last_closed(bool on) { quit_when_last_closed_ = on; }
 
     // Called by forms.
     void register_form(Form* form);
     void unload(Form* form);
     void form_activated(Form* form);
+
+signals:
+    void no_window_left();
 
 private:
     void schedule_last_window_check();

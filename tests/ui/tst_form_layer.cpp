@@ -278,6 +278,23 @@ private slots:
         QCOMPARE(registry->loaded(), QList<ui::Form*>{first});
     }
 
+    void program_ends_when_its_last_window_is_gone() {
+        registry->set_quit_when_last_closed(true);
+        int ends = 0;
+        connect(registry.get(), &ui::FormRegistry::no_window_left, [&] { ++ends; });
+        auto* first = registry->show<CheckedForm>();
+        QVERIFY(QTest::qWaitForWindowExposed(first));
+        // A handler that unloads one window and shows the next does not end it.
+        first->unload();
+        registry->show<StubbornForm>();
+        QTest::qWait(20);
+        QCOMPARE(ends, 0);
+        // A hidden form alone does not keep the program going.
+        registry->load<PassingForm>();
+        registry->find<StubbornForm>()->unload();
+        QTRY_COMPARE(ends, 1);
+    }
+
     void load_returns_the_one_loaded_form() {
         auto* a = registry->load<CheckedForm>();
         QCOMPARE(registry->load<CheckedForm>(), a);
