@@ -3,34 +3,25 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "gui_support.h"
+#include "screen_fixture.h"
 #include "misc/help_viewer.h"
 #include "misc/settings_dialog.h"
-#include "temp_workdir.h"
 #include "ui/form_registry.h"
 
 using namespace mantivo;
 using namespace mantivo::test;
 
-class TestSettingsDialog : public QObject {
+class TestSettingsDialog : public QObject, private ScreenFixture {
     Q_OBJECT
 
 private slots:
     void initTestCase() { init_gui_test_environment(); }
 
-    void init() {
-        work = std::make_unique<TempWorkDir>();
-        context = work->make_context();
-        registry = std::make_unique<ui::FormRegistry>(*context);
-        answerer = std::make_unique<ScriptedAnswerer>();
-    }
+    void init() { start(); }
 
     void cleanup() {
-        QVERIFY2(answerer->problems().isEmpty(), qPrintable(answerer->problems()));
-        answerer.reset();
-        registry.reset();
-        context.reset();
-        work.reset();
+        const QString problems = finish();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 
     void load_shows_the_file_or_the_defaults_data() {
@@ -168,10 +159,6 @@ private:
 
     static void click_ok(QWidget* form) { click(form->findChild<QPushButton*>("cmdok")); }
 
-    std::unique_ptr<TempWorkDir> work;
-    std::unique_ptr<AppContext> context;
-    std::unique_ptr<ui::FormRegistry> registry;
-    std::unique_ptr<ScriptedAnswerer> answerer;
 };
 
 QTEST_MAIN(TestSettingsDialog)

@@ -3,13 +3,12 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "gui_support.h"
+#include "screen_fixture.h"
 #include "misc/about_box.h"
 #include "misc/help_viewer.h"
 #include "misc/settings_dialog.h"
 #include "shell/select_car.h"
 #include "store/record_file.h"
-#include "temp_workdir.h"
 #include "ui/form_registry.h"
 #include "ui/user_settings.h"
 
@@ -33,27 +32,17 @@ public:
 
 }  // namespace
 
-class TestSelectCar : public QObject {
+class TestSelectCar : public QObject, private ScreenFixture {
     Q_OBJECT
 
 private slots:
     void initTestCase() { init_gui_test_environment(); }
 
-    void init() {
-        work = std::make_unique<TempWorkDir>();
-        context = work->make_context();
-        registry = std::make_unique<ui::FormRegistry>(*context);
-        answerer = std::make_unique<ScriptedAnswerer>();
-        ending = std::make_unique<EndProgramRecorder>();
-    }
+    void init() { start(); }
 
     void cleanup() {
-        QVERIFY2(answerer->problems().isEmpty(), qPrintable(answerer->problems()));
-        answerer.reset();
-        registry.reset();
-        context.reset();
-        ending.reset();
-        work.reset();
+        const QString problems = finish();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 
     void list_is_built_from_the_vehicle_file_data() {
@@ -295,12 +284,6 @@ private:
         answerer->script(ui::MsgAnswer::Yes);
         child<QPushButton>(form, "Command2")->click();
     }
-
-    std::unique_ptr<TempWorkDir> work;
-    std::unique_ptr<AppContext> context;
-    std::unique_ptr<ui::FormRegistry> registry;
-    std::unique_ptr<ScriptedAnswerer> answerer;
-    std::unique_ptr<EndProgramRecorder> ending;
 };
 
 QTEST_MAIN(TestSelectCar)
