@@ -1,0 +1,490 @@
+#include "status/main_screen.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "fuel/fuel_figures.h"
+#include "misc/help_viewer.h"
+#include "shell/select_car.h"
+#include "status/due_computation.h"
+#include "status/main_screen_logic.h"
+#include "status/service_update.h"
+#include "status/service_update_logic.h"
+#include "store/app_context.h"
+#include "store/ole_date.h"
+#include "store/values.h"
+#include "store/vehicle_files.h"
+#include "ui/form_registry.h"
+#include "ui/message_box.h"
+#include "ui/pictures.h"
+#include "ui/program.h"
+#include "ui/twips.h"
+
+namespace mantivo {
+namespace {
+
+// The window's size in twips.
+constexpr int kWidthTwips = 9384;
+constexpr int kHeightTwips = 6384;
+
+QFont sized_font(const QFont& base, double points, bool bold, bool italic = false) {
+    QFont font = base;
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    font.setItalic(italic);
+    return font;
+}
+
+// A font family with the platform's own sans serif behind it, for systems
+// that do not have the family.
+QFont family_font(const QFont& base, const QString& family) {
+    QFont font = base;
+    font.setFamilies({family, base.family()});
+    return font;
+}
+
+QLabel* make_label(QWidget* parent, const QString& text, const char* name = nullptr) {
+    auto* label = new QLabel(text, parent);
+    if (name) {
+        label->setObjectName(QLatin1String(name));
+    }
+    return label;
+}
+
+QPushButton* make_button(QWidget* parent, const char* name, const QString& text) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    return button;
+}
+
+QGroupBox* make_frame(QWidget* parent, const char* name, const QString& caption) {
+    auto* frame = new QGroupBox(caption, parent);
+    frame->setObjectName(QLatin1String(name));
+    return frame;
+}
+
+void set_text_colour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
+}
+
+// A colour value of the program: red, green and blue from the lowest byte up,
+// or with the top bit set a system colour named by its low byte.
+QColor program_colour(qint32 value, const QPalette& palette) {
+    if (value < 0) {
+        switch (value & 0xFF) {
+            case 5: return palette.color(QPalette::Base);             // window background
+            case 8: return palette.color(QPalette::WindowText);       // window text
+            case 13: return palette.color(QPalette::Highlight);       // highlight
+            case 14: return palette.color(QPalette::HighlightedText); // highlighted text
+            case 15: return palette.color(QPalette::Button);          // button face
+            case 18: return palette.color(QPalette::ButtonText);      // button text
+            default: return palette.color(QPalette::WindowText);
+        }
+    }
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+// A small picture beside a caption, from the style, as the lists' hints and
+// the fuel frame carry.
+QLabel* fixed_picture(QWidget* parent, const QPixmap& pixmap, int size) {
+    auto* label = new QLabel(parent);
+    label->setFixedSize(size, size);
+    label->setScaledContents(true);
+    label->setPixmap(pixmap);
+    return label;
+}
+
+int selected_row(const QListWidget* list) {
+    const QList<QListWidgetItem*> selected = list->selectedItems();
+    return selected.isEmpty() ? -1 : list->row(selected.first());
+}
+
+}  // namespace
+
+frmMainScreen::frmMainScreen(AppContext& context, ui::FormRegistry& registry)
+    : Form(context, registry, QStringLiteral("frmMainScreen")) {
+    setWindowTitle(QStringLiteral("Mantivo 2.0"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    // The window's own text: bold 7.8-point MS Sans Serif.
+    setFont(sized_font(family_font(font(), QStringLiteral("MS Sans Serif")), 7.8, true));
+    const QFont value_font = sized_font(family_font(font(), QStringLiteral("Arial")), 7.8, true);
+
+    // Left column: the vehicle, its mileage, the fuel figures and the options.
+    lblCarName_ = make_label(this, QString(), "lblCarName");
+    lblCarName_->setFont(sized_font(font(), 12, true));
+    auto* last_caption = make_label(this, QStringLiteral("Mileage last updated on:"), "Label1");
+    lbllastdate_ = make_label(this, QString(), "lbllastdate");
+    auto* last_row = new QHBoxLayout;
+    last_row->addWidget(last_caption);
+    last_row->addWidget(lbllastdate_, 1);
+
+    auto* mileage_frame = make_frame(this, "Frame1", QStringLiteral("Current Mileage"));
+    lblCurMi_ = make_label(mileage_frame, QString(), "lblCurMi");
+    lblCurMi_->setFont(sized_font(font(), 12, true));
+    lblCurMi_->setAlignment(Qt::AlignCenter);
+    lblCurMi_->setAutoFillBackground(true);
+    {
+        // Light on dark: the highlighted-text colour on the button-text colour.
+        QPalette palette = lblCurMi_->palette();
+        palette.setColor(QPalette::WindowText, palette.color(QPalette::HighlightedText));
+        palette.setColor(QPalette::Window, palette.color(QPalette::ButtonText));
+        lblCurMi_->setPalette(palette);
+    }
+    lblCurMi_->setMinimumWidth(96);
+    Command1_ = make_button(mileage_frame, "Command1", QStringLiteral("Update Mileage/Fuel Use"));
+    auto* mileage_layout = new QVBoxLayout(mileage_frame);
+    mileage_layout->setContentsMargins(6, 2, 6, 4);
+    mileage_layout->setSpacing(4);
+    mileage_layout->addWidget(lblCurMi_, 0, Qt::AlignHCenter);
+    mileage_layout->addWidget(Command1_);
+
+    auto* fuel_frame = make_frame(this, "Frame2", QStringLiteral("Fuel / Maintenance Info"));
+    const auto value_label = [&](const char* name) {
+        QLabel* label = make_label(fuel_frame, QStringLiteral("N/A"), name);
+        label->setFont(value_font);
+        return label;
+    };
+    lblcurgasmi_ = value_label("lblcurgasmi");
+    lblavggasmi_ = value_label("lblavggasmi");
+    lbllo_ = value_label("lbllo");
+    lblhi_ = value_label("lblhi");
+    lblgasstat_ = value_label("lblgasstat");
+    lblgasstat_->setAutoFillBackground(true);
+    auto* lo_caption = make_label(fuel_frame, QStringLiteral("LOW MPG:"), "Label8");
+    set_text_colour(lo_caption, QPalette::WindowText, QColor(255, 0, 0));
+    auto* hi_caption = make_label(fuel_frame, QStringLiteral("HI MPG:"), "Label9");
+    set_text_colour(hi_caption, QPalette::WindowText, QColor(0, 0, 255));
+    QPixmap car = ui::load_picture(context.dir, QStringLiteral("mantivo_car.ico"));
+    if (car.isNull()) {
+        car = style()->standardIcon(QStyle::SP_DriveHDIcon).pixmap(32, 32);
+    }
+    Command8_ = make_button(fuel_frame, "Command8", QStringLiteral("Fuel Log/Reports"));
+    Command3_ = make_button(fuel_frame, "Command3", QStringLiteral("Maintenance Log/Reports"));
+    auto* figures = new QGridLayout;
+    figures->setHorizontalSpacing(6);
+    figures->setVerticalSpacing(1);
+    figures->addWidget(fixed_picture(fuel_frame, car, 32), 0, 0, 2, 1, Qt::AlignTop);
+    figures->addWidget(make_label(fuel_frame, QStringLiteral("CURRENT MPG:"), "Label6"), 0, 1);
+    figures->addWidget(lblcurgasmi_, 0, 2);
+    figures->addWidget(make_label(fuel_frame, QStringLiteral("AVERAGE MPG:"), "Label7"), 1, 1);
+    figures->addWidget(lblavggasmi_, 1, 2);
+    figures->addWidget(lo_caption, 2, 1);
+    figures->addWidget(lbllo_, 2, 2);
+    figures->addWidget(hi_caption, 3, 1);
+    figures->addWidget(lblhi_, 3, 2);
+    figures->setColumnStretch(2, 1);
+    auto* trend_row = new QHBoxLayout;
+    trend_row->addWidget(make_label(fuel_frame, QStringLiteral("Your gas mileage is currently:"), "Label10"));
+    trend_row->addWidget(lblgasstat_);
+    trend_row->addStretch();
+    auto* fuel_layout = new QVBoxLayout(fuel_frame);
+    fuel_layout->setContentsMargins(6, 2, 6, 4);
+    fuel_layout->setSpacing(3);
+    fuel_layout->addLayout(figures);
+    fuel_layout->addLayout(trend_row);
+    fuel_layout->addWidget(Command8_);
+    fuel_layout->addWidget(Command3_);
+
+    auto* options = make_frame(this, "options", QStringLiteral("Options"));
+    Command4_ = make_button(options, "Command4", QStringLiteral("Modify Setup"));
+    auto* help = make_button(options, "Command9", QStringLiteral("HELP!"));
+    auto* back = make_button(options, "Command7", QStringLiteral("Return to Main Menu"));
+    back->setFont(sized_font(font(), 9.6, true));
+    auto* options_layout = new QGridLayout(options);
+    options_layout->setContentsMargins(6, 2, 6, 4);
+    options_layout->setSpacing(4);
+    options_layout->addWidget(Command4_, 0, 0);
+    options_layout->addWidget(help, 0, 1);
+    options_layout->addWidget(back, 1, 0, 1, 2);
+
+    auto* left = new QVBoxLayout;
+    left->setSpacing(4);
+    left->addWidget(lblCarName_);
+    left->addLayout(last_row);
+    left->addWidget(mileage_frame);
+    left->addWidget(fuel_frame);
+    left->addStretch();
+    left->addWidget(options);
+
+    // Right column: the service notice and the two due lists.
+    auto* title = make_label(this, QStringLiteral("Vehicle Service Information"), "Label2");
+    title->setFont(sized_font(font(), 13.8, false, true));
+    title->setAlignment(Qt::AlignCenter);
+
+    auto* notice_frame = make_frame(this, "Frame3", QStringLiteral("Service Notice"));
+    imgstatus_ = new QLabel(notice_frame);
+    imgstatus_->setObjectName(QStringLiteral("imgstatus"));
+    imgstatus_->setFixedSize(ui::twips_size(732, 708));
+    imgstatus_->setScaledContents(true);
+    const QFont notice_font = sized_font(font(), 9.6, true);
+    lblsvcnotice_ = make_label(notice_frame, QString(), "lblsvcnotice");
+    lblsvcnotice_->setFont(notice_font);
+    lbldumi_ = make_label(notice_frame, QString(), "lbldumi");
+    lbldumi_->setFont(notice_font);
+    lbldudt_ = make_label(notice_frame, QString(), "lbldudt");
+    lbldudt_->setFont(notice_font);
+    auto* counts = new QGridLayout;
+    counts->setHorizontalSpacing(6);
+    counts->setVerticalSpacing(0);
+    counts->addWidget(make_label(notice_frame, QStringLiteral("Due by Mileage:"), "Label3"), 0, 0);
+    counts->addWidget(lbldumi_, 0, 1);
+    counts->addWidget(make_label(notice_frame, QStringLiteral("Due by Date:"), "Label4"), 1, 0);
+    counts->addWidget(lbldudt_, 1, 1);
+    counts->setColumnStretch(1, 1);
+    auto* notice_texts = new QVBoxLayout;
+    notice_texts->setSpacing(2);
+    notice_texts->addWidget(lblsvcnotice_);
+    notice_texts->addLayout(counts);
+    auto* notice_layout = new QHBoxLayout(notice_frame);
+    notice_layout->setContentsMargins(6, 2, 6, 4);
+    notice_layout->addWidget(imgstatus_, 0, Qt::AlignVCenter);
+    notice_layout->addLayout(notice_texts, 1);
+
+    const QPixmap arrow = style()->standardIcon(QStyle::SP_ArrowRight).pixmap(16, 16);
+    const auto due_frame = [&](const char* frame_name, const QString& caption, const char* list_name,
+                               const QColor& text_colour, const QString& hint, const char* button_name,
+                               QListWidget*& list, QPushButton*& button) {
+        QGroupBox* frame = make_frame(this, frame_name, caption);
+        list = new QListWidget(frame);
+        list->setObjectName(QLatin1String(list_name));
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        QPalette palette = list->palette();
+        palette.setColor(QPalette::Text, text_colour);
+        palette.setColor(QPalette::Base, QColor(255, 255, 255));
+        list->setPalette(palette);
+        list->viewport()->installEventFilter(this);
+        button = make_button(frame, button_name, QStringLiteral("Update"));
+        auto* hint_label = make_label(frame, hint);
+        auto* hint_row = new QHBoxLayout;
+        hint_row->setSpacing(4);
+        hint_row->addWidget(fixed_picture(frame, arrow, 16));
+        hint_row->addWidget(hint_label, 1);
+        hint_row->addWidget(button);
+        auto* frame_layout = new QVBoxLayout(frame);
+        frame_layout->setContentsMargins(6, 2, 6, 4);
+        frame_layout->setSpacing(3);
+        frame_layout->addWidget(list, 1);
+        frame_layout->addLayout(hint_row);
+        return frame;
+    };
+    QPushButton* by_mi = nullptr;
+    QPushButton* by_dt = nullptr;
+    QGroupBox* mi_frame = due_frame(
+        "Frame4", QStringLiteral("Service Due By Mileage"), "lstmi", QColor(192, 0, 0),
+        QStringLiteral("To update: double-click item, or select item and press: press:"), "btnDueByMi",
+        lstmi_, by_mi);
+    QGroupBox* dt_frame = due_frame(
+        "Frame5", QStringLiteral("Service Due By Date"), "lstdt", QColor(0, 0, 192),
+        QStringLiteral("To update: double-click item, or select item and press:"), "btnDueByDate", lstdt_,
+        by_dt);
+
+    auto* right = new QVBoxLayout;
+    right->setSpacing(4);
+    right->addWidget(title);
+    right->addWidget(notice_frame);
+    right->addWidget(mi_frame, 1);
+    right->addWidget(dt_frame, 1);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(6, 4, 6, 6);
+    layout->setSpacing(8);
+    layout->addLayout(left, 0);
+    layout->addLayout(right, 1);
+
+    set_default_button(back);
+    connect(Command1_, &QPushButton::clicked, this, &frmMainScreen::Command1_Click);
+    connect(Command8_, &QPushButton::clicked, this, &frmMainScreen::Command8_Click);
+    connect(Command3_, &QPushButton::clicked, this, &frmMainScreen::Command3_Click);
+    connect(Command4_, &QPushButton::clicked, this, &frmMainScreen::Command4_Click);
+    connect(help, &QPushButton::clicked, this, &frmMainScreen::Command9_Click);
+    connect(back, &QPushButton::clicked, this, &frmMainScreen::Command7_Click);
+    connect(by_mi, &QPushButton::clicked, this, &frmMainScreen::btnDueByMi_Click);
+    connect(by_dt, &QPushButton::clicked, this, &frmMainScreen::btnDueByDate_Click);
+    // A row chosen with the keyboard counts as a click on it.
+    connect(lstmi_, &QListWidget::itemSelectionChanged, this, [this] { list_Click(lstmi_); });
+    connect(lstdt_, &QListWidget::itemSelectionChanged, this, [this] { list_Click(lstdt_); });
+
+    set_size_twips(kWidthTwips, kHeightTwips);
+}
+
+void frmMainScreen::on_load() {
+    place_window();
+    load_vehicle();
+}
+
+void frmMainScreen::place_window() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        return;
+    }
+    const QRect area = screen->geometry();
+    const QPoint twips = main_screen_placement(qRound(ui::px_to_twips(area.width())),
+                                               qRound(ui::px_to_twips(area.height())), kWidthTwips,
+                                               kHeightTwips);
+    move(area.topLeft() + QPoint(ui::twips_to_px(twips.x()), ui::twips_to_px(twips.y())));
+}
+
+bool frmMainScreen::load_vehicle() {
+    SharedState& state = context().state;
+    const auto fail = [this] {
+        ui::MessageBoxes::error(this, load_failure_message());
+        return false;
+    };
+
+    state.sel_row = 999;
+
+    const CarListResult list = read_car_list(state, context().dir);
+    if (!list.ok) {
+        return fail();
+    }
+    QString name;
+    const VehicleLookup lookup = find_current_vehicle(state, list.count, name);
+    if (lookup == VehicleLookup::BadMileage) {
+        return fail();
+    }
+    if (lookup == VehicleLookup::NotFound) {
+        // No vehicle has this description (carinfo.dat changed behind the
+        // list). The values left from an earlier vehicle would show and change
+        // that vehicle's files under an empty name, so nothing more is loaded
+        // and the buttons that work on the vehicle stay off.
+        for (QPushButton* button : {Command1_, Command8_, Command3_, Command4_}) {
+            button->setEnabled(false);
+        }
+        return fail();
+    }
+
+    Command3_->setEnabled(state.maint_log_on);
+    Command8_->setEnabled(state.gas_log_on);
+    lblCarName_->setText(name);
+    lblCurMi_->setText(six_digit_mileage(state.cur_mi));
+    const QDate last_update = ole_to_date(state.last_mi_date);
+    lbllastdate_->setText(last_update.isValid() ? short_date(last_update) : QString());
+
+    QString error;
+    if (!read_service_items(state, context().dir, state.car_file, error)) {
+        ui::MessageBoxes::error(this, service_items_read_failure_message());
+        ui::end_program();
+        return false;
+    }
+
+    const DueResult due = run_due_computation(context());
+    lstmi_->addItems(due.mi_texts);
+    lstdt_->addItems(due.dt_texts);
+    lblsvcnotice_->setText(due.notice);
+    lbldumi_->setText(due.mi_count_text);
+    lbldudt_->setText(due.dt_count_text);
+    const QPixmap picture = ui::load_picture(context().dir, due.picture);
+    if (picture.isNull()) {
+        return fail();
+    }
+    imgstatus_->setPixmap(picture);
+
+    if (state.gas_log_on) {
+        const FuelFigures figures = compute_fuel_figures(state, context().dir);
+        if (!figures.ok) {
+            return fail();
+        }
+        show_fuel_figures(figures);
+    }
+    return true;
+}
+
+void frmMainScreen::show_fuel_figures(const FuelFigures& figures) {
+    lblcurgasmi_->setText(figures.current_text);
+    lblavggasmi_->setText(figures.average_text);
+    lbllo_->setText(figures.low_text);
+    lblhi_->setText(figures.high_text);
+    lblgasstat_->setText(figures.trend.word);
+    QPalette palette = lblgasstat_->palette();
+    const QColor colour = program_colour(figures.trend.colour, palette);
+    palette.setColor(QPalette::WindowText, colour);
+    // White on the window face cannot be read; a light word gets a dark
+    // ground, as the current mileage has.
+    if (colour.lightnessF() > 0.75) {
+        palette.setColor(QPalette::Window, palette.color(QPalette::ButtonText));
+    }
+    lblgasstat_->setPalette(palette);
+}
+
+void frmMainScreen::on_unload() {
+    // Every close leads back to the vehicle selection screen. Nothing is kept
+    // open between events, so there is no file to close here.
+    forms().show<frmSelectCar>();
+}
+
+bool frmMainScreen::eventFilter(QObject* watched, QEvent* event) {
+    QListWidget* list = watched == lstmi_->viewport()   ? lstmi_
+                        : watched == lstdt_->viewport() ? lstdt_
+                                                        : nullptr;
+    if (list && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        list_Click(list);
+    } else if (list && event->type() == QEvent::MouseButtonDblClick &&
+               static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        list_DblClick(list);
+    }
+    return Form::eventFilter(watched, event);
+}
+
+void frmMainScreen::list_Click(QListWidget* list) { context().state.sel_row = selected_row(list); }
+
+void frmMainScreen::list_DblClick(QListWidget* list) {
+    context().state.sel_row = selected_row(list);
+    open_service_update(list == lstmi_);
+}
+
+void frmMainScreen::btnDueByMi_Click() { open_service_update(true); }
+
+void frmMainScreen::btnDueByDate_Click() { open_service_update(false); }
+
+void frmMainScreen::open_service_update(bool by_mileage) {
+    SharedState& state = context().state;
+    const int row = state.sel_row;
+    const int count = by_mileage ? state.mi_row_count : state.dt_row_count;
+    if (row == 999 || row < 0 || row >= count) {
+        ui::MessageBoxes::error(this, no_item_selected_message());
+        return;
+    }
+    state.upd_by_mi = by_mileage;
+    state.upd_by_dt = !by_mileage;
+    if (service_update_item(state) == 0) {
+        // The row names no service item (a damaged item record).
+        ui::MessageBoxes::error(this, no_item_selected_message());
+        return;
+    }
+    // A dialog still open for another row gives way to the new one.
+    forms().unload_if_loaded<frmServiceUpdate>();
+    forms().show<frmServiceUpdate>();
+}
+
+// The windows these buttons open are not part of the program yet.
+void frmMainScreen::Command1_Click() {}
+
+void frmMainScreen::Command8_Click() {}
+
+void frmMainScreen::Command3_Click() {}
+
+void frmMainScreen::Command4_Click() {}
+
+void frmMainScreen::Command9_Click() {
+    context().state.help_file = QStringLiteral("mnscreen.txt");
+    forms().show<frmhelp>();
+}
+
+void frmMainScreen::Command7_Click() { unload(); }
+
+}  // namespace mantivo

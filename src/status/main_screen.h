@@ -1,0 +1,85 @@
+#pragma once
+
+#include "ui/form.h"
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace mantivo {
+
+struct FuelFigures;
+
+// frmMainScreen: the vehicle's home screen. Its load rebuilds the vehicle's
+// part of the shared state from the data files, runs the due computation and
+// the fuel figures and shows them; from here the user records what was done
+// about a due item and reaches the vehicle's other windows. Every close shows
+// the vehicle selection screen again.
+class frmMainScreen : public ui::Form {
+    Q_OBJECT
+
+public:
+    frmMainScreen(AppContext& context, ui::FormRegistry& registry);
+
+    void on_load() override;
+    void on_unload() override;
+
+    static QString load_failure_message() {
+        return QStringLiteral(
+            "Fatal Error: Needed files are probably missing. You may need to restore from a "
+            "backup.");
+    }
+    static QString no_item_selected_message() {
+        return QStringLiteral("Error. No item selected. Please click on an item first.");
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private slots:
+    // The buttons that lead to the vehicle's other windows; each opens its
+    // window here once that window exists.
+    void Command1_Click();  // "Update Mileage/Fuel Use": the mileage and fuel update
+    void Command8_Click();  // "Fuel Log/Reports": the fuel log viewer
+    void Command3_Click();  // "Maintenance Log/Reports": the maintenance log viewer
+    void Command4_Click();  // "Modify Setup": the setup screens in modify mode
+
+    void Command9_Click();
+    void Command7_Click();
+    void btnDueByMi_Click();
+    void btnDueByDate_Click();
+
+private:
+    // The load's steps after the placement; false when a step failed and the
+    // rest were skipped (or the program was ended).
+    bool load_vehicle();
+    void place_window();
+    void show_fuel_figures(const FuelFigures& figures);
+
+    // A click in a list chooses its selected row (-1 for none); a double
+    // click chooses it and opens the service update for that list.
+    void list_Click(QListWidget* list);
+    void list_DblClick(QListWidget* list);
+    void open_service_update(bool by_mileage);
+
+    QLabel* lblCarName_;
+    QLabel* lbllastdate_;
+    QLabel* lblCurMi_;
+    QLabel* lblcurgasmi_;
+    QLabel* lblavggasmi_;
+    QLabel* lbllo_;
+    QLabel* lblhi_;
+    QLabel* lblgasstat_;
+    QLabel* imgstatus_;
+    QLabel* lblsvcnotice_;
+    QLabel* lbldumi_;
+    QLabel* lbldudt_;
+    QListWidget* lstmi_;
+    QListWidget* lstdt_;
+    QPushButton* Command1_;
+    QPushButton* Command8_;
+    QPushButton* Command3_;
+    QPushButton* Command4_;
+};
+
+}  // namespace mantivo

@@ -1,0 +1,311 @@
+#include "status/service_update.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "status/main_screen.h"
+#include "status/service_update_logic.h"
+#include "store/app_context.h"
+#include "store/input_checks.h"
+#include "store/ole_date.h"
+#include "store/values.h"
+#include "store/vehicle_files.h"
+#include "ui/form_registry.h"
+#include "ui/message_box.h"
+
+namespace mantivo {
+namespace {
+
+QLabel* make_label(QWidget* parent, const QString& text, const char* name = nullptr) {
+    auto* label = new QLabel(text, parent);
+    if (name) {
+        label->setObjectName(QLatin1String(name));
+    }
+    return label;
+}
+
+QRadioButton* make_option(QWidget* parent, const char* name, const QString& text) {
+    auto* option = new QRadioButton(text, parent);
+    option->setObjectName(QLatin1String(name));
+    return option;
+}
+
+QLineEdit* make_box(QWidget* parent, const char* name, int limit, int width) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setMaxLength(limit);
+    box->setFixedWidth(width);
+    return box;
+}
+
+}  // namespace
+
+frmServiceUpdate::frmServiceUpdate(AppContext& context, ui::FormRegistry& registry)
+    : Form(context, registry, QStringLiteral("frmServiceUpdate")) {
+    setWindowTitle(QStringLiteral("Mantivo 1.0"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    set_close_on_deactivate(true);
+
+    auto* frame = new QGroupBox(QStringLiteral("Service Update"), this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+
+    txtsvc_ = new QPlainTextEdit(frame);
+    txtsvc_->setObjectName(QStringLiteral("txtsvc"));
+    txtsvc_->setTabChangesFocus(true);
+    txtsvc_->setFixedHeight(txtsvc_->fontMetrics().lineSpacing() * 2 + 12);
+    txtsvc_->installEventFilter(this);
+    Label5_ = make_label(
+        frame,
+        QStringLiteral(
+            "(This is what will be posted to the maintenance log. You may edit it if you wish.)"),
+        "Label5");
+    QFont narrow = Label5_->font();
+    narrow.setFamilies({QStringLiteral("Arial Narrow"), narrow.family()});
+    narrow.setStretch(QFont::SemiCondensed);
+    narrow.setPointSizeF(7.2);
+    narrow.setBold(true);
+    Label5_->setFont(narrow);
+    Label5_->setWordWrap(true);
+
+    lblinc_ = make_label(frame, QString(), "lblinc");
+    lblm_ = make_label(frame, QString(), "lblm");
+    lbldtmi_ = make_label(frame, QString(), "lbldtmi");
+    auto* every_row = new QHBoxLayout;
+    every_row->addWidget(make_label(frame, QStringLiteral("Every:"), "Label2"));
+    every_row->addWidget(lblinc_);
+    every_row->addWidget(lblm_);
+    every_row->addSpacing(16);
+    every_row->addWidget(make_label(frame, QStringLiteral("Date/Mileage:"), "Label3"));
+    every_row->addWidget(lbldtmi_);
+    every_row->addStretch();
+
+    optservice_ = make_option(frame, "optservice", QStringLiteral("Service performed at:"));
+    txtdt_ = make_box(frame, "txtdt", 8, 72);
+    txtmi_ = make_box(frame, "txtmi", 7, 72);
+    optmi_ = make_option(frame, "optmi", QStringLiteral("Wait until due by mileage"));
+    optdt_ = make_option(frame, "optdt", QStringLiteral("Wait until due by date"));
+    opti_ = make_option(frame, "opti", QStringLiteral("Ignore/Reset to next due date/mileage"));
+    auto* performed_row = new QHBoxLayout;
+    performed_row->addWidget(optservice_);
+    performed_row->addSpacing(8);
+    performed_row->addWidget(make_label(frame, QStringLiteral("Date:"), "Label4"));
+    performed_row->addWidget(txtdt_);
+    performed_row->addSpacing(8);
+    performed_row->addWidget(make_label(frame, QStringLiteral("Mileage:"), "Label6"));
+    performed_row->addWidget(txtmi_);
+    performed_row->addStretch();
+
+    Command1_ = new QPushButton(QStringLiteral("OK"), frame);
+    Command1_->setObjectName(QStringLiteral("Command1"));
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), frame);
+    cancel->setObjectName(QStringLiteral("Command2"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Command1_);
+    buttons->addWidget(cancel);
+
+    auto* service_row = new QHBoxLayout;
+    service_row->addWidget(make_label(frame, QStringLiteral("Service:"), "Label1"), 0, Qt::AlignTop);
+    service_row->addWidget(txtsvc_, 1);
+
+    auto* frame_layout = new QVBoxLayout(frame);
+    frame_layout->setSpacing(4);
+    frame_layout->addLayout(service_row);
+    frame_layout->addWidget(Label5_);
+    frame_layout->addLayout(every_row);
+    frame_layout->addSpacing(4);
+    frame_layout->addLayout(performed_row);
+    frame_layout->addWidget(optmi_);
+    frame_layout->addWidget(optdt_);
+    frame_layout->addWidget(opti_);
+    frame_layout->addStretch();
+    frame_layout->addLayout(buttons);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 4, 6, 6);
+    layout->addWidget(frame);
+
+    setTabOrder(optservice_, txtdt_);
+    setTabOrder(txtdt_, txtmi_);
+    setTabOrder(txtmi_, optmi_);
+    setTabOrder(optmi_, optdt_);
+    setTabOrder(optdt_, opti_);
+    setTabOrder(opti_, Command1_);
+    setTabOrder(Command1_, cancel);
+    setTabOrder(cancel, txtsvc_);
+
+    set_default_button(Command1_);
+    set_cancel_button(cancel);
+    set_check(txtdt_, [this] { return txtdt_Validate(); });
+    connect(Command1_, &QPushButton::clicked, this, &frmServiceUpdate::Command1_Click);
+    connect(cancel, &QPushButton::clicked, this, [this] { unload(); });
+    connect(txtsvc_, &QPlainTextEdit::textChanged, this, &frmServiceUpdate::limit_service_text);
+
+    set_size_twips(6600, 4200);
+}
+
+void frmServiceUpdate::on_load() {
+    const SharedState& state = context().state;
+    item_ = service_update_item(state);
+    if (item_ == 0) {
+        // The main screen opens the dialog only for a row of its lists.
+        unload();
+        return;
+    }
+    const ServiceItem& item = state.svc_items[item_];
+    const bool by_mileage = state.upd_by_mi;
+    const WaitChoices choices = available_wait_choices(by_mileage, item.item_number);
+
+    txtsvc_->setPlainText(fixed_text(item.description).left(kServiceTextLimit));
+    if (by_mileage) {
+        lblinc_->setText(QString::number(item.mileage_interval));
+        lblm_->setText(QStringLiteral("Miles"));
+        lbldtmi_->setText(QString::number(state.mi_row_due[state.sel_row]));
+    } else {
+        lblinc_->setText(QString::number(item.month_interval));
+        lblm_->setText(QStringLiteral("Month(s)"));
+        const QDate due = ole_to_date(state.dt_row_due[state.sel_row]);
+        lbldtmi_->setText(due.isValid() ? short_date(due) : QString());
+    }
+    optmi_->setEnabled(choices.wait_mileage);
+    optdt_->setEnabled(choices.wait_date);
+
+    if (!state.maint_log_on) {
+        txtsvc_->setEnabled(false);
+        Label5_->clear();
+    }
+    txtmi_->setText(QString::number(state.cur_mi));
+    txtdt_->setText(short_date(context().clock->today()));
+    optservice_->setChecked(true);
+    optservice_->setFocus(Qt::OtherFocusReason);
+}
+
+bool frmServiceUpdate::txtdt_Validate() {
+    // The date is only checked while it is the date of a performed service.
+    if (!optservice_->isChecked()) {
+        return true;
+    }
+    const DateFieldResult result = check_date_field(txtdt_->text());
+    if (!result.ok) {
+        ui::MessageBoxes::warning(this, invalid_date_message());
+        return false;
+    }
+    txtdt_->setText(result.text);
+    return true;
+}
+
+void frmServiceUpdate::focus_box(QLineEdit* box) {
+    box->setFocus(Qt::OtherFocusReason);
+    box->selectAll();
+    // The box's own focus handling may undo the selection once the click
+    // that led here is over; select again then.
+    QPointer<QLineEdit> guard(box);
+    QTimer::singleShot(0, box, [guard] {
+        if (guard) {
+            guard->selectAll();
+        }
+    });
+}
+
+void frmServiceUpdate::Command1_Click() {
+    SharedState& state = context().state;
+    const ServiceChoice choice = optservice_->isChecked() ? ServiceChoice::Performed
+                                 : optmi_->isChecked()    ? ServiceChoice::WaitMileage
+                                 : optdt_->isChecked()    ? ServiceChoice::WaitDate
+                                                          : ServiceChoice::Reset;
+
+    // Every check and question first: nothing is written until all pass.
+    PerformedValues performed;
+    if (choice == ServiceChoice::Performed) {
+        const QList<ServiceCheck> checks = performed_checks(
+            txtmi_->text(), txtdt_->text(), state.cur_mi, context().clock->today(), performed);
+        for (const ServiceCheck& check : checks) {
+            QLineEdit* box = check.field == ServiceField::Mileage ? txtmi_ : txtdt_;
+            bool go_on = false;
+            switch (check.kind) {
+                case ServiceCheck::Kind::ErrorRefusal:
+                    ui::MessageBoxes::error(this, check.text);
+                    break;
+                case ServiceCheck::Kind::WarningRefusal:
+                    ui::MessageBoxes::warning(this, check.text);
+                    break;
+                case ServiceCheck::Kind::Question:
+                    go_on = ui::MessageBoxes::ask_yes_no(this, check.text);
+                    break;
+            }
+            if (!go_on) {
+                focus_box(box);
+                return;
+            }
+        }
+    }
+
+    const ServiceItem updated = updated_item(state.svc_items[item_], choice, performed);
+
+    // The log line goes first: when it cannot be written the user is told and
+    // nothing changes, so no service is recorded without its log line.
+    if (choice == ServiceChoice::Performed && state.maint_log_on) {
+        QString message;
+        if (!post_service_entry(context().dir, state.car_file,
+                                service_log_entry(performed, txtsvc_->toPlainText()), message)) {
+            ui::MessageBoxes::error(this, message);
+            return;
+        }
+    }
+
+    state.svc_items[item_] = updated;
+    QString error;
+    if (!write_service_items(state, context().dir, state.car_file, item_, item_, error)) {
+        ui::MessageBoxes::error(this, service_items_write_failure_message());
+    }
+
+    // The main screen works the status out again from the files.
+    unload();
+    forms().unload_if_loaded<frmMainScreen>();
+    forms().show<frmMainScreen>();
+    state.sel_row = 999;
+}
+
+void frmServiceUpdate::limit_service_text() {
+    const QString text = txtsvc_->toPlainText();
+    QString limited = text;
+    limited.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    limited.replace(QChar::ParagraphSeparator, QLatin1Char(' '));
+    limited.truncate(kServiceTextLimit);
+    if (limited == text) {
+        return;
+    }
+    const QSignalBlocker blocker(txtsvc_);
+    const int cursor = qMin(txtsvc_->textCursor().position(), int(limited.size()));
+    txtsvc_->setPlainText(limited);
+    QTextCursor moved = txtsvc_->textCursor();
+    moved.setPosition(cursor);
+    txtsvc_->setTextCursor(moved);
+}
+
+bool frmServiceUpdate::eventFilter(QObject* watched, QEvent* event) {
+    // Enter in the log text presses OK, as it does everywhere else in the
+    // dialog; the text is one line.
+    if (watched == txtsvc_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            Command1_->click();
+            return true;
+        }
+    }
+    return Form::eventFilter(watched, event);
+}
+
+}  // namespace mantivo

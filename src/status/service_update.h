@@ -1,0 +1,55 @@
+#pragma once
+
+#include "ui/form.h"
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace mantivo {
+
+// frmServiceUpdate: records what the user did about the item of the chosen
+// row of a due list: a service performed (posted to the maintenance log when
+// the vehicle keeps one), a wait until the item comes due by the other
+// measure, or a reset to its next due point. Writes the one item and reloads
+// the main screen; closes without saving when another window becomes active.
+class frmServiceUpdate : public ui::Form {
+    Q_OBJECT
+
+public:
+    frmServiceUpdate(AppContext& context, ui::FormRegistry& registry);
+
+    void on_load() override;
+
+    // The most characters the text for the maintenance log holds.
+    static constexpr int kServiceTextLimit = 60;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Command1_Click();
+    bool txtdt_Validate();
+    // Keeps the log text to one line of at most 60 characters.
+    void limit_service_text();
+    // Gives a box the focus with its whole text selected.
+    static void focus_box(QLineEdit* box);
+
+    int item_ = 0;  // the item's position in svc_items
+    QPlainTextEdit* txtsvc_;
+    QLabel* Label5_;
+    QLabel* lblinc_;
+    QLabel* lblm_;
+    QLabel* lbldtmi_;
+    QRadioButton* optservice_;
+    QRadioButton* optmi_;
+    QRadioButton* optdt_;
+    QRadioButton* opti_;
+    QLineEdit* txtdt_;
+    QLineEdit* txtmi_;
+    QPushButton* Command1_;
+};
+
+}  // namespace mantivo

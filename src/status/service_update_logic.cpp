@@ -1,0 +1,167 @@
+#include "status/service_update_logic.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "store/input_checks.h"
+#include "store/ole_date.h"
+#include "store/record_file.h"
+#include "store/values.h"
+
+namespace mantivo {
+namespace {
+
+qint32 add_held(qint32 a, qint32 b) {
+    const qint64 sum = qint64(a) + qint64(b);
+    return static_cast<qint32>(std::clamp<qint64>(sum, std::numeric_limits<qint32>::min(),
+                                                  std::numeric_limits<qint32>::max()));
+}
+
+// The last date moved on by a number of months; a damaged date stays.
+double moved_date(double last_date, int months) {
+    const QDate last = ole_to_date(last_date);
+    if (!last.isValid()) {
+        return last_date;
+    }
+    const QDate moved = add_months(last, months);
+    return moved.isValid() ? date_to_ole(moved) : last_date;
+}
+
+}  // namespace
+
+int service_update_item(const SharedState& state) {
+    const int row = state.sel_row;
+    int item = 0;
+    if (state.upd_by_mi && row >= 0 && row < state.mi_row_count && row < kItemCount) {
+        item = state.mi_rows[row];
+    } else if (state.upd_by_dt && row >= 0 && row < state.dt_row_count && row < kItemCount) {
+        item = state.dt_rows[row];
+    }
+    return item >= 1 && item <= kItemCount ? item : 0;
+}
+
+WaitChoices available_wait_choices(bool by_mileage, int item_number) {
+    WaitChoices choices;
+    if (by_mileage) {
+        choices.wait_date = !(item_number == 14 || (item_number >= 24 && item_number <= 35));
+    } else {
+        choices.wait_mileage =
+            !(item_number == 12 || item_number == 13 || item_number == 15 || item_number == 16);
+    }
+    return choices;
+}
+
+QString mileage_not_digits_message() {
+    return QStringLiteral("Invalid Input -- No commas, periods, or non-numeric data permitted.");
+}
+
+QString mileage_greater_question() {
+    return QStringLiteral(
+        "You entered a mileage greater than your current mileage. Is this correct?");
+}
+
+QString mileage_far_less_question() {
+    return QStringLiteral(
+        "You entered a mileage significantly less than the current mileage. Is this correct?");
+}
+
+QString date_ahead_question() {
+    return QStringLiteral("You entered a date ahead of the current date. Is this correct?");
+}
+
+QString date_over_two_months_question() {
+    return QStringLiteral("You are entering a date that is over two months old. Is this correct?");
+}
+
+QList<ServiceCheck> performed_checks(const QString& mileage_text, const QString& date_text,
+                                     qint32 cur_mi, QDate today, PerformedValues& values) {
+    using Kind = ServiceCheck::Kind;
+    QList<ServiceCheck> checks;
+
+    // The box takes seven characters, so a mileage of digits always fits; a
+    // longer one put there otherwise is refused like any other bad mileage.
+    const auto mileage = to_int32(leading_number(mileage_text));
+    if (!is_digits_only(mileage_text) || !mileage) {
+        checks.append({Kind::ErrorRefusal, mileage_not_digits_message(), ServiceField::Mileage});
+        return checks;
+    }
+    const qint32 m = *mileage;
+    if (m > cur_mi) {
+        checks.append({Kind::Question, mileage_greater_question(), ServiceField::Mileage});
+    }
+    if (qint64(m) < qint64(cur_mi) - 1000) {
+        checks.append({Kind::Question, mileage_far_less_question(), ServiceField::Mileage});
+    }
+
+    // The date is read by the same rules as the date box's own check, so a
+    // date typed and confirmed with Enter (no check has run) reads the same.
+    const DateFieldResult date = check_date_field(date_text);
+    if (!date.ok) {
+        checks.append({Kind::WarningRefusal, invalid_date_message(), ServiceField::Date});
+        return checks;
+    }
+    const QDate d = date.date;
+    if (d > today) {
+        checks.append({Kind::Question, date_ahead_question(), ServiceField::Date});
+    }
+    if (d < add_months(today, -2)) {
+        checks.append({Kind::Question, date_over_two_months_question(), ServiceField::Date});
+    }
+    values.mileage = m;
+    values.date = d;
+    return checks;
+}
+
+ServiceItem updated_item(const ServiceItem& item, ServiceChoice choice,
+                         const PerformedValues& performed) {
+    ServiceItem updated = item;
+    switch (choice) {
+        case ServiceChoice::Performed:
+            updated.last_mileage = performed.mileage;
+            updated.last_date = date_to_ole(performed.date);
+            break;
+        case ServiceChoice::WaitMileage:
+            updated.last_date = moved_date(item.last_date, item.month_interval);
+            break;
+        case ServiceChoice::WaitDate:
+            updated.last_mileage = add_held(item.last_mileage, item.mileage_interval);
+            break;
+        case ServiceChoice::Reset:
+            updated.last_mileage = add_held(item.last_mileage, item.mileage_interval);
+            updated.last_date = moved_date(item.last_date, item.month_interval);
+            break;
+    }
+    return updated;
+}
+
+MaintEntry service_log_entry(const PerformedValues& performed, const QString& text) {
+    return MaintEntry{date_to_ole(performed.date), performed.mileage, fixed_text(text)};
+}
+
+QString maintenance_log_file_name(const QString& car_file) { return car_file + QStringLiteral(".log"); }
+
+QString maintenance_log_write_failure_message() {
+    return QStringLiteral(
+        "Error. Could not write to the maintenance log file. The service was not recorded.");
+}
+
+bool post_service_entry(const DataDir& dir, const QString& car_file, const MaintEntry& entry,
+                        QString& message) {
+    const auto path = dir.data_file(maintenance_log_file_name(car_file));
+    if (!path) {
+        message = maintenance_log_write_failure_message();
+        return false;
+    }
+    if (record_file::count(*path) >= kMaxLogEntries) {
+        message = log_capacity_message();
+        return false;
+    }
+    QString error;
+    if (!record_file::append_record(*path, encode_record(entry), kMaxLogEntries, error)) {
+        message = maintenance_log_write_failure_message();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace mantivo

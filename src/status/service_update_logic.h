@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include "store/data_dir.h"
+#include "store/records.h"
+#include "store/shared_state.h"
+
+namespace mantivo {
+
+// What the user did about the item of a due list.
+enum class ServiceChoice {
+    Performed,    // "Service performed at:" a date and a mileage
+    WaitMileage,  // "Wait until due by mileage": the date moves one interval on
+    WaitDate,     // "Wait until due by date": the mileage moves one interval on
+    Reset,        // "Ignore/Reset to next due date/mileage": both move on
+};
+
+// The item of svc_items that the service update works on: the item number of
+// the chosen row of the list named by upd_by_mi / upd_by_dt. 0 when sel_row is
+// not a row of that list or the row names no item of 1..38 (a damaged record).
+int service_update_item(const SharedState& state);
+
+// Which of the two waiting choices the dialog offers. From the mileage list
+// "Wait until due by mileage" is never offered, and "Wait until due by date"
+// not for item 14 and items 24 to 35; from the date list the reverse holds,
+// with items 12, 13, 15 and 16 kept from waiting by mileage.
+struct WaitChoices {
+    bool wait_mileage = false;
+    bool wait_date = false;
+
+    bool operator==(const WaitChoices&) const = default;
+};
+WaitChoices available_wait_choices(bool by_mileage, int item_number);
+
+// The box a check of "Service performed at:" points the user to.
+enum class ServiceField { Mileage, Date };
+
+// One check of a performed service, in the order OK runs them: a refusal
+// (a message with the error or the warning icon, then OK stops) or a question
+// (Yes goes on, No stops). When OK stops, the named box gets the focus with
+// its whole text selected.
+struct ServiceCheck {
+    enum class Kind { ErrorRefusal, WarningRefusal, Question };
+    Kind kind = Kind::ErrorRefusal;
+    QString text;
+    ServiceField field = ServiceField::Mileage;
+
+    bool operator==(const ServiceCheck&) const = default;
+};
+
+// The service mileage and date read from the two boxes.
+struct PerformedValues {
+    qint32 mileage = 0;
+    QDate date;
+};
+
+// The checks a performed service meets, in order, for the two boxes' texts.
+// The list ends at the first refusal, since nothing after it is looked at.
+// values receives the mileage and date that pass (when the list holds no
+// refusal).
+QList<ServiceCheck> performed_checks(const QString& mileage_text, const QString& date_text,
+                                     qint32 cur_mi, QDate today, PerformedValues& values);
+
+// The messages and questions of OK.
+QString mileage_not_digits_message();
+QString mileage_greater_question();
+QString mileage_far_less_question();
+QString date_ahead_question();
+QString date_over_two_months_question();
+
+// The item after the choice: a performed service takes the mileage and date
+// given; waiting and resetting move the last date on by the month interval
+// and/or the last mileage on by the mileage interval (held to the 32-bit
+// range). A last date that is no date stays as it is.
+ServiceItem updated_item(const ServiceItem& item, ServiceChoice choice,
+                         const PerformedValues& performed = {});
+
+// The maintenance log line of a performed service: its date, mileage and the
+// text cut or filled with blanks to 70 characters.
+MaintEntry service_log_entry(const PerformedValues& performed, const QString& text);
+
+// The maintenance log file of a vehicle: car_file + ".log".
+QString maintenance_log_file_name(const QString& car_file);
+
+// Appends the entry to the vehicle's maintenance log as record n + 1, after
+// the last record, creating a missing log. A full log (1500 entries) is
+// refused with nothing written; a full log or a failed write gives the
+// message to show in message.
+bool post_service_entry(const DataDir& dir, const QString& car_file, const MaintEntry& entry,
+                        QString& message);
+
+// Our own message for a maintenance log that could not be written.
+QString maintenance_log_write_failure_message();
+
+}  // namespace mantivo
