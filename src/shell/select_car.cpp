@@ -14,6 +14,7 @@
 #include "misc/about_box.h"
 #include "misc/help_viewer.h"
 #include "misc/settings_dialog.h"
+#include "status/main_screen.h"
 #include "store/app_context.h"
 #include "store/record_file.h"
 #include "store/values.h"
@@ -225,8 +226,7 @@ void frmSelectCar::lstCarlist_DblClick() {
 
 void frmSelectCar::open_vehicle() {
     unload();
-    // The main screen opens here once it exists; until then the list comes back.
-    forms().show<frmSelectCar>();
+    forms().show<frmMainScreen>();
 }
 
 void frmSelectCar::open_new_car_profile() {
