@@ -127,9 +127,11 @@ frmServiceUpdate::frmServiceUpdate(AppContext& context, ui::FormRegistry& regist
     frame_layout->addLayout(every_row);
     frame_layout->addSpacing(4);
     frame_layout->addLayout(performed_row);
-    frame_layout->addWidget(optmi_);
-    frame_layout->addWidget(optdt_);
-    frame_layout->addWidget(opti_);
+    // Each option keeps its own width, so a click beside its text does not
+    // count as a click on it.
+    frame_layout->addWidget(optmi_, 0, Qt::AlignLeft);
+    frame_layout->addWidget(optdt_, 0, Qt::AlignLeft);
+    frame_layout->addWidget(opti_, 0, Qt::AlignLeft);
     frame_layout->addStretch();
     frame_layout->addLayout(buttons);
 

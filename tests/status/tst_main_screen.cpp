@@ -1,0 +1,390 @@
+// The main screen on fixture files: what its load shows, how it fails, the
+// row choice that opens the service update, and the ways back to the
+// selection screen.
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+#include "misc/help_viewer.h"
+#include "screen_fixture.h"
+#include "shell/select_car.h"
+#include "status/main_screen.h"
+#include "status/service_update.h"
+#include "status_fixtures.h"
+#include "store/vehicle_files.h"
+
+using namespace mantivo;
+using namespace mantivo::test;
+
+namespace {
+
+QStringList list_lines(QListWidget* list) {
+    QStringList lines;
+    for (int i = 0; i < list->count(); ++i) {
+        lines.append(list->item(i)->text());
+    }
+    return lines;
+}
+
+QString text_of(QWidget* form, const char* name) { return child<QLabel>(form, QLatin1String(name))->text(); }
+
+bool has_picture(QWidget* form) {
+    const QLabel* picture = child<QLabel>(form, QStringLiteral("imgstatus"));
+    return !picture->pixmap().isNull();
+}
+
+// The picture the load draws on the fixture clock (seeded from its time of day).
+QString drawn_picture(NoticeRule rule, double seconds_of_day) {
+    SeededRandom random;
+    seed_from_time_of_day(random, seconds_of_day);
+    return status_picture(rule, draw_picture_number(random));
+}
+
+QPoint row_centre(QListWidget* list, int row) { return list->visualItemRect(list->item(row)).center(); }
+
+}  // namespace
+
+class TestMainScreen : public QObject, private ScreenFixture {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { init_gui_test_environment(); }
+
+    void init() {
+        start();
+        state().set_thresholds(Thresholds{});
+        write_status_pictures(*work);
+    }
+
+    void cleanup() {
+        const QString problems = finish();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    }
+
+    void shows_the_vehicle_written_by_the_store() {
+        write_fixture_vehicle(*work);
+        state().car_name = QStringLiteral("Blue Sedan");
+        auto* form = registry->show<frmMainScreen>();
+        QVERIFY(form);
+        QVERIFY(answerer->shown().isEmpty());
+
+        QCOMPARE(form->windowTitle(), QStringLiteral("Mantivo 2.0"));
+        QCOMPARE(text_of(form, "lblCarName"), QStringLiteral("Blue Sedan"));
+        QCOMPARE(text_of(form, "lblCurMi"), QStringLiteral("027999"));
+        QCOMPARE(text_of(form, "lbllastdate"), QStringLiteral("6/1/24"));
+        QCOMPARE(list_lines(child<QListWidget>(form, "lstmi")),
+                 (QStringList{mileage_row(22500, "Rotate tires"), mileage_row(28000, "Change oil and filter"),
+                              mileage_row(35000, "Replace air filter")}));
+        QCOMPARE(list_lines(child<QListWidget>(form, "lstdt")),
+                 (QStringList{date_row("4/1/24", "Rotate tires"), date_row("6/15/24", "Change oil and filter"),
+                              date_row("8/1/24", "Replace wiper blades"), date_row("1/10/25", "Replace air filter")}));
+        QCOMPARE(text_of(form, "lblsvcnotice"), QStringLiteral(" 2 service item(s) are OVERDUE!"));
+        QCOMPARE(text_of(form, "lbldumi"), QStringLiteral("2"));
+        QCOMPARE(text_of(form, "lbldudt"), QStringLiteral("2"));
+        QVERIFY(has_picture(form));
+        QCOMPARE(text_of(form, "lblcurgasmi"), QStringLiteral("29.90"));
+        QCOMPARE(text_of(form, "lblavggasmi"), QStringLiteral("29.90"));
+        QCOMPARE(text_of(form, "lbllo"), QStringLiteral("29.90"));
+        QCOMPARE(text_of(form, "lblhi"), QStringLiteral("29.90"));
+        QCOMPARE(text_of(form, "lblgasstat"), QStringLiteral("N/A"));
+        QVERIFY(child<QPushButton>(form, "Command3")->isEnabled());
+        QVERIFY(child<QPushButton>(form, "Command8")->isEnabled());
+
+        QCOMPARE(state().car_index, 2);
+        QCOMPARE(state().car_file, QStringLiteral("Blueedan"));
+        QCOMPARE(state().sel_row, 999);
+        QCOMPARE(state().gas_count, 2);
+    }
+
+    // One vehicle and its first item written byte by byte in the layout the
+    // older program's files have.
+    void shows_a_vehicle_written_in_the_original_layout() {
+        const QByteArray car_record = QByteArray::fromHex(
+            "0400" "31393939"                  // year 1999
+            "0a00" "426c75652053656461 6e"      // Blue Sedan
+            "0500" "3237393939"                // 27999
+            "0300" "594553"                    // YES
+            "0300" "594553"                    // YES
+            "0800" "426c7565656461 6e"          // Blueedan
+            "00000000 8030e640");              // 1 June 2024 (day 45444)
+        QCOMPARE(car_record.size(), 53);
+        QByteArray item_record = QByteArray::fromHex("0100" "0100");  // item 1, ticked
+        item_record.append(QByteArray("Change oil and filter").leftJustified(70, ' '));
+        item_record.append(QByteArray::fromHex(
+            "b80b0000"             // every 3000 miles
+            "0300"                 // every 3 months
+            "a8610000"             // last at 25000
+            "00000000c026e640"));  // on 15 March 2024 (day 45366)
+        QCOMPARE(item_record.size(), 92);
+        work->write_data(kCarInfoFile, car_record);
+        work->write_data(QStringLiteral("Blueedan"), item_record);
+
+        state().car_name = QStringLiteral("Blue Sedan");
+        auto* form = registry->show<frmMainScreen>();
+        QVERIFY(answerer->shown().isEmpty());
+        QCOMPARE(text_of(form, "lblCarName"), QStringLiteral("Blue Sedan"));
+        QCOMPARE(text_of(form, "lblCurMi"), QStringLiteral("027999"));
+        QCOMPARE(text_of(form, "lbllastdate"), QStringLiteral("6/1/24"));
+        QCOMPARE(list_lines(child<QListWidget>(form, "lstmi")),
+                 QStringList{mileage_row(28000, "Change oil and filter")});
+        QCOMPARE(list_lines(child<QListWidget>(form, "lstdt")),
+                 QStringList{date_row("6/15/24", "Change oil and filter")});
+        QCOMPARE(text_of(form, "lblsvcnotice"), QStringLiteral(" 2 service item(s) are DUE!"));
+        // The fuel log did not exist: it is created empty and shows nothing.
+        QVERIFY(work->data_exists(QStringLiteral("Blueedan.gas")));
+        QCOMPARE(text_of(form, "lblcurgasmi"), QStringLiteral("N/A"));
+    }
+
+    void takes_the_last_vehicle_of_a_description() {
+        write_fixture_vehicle(*work);
+        QList<CarInfo> cars{car("Blue Sedan", "Blueedan"), car("Red Wagon", "Red agon", "1200"),
+                            car("Blue Sedan", "Bluedan2", "30100", "NO", "NO", QDate(2024, 5, 20))};
+        write_records(*work, kCarInfoFile, cars);
+        QList<ServiceItem> items = fixture_schedule();
+        items[0].description = fixed_text(QStringLiteral("Second car's oil"));
+        write_records(*work, QStringLiteral("Bluedan2"), items);
+
+        state().car_name = QStringLiteral("Blue Sedan");
+        auto* form = registry->show<frmMainScreen>();
+        QVERIFY(answerer->shown().isEmpty());
+        QCOMPARE(state().car_index, 3);
+        QCOMPARE(state().car_file, QStringLiteral("Bluedan2"));
+        QCOMPARE(text_of(form, "lblCurMi"), QStringLiteral("030100"));
+        QCOMPARE(text_of(form, "lbllastdate"), QStringLiteral("5/20/24"));
+        QCOMPARE(child<QListWidget>(form, "lstmi")->item(1)->text(), mileage_row(28000, "Second car's oil"));
+        QVERIFY(!child<QPushButton>(form, "Command3")->isEnabled());
+        QVERIFY(!child<QPushButton>(form, "Command8")->isEnabled());
+    }
+
+    void shows_six_digits_of_mileage_data() {
+        QTest::addColumn<QString>("mileage");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("7") << "7" << "000007";
+        QTest::newRow("0") << "0" << "000000";
+        QTest::newRow("six digits") << "123456" << "123456";
+        QTest::newRow("seven digits") << "1234567" << "1234567";
+    }
+
+    void shows_six_digits_of_mileage() {
+        QFETCH(QString, mileage);
+        QFETCH(QString, shown);
+        write_fixture_vehicle(*work, car("Blue Sedan", "Blueedan", mileage));
+        state().car_name = QStringLiteral("Blue Sedan");
+        auto* form = registry->show<frmMainScreen>();
+        QCOMPARE(text_of(form, "lblCurMi"), shown);
+        QCOMPARE(state().cur_mi, mileage.toInt());
+    }
+
+    void log_buttons_follow_the_flags_data() {
+        QTest::addColumn<QString>("gas");
+        QTest::addColumn<QString>("maint");
+        QTest::newRow("both on") << "YES" << "YES";
+        QTest::newRow("both off") << "NO" << "NO";
+        QTest::newRow("lower case counts as off") << "yes" << "yes";
+        QTest::newRow("fuel only") << "YES" << "NO";
+    }
+
+    void log_buttons_follow_the_flags() {
+        QFETCH(QString, gas);
+        QFETCH(QString, maint);
+        write_fixture_vehicle(*work, car("Blue Sedan", "Blueedan", "27999", gas, maint));
+        state().car_name = QStringLiteral("Blue Sedan");
+        auto* form = registry->show<frmMainScreen>();
+        QCOMPARE(child<QPushButton>(form, "Command8")->isEnabled(), gas == QLatin1String("YES"));
+        QCOMPARE(child<QPushButton>(form, "Command3")->isEnabled(), maint == QLatin1String("YES"));
+        // Without fuel tracking the figures keep their design text.
+        if (gas != QLatin1String("YES")) {
+            QCOMPARE(text_of(form, "lblcurgasmi"), QStringLiteral("N/A"));
+        }
+    }
+
+    void load_failures_keep_what_was_filled_data() {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("the drawn picture missing") << "drawn picture" << true;
+        QTest::newRow("every other picture missing") << "other pictures" << false;
+        QTest::newRow("damaged fuel log") << "fuel log" << true;
+    }
+
+    void load_failures_keep_what_was_filled() {
+        QFETCH(QString, failure);
+        QFETCH(bool, fails);
+        write_fixture_vehicle(*work);
+        const QString drawn = drawn_picture(NoticeRule::Overdue, context->clock->seconds_of_day());
+        if (failure == QLatin1String("drawn picture")) {
+            QVERIFY(QFile::remove(work->path() + QLatin1Char('/') + drawn));
+        } else if (failure == QLatin1String("other pictures")) {
+            for (const QString& name : status_picture_files()) {
+                QVERIFY(name == drawn || QFile::remove(work->path() + QLatin1Char('/') + name));
+            }
+        } else {
+            work->write_data(QStringLiteral("Blueedan.gas"), QByteArray(10, '\0'));  // a record cut short
+        }
+
+        state().car_name = QStringLiteral("Blue Sedan");
+        auto* form = registry->show<frmMainScreen>();
+        QVERIFY(form);
+        if (fails) {
+            QCOMPARE(answerer->texts(), QStringList{frmMainScreen::load_failure_message()});
+            QCOMPARE(answerer->shown().first().icon, ui::MsgIcon::Error);
+        } else {
+            QVERIFY(answerer->shown().isEmpty());
+        }
+        // The lists and the notice come before the picture and the figures.
+        QCOMPARE(child<QListWidget>(form, "lstmi")->count(), 3);
+        QCOMPARE(child<QListWidget>(form, "lstdt")->count(), 4);
+        QCOMPARE(text_of(form, "lblsvcnotice"), QStringLiteral(" 2 service item(s) are OVERDUE!"));
+        QCOMPARE(has_picture(form), failure != QLatin1String("drawn picture"));
+        QCOMPARE(text_of(form, "lblcurgasmi"), fails ? QStringLiteral("N/A") : QStringLiteral("29.90"));
+        QCOMPARE(ending->count(), 0);
+    }
+
+    void damaged_item_file_ends_the_program() {
+        write_fixture_vehicle(*work);
+        work->write_data(QStringLiteral("Blueedan"), QByteArray(50, '\0'));  // item 1 cut short
+        state().car_name = QStringLiteral("Blue Sedan");
+        registry->load<frmMainScreen>();
+        QCOMPARE(answerer->texts(), QStringList{service_items_read_failure_message()});
+        QCOMPARE(answerer->shown().first().icon, ui::MsgIcon::Error);
+        QCOMPARE(ending->count(), 1);
+    }
+
+    void unknown_vehicle_opens_with_nothing_to_change() {
+        write_fixture_vehicle(*work);
+        state().car_name = QStringLiteral("Green Van");
+        state().car_file = QStringLiteral("Earlier1");
+        auto* form = registry->show<frmMainScreen>();
+        QCOMPARE(answerer->texts(), QStringList{frmMainScreen::load_failure_message()});
+        QCOMPARE(text_of(form, "lblCarName"), QString());
+        QCOMPARE(state().car_file, QStringLiteral("Earlier1"));
+        QVERIFY(!work->data_exists(QStringLiteral("Earlier1")));
+        QCOMPARE(child<QListWidget>(form, "lstmi")->count(), 0);
+        for (const char* name : {"Command1", "Command3", "Command4", "Command8"}) {
+            QVERIFY2(!child<QPushButton>(form, QLatin1String(name))->isEnabled(), name);
+        }
+    }
+
+    void row_choice_opens_the_service_update_data() {
+        QTest::addColumn<bool>("with_item_20");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("due_shown");  // empty: the no-selection message
+
+        QTest::newRow("mileage Update before any click") << true << "press mileage" << "";
+        QTest::newRow("date Update before any click") << true << "press date" << "";
+        QTest::newRow("date row 2, mileage Update") << true << "click date 2, press mileage" << "35000";
+        QTest::newRow("date row 2, mileage Update, 2 mileage rows")
+            << false << "click date 2, press mileage" << "";
+        QTest::newRow("mileage row 1, date Update") << true << "click mileage 1, press date" << "6/15/24";
+        QTest::newRow("double click on a mileage row") << true << "double click mileage 0" << "22500";
+        QTest::newRow("double click on a date row") << true << "double click date 3" << "1/10/25";
+        QTest::newRow("double click below the rows of an empty list") << true << "double click empty" << "";
+    }
+
+    void row_choice_opens_the_service_update() {
+        QFETCH(bool, with_item_20);
+        QFETCH(QString, action);
+        QFETCH(QString, due_shown);
+        write_fixture_vehicle(*work);
+        QList<ServiceItem> items = fixture_schedule(with_item_20);
+        if (action == QLatin1String("double click empty")) {
+            for (ServiceItem& i : items) {
+                i.ticked = 0;
+            }
+        }
+        write_records(*work, QStringLiteral("Blueedan"), items);
+        state().car_name = QStringLiteral("Blue Sedan");
+        auto* form = registry->show<frmMainScreen>();
+        QVERIFY(activate(form));
+        auto* lstmi = child<QListWidget>(form, "lstmi");
+        auto* lstdt = child<QListWidget>(form, "lstdt");
+
+        const QStringList steps = action.split(QStringLiteral(", "));
+        for (const QString& step : steps) {
+            const QStringList words = step.split(QLatin1Char(' '));
+            QListWidget* list = step.contains(QLatin1String("mileage")) ? lstmi : lstdt;
+            if (step.startsWith(QLatin1String("press"))) {
+                click(child<QPushButton>(form, list == lstmi ? "btnDueByMi" : "btnDueByDate"));
+            } else if (step.startsWith(QLatin1String("click"))) {
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row_centre(list, words.last().toInt()));
+            } else if (step == QLatin1String("double click empty")) {
+                double_click(lstmi->viewport(), QPoint(20, 10));
+            } else {
+                double_click(list->viewport(), row_centre(list, words.last().toInt()));
+            }
+        }
+
+        auto* dialog = registry->find<frmServiceUpdate>();
+        if (due_shown.isEmpty()) {
+            QVERIFY(!dialog);
+            QCOMPARE(answerer->texts(), QStringList{frmMainScreen::no_item_selected_message()});
+            QCOMPARE(answerer->shown().first().icon, ui::MsgIcon::Error);
+        } else {
+            QVERIFY(dialog);
+            QVERIFY(answerer->shown().isEmpty());
+            QCOMPARE(text_of(dialog, "lbldtmi"), due_shown);
+            QCOMPARE(state().upd_by_mi, due_shown.count(QLatin1Char('/')) == 0);
+            QCOMPARE(state().upd_by_dt, !state().upd_by_mi);
+        }
+    }
+
+    void every_close_shows_the_selection_screen_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Return to Main Menu") << "button";
+        QTest::newRow("Enter") << "enter";
+        QTest::newRow("close box") << "close";
+    }
+
+    void every_close_shows_the_selection_screen() {
+        QFETCH(QString, way);
+        write_fixture_vehicle(*work);
+        state().car_name = QStringLiteral("Blue Sedan");
+        auto* form = registry->show<frmMainScreen>();
+        QVERIFY(activate(form));
+        if (way == QLatin1String("button")) {
+            click(child<QPushButton>(form, "Command7"));
+        } else if (way == QLatin1String("enter")) {
+            auto* list = child<QListWidget>(form, "lstmi");
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Return);
+        } else {
+            form->close();
+        }
+        QVERIFY(!registry->find<frmMainScreen>());
+        auto* select = registry->find<frmSelectCar>();
+        QVERIFY(select);
+        QVERIFY(select->isVisible());
+    }
+
+    void help_shows_the_main_screen_text() {
+        write_fixture_vehicle(*work);
+        write_file(work->path() + QStringLiteral("/mnscreen.txt"), "\"Main screen help\"\r\n");
+        state().car_name = QStringLiteral("Blue Sedan");
+        auto* form = registry->show<frmMainScreen>();
+        QVERIFY(activate(form));
+        click(child<QPushButton>(form, "Command9"));
+        QCOMPARE(state().help_file, QStringLiteral("mnscreen.txt"));
+        auto* help = registry->find<frmhelp>();
+        QVERIFY(help);
+        QCOMPARE(list_lines(child<QListWidget>(help, "lsthelp")), QStringList{"Main screen help"});
+        QVERIFY(registry->find<frmMainScreen>());
+    }
+
+    void choosing_on_the_selection_screen_opens_it() {
+        write_fixture_vehicle(*work);
+        auto* select = registry->show<frmSelectCar>();
+        QVERIFY(activate(select));
+        child<QListWidget>(select, "lstCarlist")->setCurrentRow(1);
+        click(child<QPushButton>(select, "Command1"));
+        QVERIFY(!registry->find<frmSelectCar>());
+        auto* form = registry->find<frmMainScreen>();
+        QVERIFY(form);
+        QVERIFY(form->isVisible());
+        QCOMPARE(text_of(form, "lblCarName"), QStringLiteral("Blue Sedan"));
+        QVERIFY(answerer->shown().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestMainScreen)
+#include "tst_main_screen.moc"
