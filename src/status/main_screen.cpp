@@ -269,6 +269,7 @@ frmMainScreen::frmMainScreen(AppContext& context, ui::FormRegistry& registry)
         list->viewport()->installEventFilter(this);
         button = make_button(frame, button_name, QStringLiteral("Update"));
         auto* hint_label = make_label(frame, hint);
+        hint_label->setWordWrap(true);
         auto* hint_row = new QHBoxLayout;
         hint_row->setSpacing(4);
         hint_row->addWidget(fixed_picture(frame, arrow, 16));

@@ -97,9 +97,9 @@ frmServiceUpdate::frmServiceUpdate(AppContext& context, ui::FormRegistry& regist
     optmi_ = make_option(frame, "optmi", QStringLiteral("Wait until due by mileage"));
     optdt_ = make_option(frame, "optdt", QStringLiteral("Wait until due by date"));
     opti_ = make_option(frame, "opti", QStringLiteral("Ignore/Reset to next due date/mileage"));
+    // The service's date and mileage sit under their option, indented.
     auto* performed_row = new QHBoxLayout;
-    performed_row->addWidget(optservice_);
-    performed_row->addSpacing(8);
+    performed_row->addSpacing(24);
     performed_row->addWidget(make_label(frame, QStringLiteral("Date:"), "Label4"));
     performed_row->addWidget(txtdt_);
     performed_row->addSpacing(8);
@@ -126,6 +126,7 @@ frmServiceUpdate::frmServiceUpdate(AppContext& context, ui::FormRegistry& regist
     frame_layout->addWidget(Label5_);
     frame_layout->addLayout(every_row);
     frame_layout->addSpacing(4);
+    frame_layout->addWidget(optservice_, 0, Qt::AlignLeft);
     frame_layout->addLayout(performed_row);
     // Each option keeps its own width, so a click beside its text does not
     // count as a click on it.
