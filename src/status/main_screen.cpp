@@ -84,13 +84,20 @@ void set_text_colour(QWidget* widget, QPalette::ColorRole role, const QColor& co
 QColor program_colour(qint32 value, const QPalette& palette) {
     if (value < 0) {
         switch (value & 0xFF) {
-            case 5: return palette.color(QPalette::Base);             // window background
-            case 8: return palette.color(QPalette::WindowText);       // window text
-            case 13: return palette.color(QPalette::Highlight);       // highlight
-            case 14: return palette.color(QPalette::HighlightedText); // highlighted text
-            case 15: return palette.color(QPalette::Button);          // button face
-            case 18: return palette.color(QPalette::ButtonText);      // button text
-            default: return palette.color(QPalette::WindowText);
+            case 5:
+                return palette.color(QPalette::Base);  // window background
+            case 8:
+                return palette.color(QPalette::WindowText);  // window text
+            case 13:
+                return palette.color(QPalette::Highlight);  // highlight
+            case 14:
+                return palette.color(QPalette::HighlightedText);  // highlighted text
+            case 15:
+                return palette.color(QPalette::Button);  // button face
+            case 18:
+                return palette.color(QPalette::ButtonText);  // button text
+            default:
+                return palette.color(QPalette::WindowText);
         }
     }
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
@@ -117,8 +124,7 @@ frmMainScreen::frmMainScreen(AppContext& context, ui::FormRegistry& registry)
     : Form(context, registry, QStringLiteral("frmMainScreen")) {
     setWindowTitle(QStringLiteral("Mantivo 2.0"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     // The window's own text: bold 7.8-point MS Sans Serif.
     setFont(sized_font(family_font(font(), QStringLiteral("MS Sans Serif")), 7.8, true));
     const QFont value_font = sized_font(family_font(font(), QStringLiteral("Arial")), 7.8, true);
@@ -188,7 +194,8 @@ frmMainScreen::frmMainScreen(AppContext& context, ui::FormRegistry& registry)
     figures->addWidget(lblhi_, 3, 2);
     figures->setColumnStretch(2, 1);
     auto* trend_row = new QHBoxLayout;
-    trend_row->addWidget(make_label(fuel_frame, QStringLiteral("Your gas mileage is currently:"), "Label10"));
+    trend_row->addWidget(
+        make_label(fuel_frame, QStringLiteral("Your gas mileage is currently:"), "Label10"));
     trend_row->addWidget(lblgasstat_);
     trend_row->addStretch();
     auto* fuel_layout = new QVBoxLayout(fuel_frame);
@@ -255,9 +262,10 @@ frmMainScreen::frmMainScreen(AppContext& context, ui::FormRegistry& registry)
     notice_layout->addLayout(notice_texts, 1);
 
     const QPixmap arrow = style()->standardIcon(QStyle::SP_ArrowRight).pixmap(16, 16);
-    const auto due_frame = [&](const char* frame_name, const QString& caption, const char* list_name,
-                               const QColor& text_colour, const QString& hint, const char* button_name,
-                               QListWidget*& list, QPushButton*& button) {
+    const auto due_frame = [&](const char* frame_name, const QString& caption,
+                               const char* list_name, const QColor& text_colour,
+                               const QString& hint, const char* button_name, QListWidget*& list,
+                               QPushButton*& button) {
         QGroupBox* frame = make_frame(this, frame_name, caption);
         list = new QListWidget(frame);
         list->setObjectName(QLatin1String(list_name));
@@ -284,14 +292,14 @@ frmMainScreen::frmMainScreen(AppContext& context, ui::FormRegistry& registry)
     };
     QPushButton* by_mi = nullptr;
     QPushButton* by_dt = nullptr;
-    QGroupBox* mi_frame = due_frame(
-        "Frame4", QStringLiteral("Service Due By Mileage"), "lstmi", QColor(192, 0, 0),
-        QStringLiteral("To update: double-click item, or select item and press: press:"), "btnDueByMi",
-        lstmi_, by_mi);
-    QGroupBox* dt_frame = due_frame(
-        "Frame5", QStringLiteral("Service Due By Date"), "lstdt", QColor(0, 0, 192),
-        QStringLiteral("To update: double-click item, or select item and press:"), "btnDueByDate", lstdt_,
-        by_dt);
+    QGroupBox* mi_frame =
+        due_frame("Frame4", QStringLiteral("Service Due By Mileage"), "lstmi", QColor(192, 0, 0),
+                  QStringLiteral("To update: double-click item, or select item and press: press:"),
+                  "btnDueByMi", lstmi_, by_mi);
+    QGroupBox* dt_frame =
+        due_frame("Frame5", QStringLiteral("Service Due By Date"), "lstdt", QColor(0, 0, 192),
+                  QStringLiteral("To update: double-click item, or select item and press:"),
+                  "btnDueByDate", lstdt_, by_dt);
 
     auto* right = new QVBoxLayout;
     right->setSpacing(4);
@@ -333,9 +341,9 @@ void frmMainScreen::place_window() {
         return;
     }
     const QRect area = screen->geometry();
-    const QPoint twips = main_screen_placement(qRound(ui::px_to_twips(area.width())),
-                                               qRound(ui::px_to_twips(area.height())), kWidthTwips,
-                                               kHeightTwips);
+    const QPoint twips =
+        main_screen_placement(qRound(ui::px_to_twips(area.width())),
+                              qRound(ui::px_to_twips(area.height())), kWidthTwips, kHeightTwips);
     move(area.topLeft() + QPoint(ui::twips_to_px(twips.x()), ui::twips_to_px(twips.y())));
 }
 
@@ -441,16 +449,22 @@ bool frmMainScreen::eventFilter(QObject* watched, QEvent* event) {
     return Form::eventFilter(watched, event);
 }
 
-void frmMainScreen::list_Click(QListWidget* list) { context().state.sel_row = selected_row(list); }
+void frmMainScreen::list_Click(QListWidget* list) {
+    context().state.sel_row = selected_row(list);
+}
 
 void frmMainScreen::list_DblClick(QListWidget* list) {
     context().state.sel_row = selected_row(list);
     open_service_update(list == lstmi_);
 }
 
-void frmMainScreen::btnDueByMi_Click() { open_service_update(true); }
+void frmMainScreen::btnDueByMi_Click() {
+    open_service_update(true);
+}
 
-void frmMainScreen::btnDueByDate_Click() { open_service_update(false); }
+void frmMainScreen::btnDueByDate_Click() {
+    open_service_update(false);
+}
 
 void frmMainScreen::open_service_update(bool by_mileage) {
     SharedState& state = context().state;
@@ -486,6 +500,8 @@ void frmMainScreen::Command9_Click() {
     forms().show<frmhelp>();
 }
 
-void frmMainScreen::Command7_Click() { unload(); }
+void frmMainScreen::Command7_Click() {
+    unload();
+}
 
 }  // namespace mantivo

@@ -117,7 +117,8 @@ frmServiceUpdate::frmServiceUpdate(AppContext& context, ui::FormRegistry& regist
     buttons->addWidget(cancel);
 
     auto* service_row = new QHBoxLayout;
-    service_row->addWidget(make_label(frame, QStringLiteral("Service:"), "Label1"), 0, Qt::AlignTop);
+    service_row->addWidget(make_label(frame, QStringLiteral("Service:"), "Label1"), 0,
+                           Qt::AlignTop);
     service_row->addWidget(txtsvc_, 1);
 
     auto* frame_layout = new QVBoxLayout(frame);

@@ -138,7 +138,9 @@ MaintEntry service_log_entry(const PerformedValues& performed, const QString& te
     return MaintEntry{date_to_ole(performed.date), performed.mileage, fixed_text(text)};
 }
 
-QString maintenance_log_file_name(const QString& car_file) { return car_file + QStringLiteral(".log"); }
+QString maintenance_log_file_name(const QString& car_file) {
+    return car_file + QStringLiteral(".log");
+}
 
 QString maintenance_log_write_failure_message() {
     return QStringLiteral(

@@ -75,17 +75,16 @@ void MainScreenLogicTest::finds_the_vehicle_data() {
     const CarInfo blue = car("Blue Sedan", "27999", "YES", "YES", "Blueedan", 45444);
     const CarInfo red = car("Red Wagon", "1200", "NO", "YES", "Red agon", 45000);
     const CarInfo blue_again = car("Blue Sedan", "31000", "NO", "yes", "Bluedan2", 45100);
-    QTest::newRow("single match") << QList<CarInfo>{blue, red} << "Red Wagon" << 2 << 1200 << "Red agon"
-                                  << false << true;
-    QTest::newRow("the last match decides")
-        << QList<CarInfo>{blue, red, blue_again} << "Blue Sedan" << 3 << 31000 << "Bluedan2" << false
-        << false;
+    QTest::newRow("single match") << QList<CarInfo>{blue, red} << "Red Wagon" << 2 << 1200
+                                  << "Red agon" << false << true;
+    QTest::newRow("the last match decides") << QList<CarInfo>{blue, red, blue_again} << "Blue Sedan"
+                                            << 3 << 31000 << "Bluedan2" << false << false;
     QTest::newRow("flags must be exactly YES")
-        << QList<CarInfo>{car("Camper", "500", "Yes", "YES ", "Campmper", 45000)} << "Camper" << 1 << 500
-        << "Campmper" << false << false;
+        << QList<CarInfo>{car("Camper", "500", "Yes", "YES ", "Campmper", 45000)} << "Camper" << 1
+        << 500 << "Campmper" << false << false;
     QTest::newRow("mileage text read as a rounded number")
-        << QList<CarInfo>{car("Camper", " 1502.5 km", "YES", "NO", "Campmper", 45000)} << "Camper" << 1
-        << 1502 << "Campmper" << true << false;
+        << QList<CarInfo>{car("Camper", " 1502.5 km", "YES", "NO", "Campmper", 45000)} << "Camper"
+        << 1 << 1502 << "Campmper" << true << false;
 }
 
 void MainScreenLogicTest::finds_the_vehicle() {

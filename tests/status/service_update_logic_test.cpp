@@ -109,34 +109,52 @@ void ServiceUpdateLogicTest::asks_about_mileage_and_date_data() {
     const ServiceCheck far_less{Kind::Question, mileage_far_less_question(), ServiceField::Mileage};
     const ServiceCheck ahead{Kind::Question, date_ahead_question(), ServiceField::Date};
     const ServiceCheck old{Kind::Question, date_over_two_months_question(), ServiceField::Date};
-    const ServiceCheck not_digits{Kind::ErrorRefusal, mileage_not_digits_message(), ServiceField::Mileage};
+    const ServiceCheck not_digits{Kind::ErrorRefusal, mileage_not_digits_message(),
+                                  ServiceField::Mileage};
     const ServiceCheck bad_date{Kind::WarningRefusal,
                                 QStringLiteral("Invalid date! Date must be in mm/dd/yy format!"),
                                 ServiceField::Date};
     using Checks = QList<ServiceCheck>;
 
     // Current mileage 5000 throughout.
-    QTest::newRow("current mileage, today") << "5000" << "6/15/24" << june15 << Checks{} << 5000 << june15;
-    QTest::newRow("one mile more") << "5001" << "6/15/24" << june15 << Checks{greater} << 5001 << june15;
-    QTest::newRow("1000 miles less") << "4000" << "6/15/24" << june15 << Checks{} << 4000 << june15;
-    QTest::newRow("1001 miles less") << "3999" << "6/15/24" << june15 << Checks{far_less} << 3999 << june15;
-    QTest::newRow("empty mileage reads 0") << "" << "6/15/24" << june15 << Checks{far_less} << 0 << june15;
-    QTest::newRow("tomorrow") << "5000" << "6/16/24" << june15 << Checks{ahead} << 5000 << QDate(2024, 6, 16);
-    QTest::newRow("two months back") << "5000" << "4/15/24" << june15 << Checks{} << 5000 << QDate(2024, 4, 15);
+    QTest::newRow("current mileage, today") << "5000"
+                                            << "6/15/24" << june15 << Checks{} << 5000 << june15;
+    QTest::newRow("one mile more") << "5001"
+                                   << "6/15/24" << june15 << Checks{greater} << 5001 << june15;
+    QTest::newRow("1000 miles less") << "4000"
+                                     << "6/15/24" << june15 << Checks{} << 4000 << june15;
+    QTest::newRow("1001 miles less") << "3999"
+                                     << "6/15/24" << june15 << Checks{far_less} << 3999 << june15;
+    QTest::newRow("empty mileage reads 0")
+        << ""
+        << "6/15/24" << june15 << Checks{far_less} << 0 << june15;
+    QTest::newRow("tomorrow") << "5000"
+                              << "6/16/24" << june15 << Checks{ahead} << 5000 << QDate(2024, 6, 16);
+    QTest::newRow("two months back")
+        << "5000"
+        << "4/15/24" << june15 << Checks{} << 5000 << QDate(2024, 4, 15);
     QTest::newRow("two months and a day back")
-        << "5000" << "4/14/24" << june15 << Checks{old} << 5000 << QDate(2024, 4, 14);
+        << "5000"
+        << "4/14/24" << june15 << Checks{old} << 5000 << QDate(2024, 4, 14);
     QTest::newRow("two months back from a month end")
-        << "5000" << "2/29/24" << QDate(2024, 4, 30) << Checks{} << 5000 << QDate(2024, 2, 29);
-    QTest::newRow("a day before that") << "5000" << "2/28/24" << QDate(2024, 4, 30) << Checks{old} << 5000
-                                       << QDate(2024, 2, 28);
-    QTest::newRow("date typed as digits") << "5000" << "061524" << june15 << Checks{} << 5000 << june15;
+        << "5000"
+        << "2/29/24" << QDate(2024, 4, 30) << Checks{} << 5000 << QDate(2024, 2, 29);
+    QTest::newRow("a day before that")
+        << "5000"
+        << "2/28/24" << QDate(2024, 4, 30) << Checks{old} << 5000 << QDate(2024, 2, 28);
+    QTest::newRow("date typed as digits") << "5000"
+                                          << "061524" << june15 << Checks{} << 5000 << june15;
     QTest::newRow("both questions of each box in order")
-        << "5001" << "6/16/24" << june15 << Checks{greater, ahead} << 5001 << QDate(2024, 6, 16);
+        << "5001"
+        << "6/16/24" << june15 << Checks{greater, ahead} << 5001 << QDate(2024, 6, 16);
     QTest::newRow("commas refused before anything else")
-        << "5,001" << "6/16/24" << june15 << Checks{not_digits} << 0 << QDate();
-    QTest::newRow("blank refused") << "5000 " << "6/15/24" << june15 << Checks{not_digits} << 0 << QDate();
+        << "5,001"
+        << "6/16/24" << june15 << Checks{not_digits} << 0 << QDate();
+    QTest::newRow("blank refused") << "5000 "
+                                   << "6/15/24" << june15 << Checks{not_digits} << 0 << QDate();
     QTest::newRow("question, then a bad date")
-        << "5001" << "2/30/24" << june15 << Checks{greater, bad_date} << 0 << QDate();
+        << "5001"
+        << "2/30/24" << june15 << Checks{greater, bad_date} << 0 << QDate();
 }
 
 void ServiceUpdateLogicTest::asks_about_mileage_and_date() {
@@ -168,18 +186,23 @@ void ServiceUpdateLogicTest::moves_the_item_on_data() {
     QTest::addColumn<QDate>("new_date");
 
     QTest::newRow("reset into a leap February")
-        << ServiceChoice::Reset << 10000 << 3000 << QDate(2023, 8, 31) << 6 << 13000 << QDate(2024, 2, 29);
+        << ServiceChoice::Reset << 10000 << 3000 << QDate(2023, 8, 31) << 6 << 13000
+        << QDate(2024, 2, 29);
     QTest::newRow("reset into a common February")
-        << ServiceChoice::Reset << 10000 << 3000 << QDate(2022, 8, 31) << 6 << 13000 << QDate(2023, 2, 28);
+        << ServiceChoice::Reset << 10000 << 3000 << QDate(2022, 8, 31) << 6 << 13000
+        << QDate(2023, 2, 28);
     QTest::newRow("wait by mileage moves the date only")
-        << ServiceChoice::WaitMileage << 10000 << 3000 << QDate(2024, 1, 31) << 1 << 10000 << QDate(2024, 2, 29);
+        << ServiceChoice::WaitMileage << 10000 << 3000 << QDate(2024, 1, 31) << 1 << 10000
+        << QDate(2024, 2, 29);
     QTest::newRow("wait by date moves the mileage only")
-        << ServiceChoice::WaitDate << 10000 << 3000 << QDate(2024, 1, 31) << 1 << 13000 << QDate(2024, 1, 31);
-    QTest::newRow("date-only item held to the 32-bit range")
-        << ServiceChoice::WaitDate << 2147000000 << 9999999 << QDate(2024, 1, 31) << 12 << 2147483647
+        << ServiceChoice::WaitDate << 10000 << 3000 << QDate(2024, 1, 31) << 1 << 13000
         << QDate(2024, 1, 31);
+    QTest::newRow("date-only item held to the 32-bit range")
+        << ServiceChoice::WaitDate << 2147000000 << 9999999 << QDate(2024, 1, 31) << 12
+        << 2147483647 << QDate(2024, 1, 31);
     QTest::newRow("performed takes the given values")
-        << ServiceChoice::Performed << 10000 << 3000 << QDate(2023, 8, 31) << 6 << 27999 << QDate(2024, 6, 15);
+        << ServiceChoice::Performed << 10000 << 3000 << QDate(2023, 8, 31) << 6 << 27999
+        << QDate(2024, 6, 15);
 }
 
 void ServiceUpdateLogicTest::moves_the_item_on() {
@@ -191,9 +214,15 @@ void ServiceUpdateLogicTest::moves_the_item_on() {
     QFETCH(int, new_mileage);
     QFETCH(QDate, new_date);
 
-    const ServiceItem item{7, 1, QStringLiteral("Brake check"), interval, qint16(months), last_mileage,
+    const ServiceItem item{7,
+                           1,
+                           QStringLiteral("Brake check"),
+                           interval,
+                           qint16(months),
+                           last_mileage,
                            date_to_ole(last_date)};
-    const ServiceItem updated = updated_item(item, choice, PerformedValues{27999, QDate(2024, 6, 15)});
+    const ServiceItem updated =
+        updated_item(item, choice, PerformedValues{27999, QDate(2024, 6, 15)});
     QCOMPARE(updated.last_mileage, new_mileage);
     QCOMPARE(ole_to_date(updated.last_date), new_date);
     // Nothing else of the item changes.
@@ -208,7 +237,8 @@ void ServiceUpdateLogicTest::log_text_is_seventy_characters_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("stored");
     QTest::newRow("short text filled") << "Oil change" << QString("Oil change").leftJustified(70);
-    QTest::newRow("long text cut") << QString(75, QLatin1Char('x')) << QString(70, QLatin1Char('x'));
+    QTest::newRow("long text cut")
+        << QString(75, QLatin1Char('x')) << QString(70, QLatin1Char('x'));
 }
 
 void ServiceUpdateLogicTest::log_text_is_seventy_characters() {
@@ -233,7 +263,8 @@ void ServiceUpdateLogicTest::appends_after_the_last_record() {
     // them as they are.
     QByteArray before;
     for (int k = 1; k <= 3; ++k) {
-        QByteArray slot = encode_record(MaintEntry{45000.0 + k, 1000 * k, QStringLiteral("Entry %1").arg(k)});
+        QByteArray slot =
+            encode_record(MaintEntry{45000.0 + k, 1000 * k, QStringLiteral("Entry %1").arg(k)});
         if (k < 3 || last_slot_filled) {
             slot.append(QByteArray(kSlotSize - slot.size(), char(0xAA)));
         }
@@ -261,8 +292,8 @@ void ServiceUpdateLogicTest::refuses_a_full_log() {
     work.write_data(QStringLiteral("Blueedan.log"), full);
 
     QString message;
-    QVERIFY(!post_service_entry(work.data_dir(), QStringLiteral("Blueedan"), MaintEntry{45458.0, 27999, QString()},
-                                message));
+    QVERIFY(!post_service_entry(work.data_dir(), QStringLiteral("Blueedan"),
+                                MaintEntry{45458.0, 27999, QString()}, message));
     QCOMPARE(message, log_capacity_message());
     QCOMPARE(work.read_data(QStringLiteral("Blueedan.log")), full);
 }
@@ -272,8 +303,8 @@ void ServiceUpdateLogicTest::reports_a_log_that_cannot_be_written() {
     // A folder where the log file should be: it cannot be opened for writing.
     QVERIFY(QDir(work.path() + QStringLiteral("/MNVDATA")).mkdir(QStringLiteral("Blueedan.log")));
     QString message;
-    QVERIFY(!post_service_entry(work.data_dir(), QStringLiteral("Blueedan"), MaintEntry{45458.0, 27999, QString()},
-                                message));
+    QVERIFY(!post_service_entry(work.data_dir(), QStringLiteral("Blueedan"),
+                                MaintEntry{45458.0, 27999, QString()}, message));
     QCOMPARE(message, maintenance_log_write_failure_message());
 }
 

@@ -28,20 +28,24 @@ inline void write_status_pictures(const TempWorkDir& work, const QStringList& sk
         QImage image(49, 47, QImage::Format_ARGB32);
         image.fill(QColor(0, 160, 60));
         const bool icon = name.endsWith(QStringLiteral(".ico"));
-        QVERIFY2(image.save(work.path() + QLatin1Char('/') + name, icon ? "ICO" : "BMP"), qPrintable(name));
+        QVERIFY2(image.save(work.path() + QLatin1Char('/') + name, icon ? "ICO" : "BMP"),
+                 qPrintable(name));
     }
 }
 
-inline CarInfo car(const QString& description, const QString& file, const QString& mileage = QStringLiteral("27999"),
-                   const QString& gas = QStringLiteral("YES"), const QString& maint = QStringLiteral("YES"),
+inline CarInfo car(const QString& description, const QString& file,
+                   const QString& mileage = QStringLiteral("27999"),
+                   const QString& gas = QStringLiteral("YES"),
+                   const QString& maint = QStringLiteral("YES"),
                    QDate mileage_date = QDate(2024, 6, 1)) {
-    return CarInfo{QStringLiteral("1999"), description, mileage, gas, maint, file, date_to_ole(mileage_date)};
+    return CarInfo{QStringLiteral("1999"),   description, mileage, gas, maint, file,
+                   date_to_ole(mileage_date)};
 }
 
-inline ServiceItem item(int k, const QString& description, qint32 interval, int months, qint32 last_mileage,
-                        QDate last_date, bool ticked = true) {
-    return ServiceItem{qint16(k), qint16(ticked ? 1 : 0), fixed_text(description), interval, qint16(months),
-                       last_mileage, date_to_ole(last_date)};
+inline ServiceItem item(int k, const QString& description, qint32 interval, int months,
+                        qint32 last_mileage, QDate last_date, bool ticked = true) {
+    return ServiceItem{qint16(k),      qint16(ticked ? 1 : 0), fixed_text(description), interval,
+                       qint16(months), last_mileage,           date_to_ole(last_date)};
 }
 
 // The schedule of the fixture vehicle; at 27999 miles on 15 June 2024 with
@@ -59,7 +63,8 @@ inline QList<ServiceItem> fixture_schedule(bool with_item_20 = true) {
     items[0] = item(1, QStringLiteral("Change oil and filter"), 3000, 3, 25000, QDate(2024, 3, 15));
     items[4] = item(5, QStringLiteral("Rotate tires"), 7500, 6, 15000, QDate(2023, 10, 1));
     items[10] = item(11, QStringLiteral("Replace wiper blades"), 9999999, 12, 0, QDate(2023, 8, 1));
-    items[19] = item(20, QStringLiteral("Replace air filter"), 15000, 24, 20000, QDate(2023, 1, 10), with_item_20);
+    items[19] = item(20, QStringLiteral("Replace air filter"), 15000, 24, 20000, QDate(2023, 1, 10),
+                     with_item_20);
     return items;
 }
 
@@ -81,15 +86,17 @@ void write_records(const TempWorkDir& work, const QString& name, const QList<Rec
 // "Red Wagon", with the schedule above, a fuel log of the creation record
 // and one fill-up (30 miles per gallon), and a maintenance log of its first
 // entry.
-inline void write_fixture_vehicle(const TempWorkDir& work, const CarInfo& blue = car("Blue Sedan", "Blueedan")) {
+inline void write_fixture_vehicle(const TempWorkDir& work,
+                                  const CarInfo& blue = car("Blue Sedan", "Blueedan")) {
     write_records(work, kCarInfoFile, QList<CarInfo>{car("Red Wagon", "Red agon", "1200"), blue});
     write_records(work, blue.file_name, fixture_schedule());
     write_records(work, blue.file_name + QStringLiteral(".gas"),
                   QList<GasEntry>{GasEntry{date_to_ole(QDate(2024, 3, 1)), 27700, 0.0f, 0.0f},
                                   GasEntry{date_to_ole(QDate(2024, 6, 1)), 27999, 10.0f, 29.9f}});
-    write_records(work, blue.file_name + QStringLiteral(".log"),
-                  QList<MaintEntry>{MaintEntry{date_to_ole(QDate(2024, 3, 1)), 27700,
-                                               fixed_text(QStringLiteral("Maintenance Log Started"))}});
+    write_records(
+        work, blue.file_name + QStringLiteral(".log"),
+        QList<MaintEntry>{MaintEntry{date_to_ole(QDate(2024, 3, 1)), 27700,
+                                     fixed_text(QStringLiteral("Maintenance Log Started"))}});
 }
 
 // A mileage row and a date row as the lists show them.

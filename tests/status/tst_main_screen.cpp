@@ -28,7 +28,9 @@ QStringList list_lines(QListWidget* list) {
     return lines;
 }
 
-QString text_of(QWidget* form, const char* name) { return child<QLabel>(form, QLatin1String(name))->text(); }
+QString text_of(QWidget* form, const char* name) {
+    return child<QLabel>(form, QLatin1String(name))->text();
+}
 
 bool has_picture(QWidget* form) {
     const QLabel* picture = child<QLabel>(form, QStringLiteral("imgstatus"));
@@ -42,7 +44,9 @@ QString drawn_picture(NoticeRule rule, double seconds_of_day) {
     return status_picture(rule, draw_picture_number(random));
 }
 
-QPoint row_centre(QListWidget* list, int row) { return list->visualItemRect(list->item(row)).center(); }
+QPoint row_centre(QListWidget* list, int row) {
+    return list->visualItemRect(list->item(row)).center();
+}
 
 }  // namespace
 
@@ -75,11 +79,14 @@ private slots:
         QCOMPARE(text_of(form, "lblCurMi"), QStringLiteral("027999"));
         QCOMPARE(text_of(form, "lbllastdate"), QStringLiteral("6/1/24"));
         QCOMPARE(list_lines(child<QListWidget>(form, "lstmi")),
-                 (QStringList{mileage_row(22500, "Rotate tires"), mileage_row(28000, "Change oil and filter"),
+                 (QStringList{mileage_row(22500, "Rotate tires"),
+                              mileage_row(28000, "Change oil and filter"),
                               mileage_row(35000, "Replace air filter")}));
         QCOMPARE(list_lines(child<QListWidget>(form, "lstdt")),
-                 (QStringList{date_row("4/1/24", "Rotate tires"), date_row("6/15/24", "Change oil and filter"),
-                              date_row("8/1/24", "Replace wiper blades"), date_row("1/10/25", "Replace air filter")}));
+                 (QStringList{date_row("4/1/24", "Rotate tires"),
+                              date_row("6/15/24", "Change oil and filter"),
+                              date_row("8/1/24", "Replace wiper blades"),
+                              date_row("1/10/25", "Replace air filter")}));
         QCOMPARE(text_of(form, "lblsvcnotice"), QStringLiteral(" 2 service item(s) are OVERDUE!"));
         QCOMPARE(text_of(form, "lbldumi"), QStringLiteral("2"));
         QCOMPARE(text_of(form, "lbldudt"), QStringLiteral("2"));
@@ -101,22 +108,23 @@ private slots:
     // One vehicle and its first item written byte by byte in the layout the
     // older program's files have.
     void shows_a_vehicle_written_in_the_original_layout() {
+        // Six texts, each a 16-bit length and its bytes, then the date.
         const QByteArray car_record = QByteArray::fromHex(
-            "0400" "31393939"                  // year 1999
-            "0a00" "426c75652053656461 6e"      // Blue Sedan
-            "0500" "3237393939"                // 27999
-            "0300" "594553"                    // YES
-            "0300" "594553"                    // YES
-            "0800" "426c7565656461 6e"          // Blueedan
-            "00000000 8030e640");              // 1 June 2024 (day 45444)
+            "0400 31393939"              // 1999
+            "0a00 426c756520536564616e"  // Blue Sedan
+            "0500 3237393939"            // 27999
+            "0300 594553"                // YES
+            "0300 594553"                // YES
+            "0800 426c75656564616e"      // Blueedan
+            "00000000 8030e640");        // 1 June 2024, day 45444
         QCOMPARE(car_record.size(), 53);
-        QByteArray item_record = QByteArray::fromHex("0100" "0100");  // item 1, ticked
+        QByteArray item_record = QByteArray::fromHex("0100 0100");  // item 1, ticked
         item_record.append(QByteArray("Change oil and filter").leftJustified(70, ' '));
-        item_record.append(QByteArray::fromHex(
-            "b80b0000"             // every 3000 miles
-            "0300"                 // every 3 months
-            "a8610000"             // last at 25000
-            "00000000c026e640"));  // on 15 March 2024 (day 45366)
+        item_record.append(
+            QByteArray::fromHex("b80b0000"             // every 3000 miles
+                                "0300"                 // every 3 months
+                                "a8610000"             // last at 25000
+                                "00000000c026e640"));  // on 15 March 2024, day 45366
         QCOMPARE(item_record.size(), 92);
         work->write_data(kCarInfoFile, car_record);
         work->write_data(QStringLiteral("Blueedan"), item_record);
@@ -153,7 +161,8 @@ private slots:
         QCOMPARE(state().car_file, QStringLiteral("Bluedan2"));
         QCOMPARE(text_of(form, "lblCurMi"), QStringLiteral("030100"));
         QCOMPARE(text_of(form, "lbllastdate"), QStringLiteral("5/20/24"));
-        QCOMPARE(child<QListWidget>(form, "lstmi")->item(1)->text(), mileage_row(28000, "Second car's oil"));
+        QCOMPARE(child<QListWidget>(form, "lstmi")->item(1)->text(),
+                 mileage_row(28000, "Second car's oil"));
         QVERIFY(!child<QPushButton>(form, "Command3")->isEnabled());
         QVERIFY(!child<QPushButton>(form, "Command8")->isEnabled());
     }
@@ -161,10 +170,14 @@ private slots:
     void shows_six_digits_of_mileage_data() {
         QTest::addColumn<QString>("mileage");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("7") << "7" << "000007";
-        QTest::newRow("0") << "0" << "000000";
-        QTest::newRow("six digits") << "123456" << "123456";
-        QTest::newRow("seven digits") << "1234567" << "1234567";
+        QTest::newRow("7") << "7"
+                           << "000007";
+        QTest::newRow("0") << "0"
+                           << "000000";
+        QTest::newRow("six digits") << "123456"
+                                    << "123456";
+        QTest::newRow("seven digits") << "1234567"
+                                      << "1234567";
     }
 
     void shows_six_digits_of_mileage() {
@@ -180,10 +193,14 @@ private slots:
     void log_buttons_follow_the_flags_data() {
         QTest::addColumn<QString>("gas");
         QTest::addColumn<QString>("maint");
-        QTest::newRow("both on") << "YES" << "YES";
-        QTest::newRow("both off") << "NO" << "NO";
-        QTest::newRow("lower case counts as off") << "yes" << "yes";
-        QTest::newRow("fuel only") << "YES" << "NO";
+        QTest::newRow("both on") << "YES"
+                                 << "YES";
+        QTest::newRow("both off") << "NO"
+                                  << "NO";
+        QTest::newRow("lower case counts as off") << "yes"
+                                                  << "yes";
+        QTest::newRow("fuel only") << "YES"
+                                   << "NO";
     }
 
     void log_buttons_follow_the_flags() {
@@ -220,7 +237,8 @@ private slots:
                 QVERIFY(name == drawn || QFile::remove(work->path() + QLatin1Char('/') + name));
             }
         } else {
-            work->write_data(QStringLiteral("Blueedan.gas"), QByteArray(10, '\0'));  // a record cut short
+            work->write_data(QStringLiteral("Blueedan.gas"),
+                             QByteArray(10, '\0'));  // a record cut short
         }
 
         state().car_name = QStringLiteral("Blue Sedan");
@@ -237,7 +255,8 @@ private slots:
         QCOMPARE(child<QListWidget>(form, "lstdt")->count(), 4);
         QCOMPARE(text_of(form, "lblsvcnotice"), QStringLiteral(" 2 service item(s) are OVERDUE!"));
         QCOMPARE(has_picture(form), failure != QLatin1String("drawn picture"));
-        QCOMPARE(text_of(form, "lblcurgasmi"), fails ? QStringLiteral("N/A") : QStringLiteral("29.90"));
+        QCOMPARE(text_of(form, "lblcurgasmi"),
+                 fails ? QStringLiteral("N/A") : QStringLiteral("29.90"));
         QCOMPARE(ending->count(), 0);
     }
 
@@ -271,15 +290,24 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("due_shown");  // empty: the no-selection message
 
-        QTest::newRow("mileage Update before any click") << true << "press mileage" << "";
-        QTest::newRow("date Update before any click") << true << "press date" << "";
-        QTest::newRow("date row 2, mileage Update") << true << "click date 2, press mileage" << "35000";
+        QTest::newRow("mileage Update before any click") << true << "press mileage"
+                                                         << "";
+        QTest::newRow("date Update before any click") << true << "press date"
+                                                      << "";
+        QTest::newRow("date row 2, mileage Update") << true << "click date 2, press mileage"
+                                                    << "35000";
         QTest::newRow("date row 2, mileage Update, 2 mileage rows")
-            << false << "click date 2, press mileage" << "";
-        QTest::newRow("mileage row 1, date Update") << true << "click mileage 1, press date" << "6/15/24";
-        QTest::newRow("double click on a mileage row") << true << "double click mileage 0" << "22500";
-        QTest::newRow("double click on a date row") << true << "double click date 3" << "1/10/25";
-        QTest::newRow("double click below the rows of an empty list") << true << "double click empty" << "";
+            << false << "click date 2, press mileage"
+            << "";
+        QTest::newRow("mileage row 1, date Update") << true << "click mileage 1, press date"
+                                                    << "6/15/24";
+        QTest::newRow("double click on a mileage row") << true << "double click mileage 0"
+                                                       << "22500";
+        QTest::newRow("double click on a date row") << true << "double click date 3"
+                                                    << "1/10/25";
+        QTest::newRow("double click below the rows of an empty list")
+            << true << "double click empty"
+            << "";
     }
 
     void row_choice_opens_the_service_update() {
@@ -307,7 +335,8 @@ private slots:
             if (step.startsWith(QLatin1String("press"))) {
                 click(child<QPushButton>(form, list == lstmi ? "btnDueByMi" : "btnDueByDate"));
             } else if (step.startsWith(QLatin1String("click"))) {
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row_centre(list, words.last().toInt()));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  row_centre(list, words.last().toInt()));
             } else if (step == QLatin1String("double click empty")) {
                 double_click(lstmi->viewport(), QPoint(20, 10));
             } else {

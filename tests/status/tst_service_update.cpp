@@ -28,7 +28,8 @@ const QString kItemFile = QStringLiteral("Blueedan");
 const QString kLogFile = QStringLiteral("Blueedan.log");
 
 // A description longer than the 60 characters the dialog keeps.
-const QString kLongOil = QStringLiteral("Change oil and filter, check every fluid level and top them up");
+const QString kLongOil =
+    QStringLiteral("Change oil and filter, check every fluid level and top them up");
 
 int row_of(QListWidget* list, const QString& description) {
     for (int i = 0; i < list->count(); ++i) {
@@ -39,7 +40,9 @@ int row_of(QListWidget* list, const QString& description) {
     return -1;
 }
 
-QString text_of(QWidget* form, const char* name) { return child<QLabel>(form, QLatin1String(name))->text(); }
+QString text_of(QWidget* form, const char* name) {
+    return child<QLabel>(form, QLatin1String(name))->text();
+}
 
 // The bytes of the item file with item k replaced.
 QByteArray with_item(QByteArray file, const ServiceItem& item) {
@@ -75,14 +78,18 @@ private slots:
         QTest::addColumn<QString>("every");
         QTest::addColumn<QString>("due");
 
-        QTest::newRow("item 14 from the mileage list") << true << "Inspect brakes" << false << false
-                                                       << "5000 Miles" << "31000";
-        QTest::newRow("item 12 from the date list") << false << "Flush cooling system" << false << false
-                                                    << "24 Month(s)" << "7/4/24";
-        QTest::newRow("item 5 from the mileage list") << true << "Rotate tires" << false << true << "7500 Miles"
-                                                      << "22500";
-        QTest::newRow("item 5 from the date list") << false << "Rotate tires" << true << false << "6 Month(s)"
-                                                   << "4/1/24";
+        QTest::newRow("item 14 from the mileage list")
+            << true << "Inspect brakes" << false << false << "5000 Miles"
+            << "31000";
+        QTest::newRow("item 12 from the date list")
+            << false << "Flush cooling system" << false << false << "24 Month(s)"
+            << "7/4/24";
+        QTest::newRow("item 5 from the mileage list")
+            << true << "Rotate tires" << false << true << "7500 Miles"
+            << "22500";
+        QTest::newRow("item 5 from the date list")
+            << false << "Rotate tires" << true << false << "6 Month(s)"
+            << "4/1/24";
     }
 
     void offers_choices_by_item_and_list() {
@@ -95,7 +102,8 @@ private slots:
         write_fixture_vehicle(*work);
         QList<ServiceItem> items = fixture_schedule();
         items[13] = item(14, QStringLiteral("Inspect brakes"), 5000, 12, 26000, QDate(2023, 9, 1));
-        items[11] = item(12, QStringLiteral("Flush cooling system"), 9999999, 24, 0, QDate(2022, 7, 4));
+        items[11] =
+            item(12, QStringLiteral("Flush cooling system"), 9999999, 24, 0, QDate(2022, 7, 4));
         write_records(*work, kItemFile, items);
 
         auto* dialog = open_dialog(by_mileage, description);
@@ -161,32 +169,48 @@ private slots:
         const QDate today(2024, 6, 15);
 
         // The current mileage is 27999.
-        QTest::newRow("as proposed") << "27999" << "6/15/24" << Answers{} << QStringList{} << "" << 27999 << today;
-        QTest::newRow("1000 below, today") << "26999" << "6/15/24" << Answers{} << QStringList{} << "" << 26999
-                                           << today;
-        QTest::newRow("two months back") << "27999" << "4/15/24" << Answers{} << QStringList{} << "" << 27999
-                                         << QDate(2024, 4, 15);
-        QTest::newRow("greater, Yes") << "28000" << "6/15/24" << Answers{MsgAnswer::Yes} << QStringList{greater}
-                                      << "" << 28000 << today;
-        QTest::newRow("greater, No") << "28000" << "6/15/24" << Answers{MsgAnswer::No} << QStringList{greater}
+        QTest::newRow("as proposed")
+            << "27999"
+            << "6/15/24" << Answers{} << QStringList{} << "" << 27999 << today;
+        QTest::newRow("1000 below, today")
+            << "26999"
+            << "6/15/24" << Answers{} << QStringList{} << "" << 26999 << today;
+        QTest::newRow("two months back")
+            << "27999"
+            << "4/15/24" << Answers{} << QStringList{} << "" << 27999 << QDate(2024, 4, 15);
+        QTest::newRow("greater, Yes")
+            << "28000"
+            << "6/15/24" << Answers{MsgAnswer::Yes} << QStringList{greater} << "" << 28000 << today;
+        QTest::newRow("greater, No") << "28000"
+                                     << "6/15/24" << Answers{MsgAnswer::No} << QStringList{greater}
                                      << "txtmi" << 0 << QDate();
-        QTest::newRow("far less, No") << "26998" << "6/15/24" << Answers{MsgAnswer::No} << QStringList{far_less}
-                                      << "txtmi" << 0 << QDate();
-        QTest::newRow("empty mileage, Yes stores 0") << "" << "6/15/24" << Answers{MsgAnswer::Yes}
-                                                     << QStringList{far_less} << "" << 0 << today;
-        QTest::newRow("tomorrow, Yes") << "27999" << "6/16/24" << Answers{MsgAnswer::Yes} << QStringList{ahead}
+        QTest::newRow("far less, No") << "26998"
+                                      << "6/15/24" << Answers{MsgAnswer::No}
+                                      << QStringList{far_less} << "txtmi" << 0 << QDate();
+        QTest::newRow("empty mileage, Yes stores 0")
+            << ""
+            << "6/15/24" << Answers{MsgAnswer::Yes} << QStringList{far_less} << "" << 0 << today;
+        QTest::newRow("tomorrow, Yes") << "27999"
+                                       << "6/16/24" << Answers{MsgAnswer::Yes} << QStringList{ahead}
                                        << "" << 27999 << QDate(2024, 6, 16);
-        QTest::newRow("tomorrow, No") << "27999" << "6/16/24" << Answers{MsgAnswer::No} << QStringList{ahead}
-                                      << "txtdt" << 0 << QDate();
-        QTest::newRow("a day over two months, No") << "27999" << "4/14/24" << Answers{MsgAnswer::No}
-                                                   << QStringList{old} << "txtdt" << 0 << QDate();
+        QTest::newRow("tomorrow, No")
+            << "27999"
+            << "6/16/24" << Answers{MsgAnswer::No} << QStringList{ahead} << "txtdt" << 0 << QDate();
+        QTest::newRow("a day over two months, No")
+            << "27999"
+            << "4/14/24" << Answers{MsgAnswer::No} << QStringList{old} << "txtdt" << 0 << QDate();
         QTest::newRow("greater Yes, then ahead No")
-            << "28000" << "6/16/24" << Answers{MsgAnswer::Yes, MsgAnswer::No} << QStringList{greater, ahead}
+            << "28000"
+            << "6/16/24" << Answers{MsgAnswer::Yes, MsgAnswer::No} << QStringList{greater, ahead}
             << "txtdt" << 0 << QDate();
-        QTest::newRow("both Yes") << "28000" << "6/16/24" << Answers{MsgAnswer::Yes, MsgAnswer::Yes}
-                                  << QStringList{greater, ahead} << "" << 28000 << QDate(2024, 6, 16);
-        QTest::newRow("comma in the mileage") << "27,999" << "6/15/24" << Answers{}
-                                              << QStringList{mileage_not_digits_message()} << "txtmi" << 0 << QDate();
+        QTest::newRow("both Yes") << "28000"
+                                  << "6/16/24" << Answers{MsgAnswer::Yes, MsgAnswer::Yes}
+                                  << QStringList{greater, ahead} << "" << 28000
+                                  << QDate(2024, 6, 16);
+        QTest::newRow("comma in the mileage")
+            << "27,999"
+            << "6/15/24" << Answers{} << QStringList{mileage_not_digits_message()} << "txtmi" << 0
+            << QDate();
     }
 
     void performed_service_asks_then_saves() {
@@ -236,9 +260,11 @@ private slots:
         expected.last_date = date_to_ole(saved_date);
         QCOMPARE(work->read_data(kItemFile), with_item(items_before, expected));
         // The log gains one record after its last one.
-        const MaintEntry entry{date_to_ole(saved_date), saved_mileage, fixed_text(QStringLiteral("Rotate tires"))};
-        QCOMPARE(work->read_data(kLogFile),
-                 log_before + QByteArray(kSlotSize - log_before.size(), '\0') + encode_record(entry));
+        const MaintEntry entry{date_to_ole(saved_date), saved_mileage,
+                               fixed_text(QStringLiteral("Rotate tires"))};
+        QCOMPARE(
+            work->read_data(kLogFile),
+            log_before + QByteArray(kSlotSize - log_before.size(), '\0') + encode_record(entry));
 
         // The dialog is gone and the main screen was loaded afresh.
         QVERIFY(!registry->find<frmServiceUpdate>());
@@ -292,14 +318,14 @@ private slots:
         QTest::addColumn<QString>("notice");
 
         // Item 5: every 7500 miles and 6 months, last at 15000 on 10/1/23.
-        QTest::newRow("wait until due by date") << true << "optdt" << 22500 << QDate(2023, 10, 1)
-                                                << " 1 service item(s) are OVERDUE!";
-        QTest::newRow("wait until due by mileage") << false << "optmi" << 15000 << QDate(2024, 4, 1)
-                                                   << " 1 service item(s) are OVERDUE!";
-        QTest::newRow("reset from the mileage list") << true << "opti" << 22500 << QDate(2024, 4, 1)
-                                                     << " 2 service item(s) are DUE!";
-        QTest::newRow("reset from the date list") << false << "opti" << 22500 << QDate(2024, 4, 1)
-                                                  << " 2 service item(s) are DUE!";
+        QTest::newRow("wait until due by date")
+            << true << "optdt" << 22500 << QDate(2023, 10, 1) << " 1 service item(s) are OVERDUE!";
+        QTest::newRow("wait until due by mileage")
+            << false << "optmi" << 15000 << QDate(2024, 4, 1) << " 1 service item(s) are OVERDUE!";
+        QTest::newRow("reset from the mileage list")
+            << true << "opti" << 22500 << QDate(2024, 4, 1) << " 2 service item(s) are DUE!";
+        QTest::newRow("reset from the date list")
+            << false << "opti" << 22500 << QDate(2024, 4, 1) << " 2 service item(s) are DUE!";
     }
 
     void waiting_and_reset_move_the_item() {
@@ -335,10 +361,14 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("refused");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("performed, digits") << "optservice" << "061624" << false << "6/16/24";
-        QTest::newRow("performed, four-digit year") << "optservice" << "6/1/2024" << false << "6/1/24";
-        QTest::newRow("performed, no date") << "optservice" << "13/45/24" << true << "13/45/24";
-        QTest::newRow("reset, no date") << "opti" << "13/45/24" << false << "13/45/24";
+        QTest::newRow("performed, digits") << "optservice"
+                                           << "061624" << false << "6/16/24";
+        QTest::newRow("performed, four-digit year") << "optservice"
+                                                    << "6/1/2024" << false << "6/1/24";
+        QTest::newRow("performed, no date") << "optservice"
+                                            << "13/45/24" << true << "13/45/24";
+        QTest::newRow("reset, no date") << "opti"
+                                        << "13/45/24" << false << "13/45/24";
     }
 
     void date_box_checked_for_a_performed_service_only() {
@@ -370,7 +400,8 @@ private slots:
         QTest::addColumn<QString>("log");
         QTest::addColumn<QString>("message");
         QTest::newRow("full log") << "full" << log_capacity_message();
-        QTest::newRow("log cannot be written") << "folder" << maintenance_log_write_failure_message();
+        QTest::newRow("log cannot be written")
+            << "folder" << maintenance_log_write_failure_message();
     }
 
     void full_or_unwritable_log_saves_nothing() {
@@ -379,8 +410,10 @@ private slots:
         write_fixture_vehicle(*work);
         QFile::remove(work->data_path(kLogFile));
         if (log == QLatin1String("full")) {
-            const QByteArray record = encode_record(MaintEntry{45000.0, 100, fixed_text(QStringLiteral("Old"))});
-            work->write_data(kLogFile, QByteArray(qsizetype(kMaxLogEntries - 1) * kSlotSize, '\0') + record);
+            const QByteArray record =
+                encode_record(MaintEntry{45000.0, 100, fixed_text(QStringLiteral("Old"))});
+            work->write_data(kLogFile,
+                             QByteArray(qsizetype(kMaxLogEntries - 1) * kSlotSize, '\0') + record);
         } else {
             QVERIFY(QDir(work->path() + QStringLiteral("/MNVDATA")).mkdir(kLogFile));
         }
@@ -453,8 +486,8 @@ private slots:
         click(child<QPushButton>(dialog, "Command1"));
         // The write failure is told, the dialog goes on and reloads the main
         // screen, whose load cannot read the items and ends the program.
-        QCOMPARE(answerer->texts(),
-                 (QStringList{service_items_write_failure_message(), service_items_read_failure_message()}));
+        QCOMPARE(answerer->texts(), (QStringList{service_items_write_failure_message(),
+                                                 service_items_read_failure_message()}));
         QCOMPARE(ending->count(), 1);
         QVERIFY(!registry->find<frmServiceUpdate>());
     }
@@ -482,7 +515,8 @@ private:
             qWarning("No row for %s", qPrintable(description));
             return nullptr;
         }
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(row)).center());
         click(child<QPushButton>(form, by_mileage ? "btnDueByMi" : "btnDueByDate"));
         auto* dialog = registry->find<frmServiceUpdate>();
         if (dialog && !QTest::qWaitForWindowActive(dialog)) {
