@@ -129,8 +129,16 @@ private slots:
         work->write_data(kCarInfoFile, car_record);
         work->write_data(QStringLiteral("Blueedan"), item_record);
 
-        state().car_name = QStringLiteral("Blue Sedan");
-        auto* form = registry->show<frmMainScreen>();
+        // Chosen on the selection screen.
+        auto* select = registry->show<frmSelectCar>();
+        QVERIFY(activate(select));
+        auto* cars = child<QListWidget>(select, "lstCarlist");
+        QCOMPARE(cars->item(0)->text(), QStringLiteral("1999 Blue Sedan"));
+        QTest::mouseDClick(cars->viewport(), Qt::LeftButton, {},
+                           cars->visualItemRect(cars->item(0)).center());
+        auto* form = registry->find<frmMainScreen>();
+        QVERIFY(form);
+        QVERIFY(!registry->find<frmSelectCar>());
         QVERIFY(answerer->shown().isEmpty());
         QCOMPARE(text_of(form, "lblCarName"), QStringLiteral("Blue Sedan"));
         QCOMPARE(text_of(form, "lblCurMi"), QStringLiteral("027999"));
