@@ -431,8 +431,12 @@ void frmMainScreen::show_fuel_figures(const FuelFigures& figures) {
 
 void frmMainScreen::on_unload() {
     // Every close leads back to the vehicle selection screen. Nothing is kept
-    // open between events, so there is no file to close here.
-    forms().show<frmSelectCar>();
+    // open between events, so there is no file to close here. When that screen
+    // is itself closing (it closes the other windows first), it is not opened
+    // again behind its own back.
+    if (!forms().being_unloaded<frmSelectCar>()) {
+        forms().show<frmSelectCar>();
+    }
 }
 
 bool frmMainScreen::eventFilter(QObject* watched, QEvent* event) {

@@ -31,6 +31,17 @@ public:
         return nullptr;
     }
 
+    // True while the form of this kind runs its Unload.
+    template <typename F>
+    bool being_unloaded() const {
+        for (const QPointer<Form>& form : forms_) {
+            if (form && form->is_unloading() && dynamic_cast<const F*>(form.data())) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     // Loads the form when it is not loaded (its Load runs) and returns it;
     // nullptr when its Load unloaded it again.
     template <typename F>

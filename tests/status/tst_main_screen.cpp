@@ -421,6 +421,22 @@ private slots:
         QCOMPARE(text_of(form, "lblCarName"), QStringLiteral("Blue Sedan"));
         QVERIFY(answerer->shown().isEmpty());
     }
+
+    void choosing_on_a_selection_screen_left_behind_opens_one_main_screen() {
+        write_fixture_vehicle(*work);
+        state().car_name = QStringLiteral("Blue Sedan");
+        // A reload of the main screen leaves the selection screen open behind it.
+        registry->show<frmMainScreen>()->unload();
+        registry->show<frmMainScreen>();
+        auto* select = registry->find<frmSelectCar>();
+        QVERIFY(select && select->isVisible());
+
+        child<QListWidget>(select, "lstCarlist")->setCurrentRow(1);
+        click(child<QPushButton>(select, "Command1"));
+        QVERIFY(!registry->find<frmSelectCar>());
+        QVERIFY(registry->find<frmMainScreen>());
+        QCOMPARE(registry->loaded().size(), 1);
+    }
 };
 
 QTEST_MAIN(TestMainScreen)
