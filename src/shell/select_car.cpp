@@ -15,6 +15,7 @@
 #include "misc/help_viewer.h"
 #include "misc/settings_dialog.h"
 #include "status/main_screen.h"
+#include "setup/new_vehicle_profile.h"
 #include "store/app_context.h"
 #include "store/record_file.h"
 #include "store/values.h"
@@ -231,8 +232,7 @@ void frmSelectCar::open_vehicle() {
 
 void frmSelectCar::open_new_car_profile() {
     unload();
-    // The new vehicle profile opens here once it exists; until then the list comes back.
-    forms().show<frmSelectCar>();
+    forms().show<frmGetInfo>();
 }
 
 void frmSelectCar::Command1_Click() {

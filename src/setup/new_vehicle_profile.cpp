@@ -1,0 +1,295 @@
+#include "setup/new_vehicle_profile.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "setup/new_vehicle.h"
+#include "setup/setup_screen.h"
+#include "shell/select_car.h"
+#include "store/app_context.h"
+#include "store/input_checks.h"
+#include "store/record_file.h"
+#include "store/values.h"
+#include "store/vehicle_files.h"
+#include "ui/form_registry.h"
+#include "ui/message_box.h"
+
+namespace mantivo {
+namespace {
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, bool bold = false,
+              bool wrap = false) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    if (bold) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
+    l->setWordWrap(wrap);
+    return l;
+}
+
+QLineEdit* text_box(QWidget* parent, const char* name, int max_length, int width) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setMaxLength(max_length);
+    box->setFixedWidth(width);
+    return box;
+}
+
+QComboBox* yes_no_list(QWidget* parent, const char* name) {
+    auto* list = new QComboBox(parent);
+    list->setObjectName(QLatin1String(name));
+    list->setEditable(false);  // accepts nothing but its items
+    return list;
+}
+
+// "Enter the" YEAR "of your vehicle ..." and its box, on one line.
+QHBoxLayout* entry_line(QLabel* lead, QLabel* what, QLabel* example, QWidget* box) {
+    auto* line = new QHBoxLayout;
+    line->setSpacing(4);
+    line->addWidget(lead);
+    line->addWidget(what);
+    line->addWidget(example);
+    line->addStretch();
+    line->addWidget(box);
+    return line;
+}
+
+QHBoxLayout* question_line(QLabel* question, QWidget* list) {
+    auto* line = new QHBoxLayout;
+    line->addWidget(question);
+    line->addStretch();
+    line->addWidget(list);
+    return line;
+}
+
+}  // namespace
+
+frmGetInfo::frmGetInfo(AppContext& context, ui::FormRegistry& registry)
+    : Form(context, registry, QStringLiteral("frmGetInfo")) {
+    setWindowTitle(QStringLiteral("MNV - Setup"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    set_holds_vehicle(true);
+    QFont compact = font();
+    compact.setPointSizeF(8);
+    setFont(compact);
+
+    // The frame's caption is bold; what it holds is not.
+    auto* frame = new QGroupBox(QStringLiteral("SETUP NEW VEHICLE"), this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    QFont bold = frame->font();
+    bold.setBold(true);
+    frame->setFont(bold);
+    auto* inside = new QWidget(frame);
+    QFont plain = bold;
+    plain.setBold(false);
+    inside->setFont(plain);
+    auto* frame_layout = new QVBoxLayout(frame);
+    frame_layout->setContentsMargins(6, 2, 6, 4);
+    frame_layout->addWidget(inside);
+
+    txtyear_ = text_box(inside, "txtyear", 4, 56);
+    txtdesc_ = text_box(inside, "txtdesc", 20, 170);
+    txtcurmi_ = text_box(inside, "txtcurmi", 6, 70);
+    cbogaslog_ = yes_no_list(inside, "cbogaslog");
+    cbomailog_ = yes_no_list(inside, "cbomailog");
+
+    auto* layout = new QVBoxLayout(inside);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(label(inside, "Label1",
+                            QStringLiteral("Please enter the following preliminary information to "
+                                           "set up a profile for your vehicle. ")));
+    layout->addLayout(entry_line(
+        label(inside, "Label2", QStringLiteral("Enter the")),
+        label(inside, "Label13", QStringLiteral("YEAR"), true),
+        label(inside, "Label14", QStringLiteral("of your vehicle (Example: 1999)  -->")), txtyear_));
+    layout->addLayout(entry_line(
+        label(inside, "Label3", QStringLiteral("Enter a")),
+        label(inside, "Label15", QStringLiteral("DESCRIPTION"), true),
+        label(inside, "Label16", QStringLiteral("of your vehicle (Example: Bob's Bomber LX)  -->")),
+        txtdesc_));
+    layout->addLayout(entry_line(
+        label(inside, "Label4", QStringLiteral("Enter the")),
+        label(inside, "Label17", QStringLiteral("CURRENT MILEAGE"), true),
+        label(inside, "Label18", QStringLiteral("of your vehicle (Example: 27999)  -->")), txtcurmi_));
+    layout->addSpacing(3);
+    layout->addWidget(label(inside, "Label11",
+                            QStringLiteral("This program has a Gas Mileage Tracking feature. It "
+                                           "will do the following for you:")));
+    layout->addWidget(label(
+        inside, "Label19",
+        QStringLiteral("-- Monitor current and average gas mileage, monitor long-term increases or "
+                       "decreases in your gas mileage to alert you to potential problems, and keep "
+                       "a continuous gas mileage log you can view or print."),
+        false, true));
+    layout->addLayout(question_line(
+        label(inside, "Label5",
+              QStringLiteral("Would you like to track gas mileage on this vehicle?  -->"), true),
+        cbogaslog_));
+    layout->addSpacing(3);
+    layout->addWidget(label(inside, "Label22",
+                            QStringLiteral("This program also has a Maintenance Log feature.  It "
+                                           "will do the following for you:")));
+    layout->addWidget(label(
+        inside, "Label23",
+        QStringLiteral("-- Keep a continuous maintenance log with the date, mileage, and nature of "
+                       "all maintenance to your vehicle, as recommended by this program. It is a "
+                       "useful reference, especially if you want to sell your vehicle and be able "
+                       "to show prospective owners the vehicle's maintenance history."),
+        false, true));
+    layout->addLayout(question_line(
+        label(inside, "Label6",
+              QStringLiteral("Would you like to keep a maintenance log for this vehicle?  -->"),
+              true),
+        cbomailog_));
+    layout->addSpacing(3);
+    layout->addWidget(label(
+        inside, "Label12",
+        QStringLiteral("The following screens set up maintenance intervals. Please have your "
+                       "owner's manual handy; or, you may may accept or modify the  default "
+                       "settings. Remember: Your owner's manual is always the final authority.  "),
+        false, true));
+    const char* const phase_names[] = {"Label7", "Label8", "Label9", "Label10", "Label20"};
+    const QString phase_texts[] = {
+        QStringLiteral("Phase 1 and 2 Maintenance -- Recommended and routine maintenance for your "
+                       "vehicle."),
+        QStringLiteral("Phase 3 Maintenance -- Miscellaneous other necessary maintenance items"),
+        QStringLiteral("Phase 4 Maintenance -- Schedule fluid level checks. May not be necessary "
+                       "for your vehicle, but always a good idea."),
+        QStringLiteral("Phase 5 Maintenance -- Other maintenance items. May not be applicable to "
+                       "you -- good for mechanics."),
+        QStringLiteral("Phase 6 Maintenance -- Did we forget any? Add your own maintenance items "
+                       "here!"),
+    };
+    for (int i = 0; i < 5; ++i) {
+        layout->addWidget(label(inside, phase_names[i], phase_texts[i], false, true));
+    }
+    layout->addStretch();
+
+    cmdgetinfo_ = new QPushButton(QStringLiteral(">> Continue >>"), this);
+    cmdgetinfo_->setObjectName(QStringLiteral("cmdgetinfo"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdgetinfo_);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(8, 6, 8, 8);
+    outer->addWidget(frame, 1);
+    outer->addLayout(buttons);
+
+    setTabOrder(txtyear_, txtdesc_);
+    setTabOrder(txtdesc_, txtcurmi_);
+    setTabOrder(txtcurmi_, cbogaslog_);
+    setTabOrder(cbogaslog_, cbomailog_);
+    setTabOrder(cbomailog_, cmdgetinfo_);
+
+    set_check(txtyear_, [this] { return txtyear_Validate(); });
+    set_check(txtdesc_, [this] { return txtdesc_Validate(); });
+    set_check(txtcurmi_, [this] { return txtcurmi_Validate(); });
+    connect(cmdgetinfo_, &QPushButton::clicked, this, &frmGetInfo::cmdgetinfo_Click);
+
+    set_size_twips(9360, 6720);
+    txtyear_->setFocus();
+}
+
+void frmGetInfo::on_load() {
+    for (QComboBox* list : {cbogaslog_, cbomailog_}) {
+        list->addItem(QStringLiteral("YES"));
+        list->addItem(QStringLiteral("NO"));
+        list->setCurrentIndex(0);
+    }
+}
+
+bool frmGetInfo::txtyear_Validate() {
+    if (is_valid_vehicle_year(txtyear_->text())) {
+        return true;
+    }
+    ui::MessageBoxes::warning(this, vehicle_year_message());
+    return false;
+}
+
+bool frmGetInfo::txtdesc_Validate() {
+    if (is_valid_vehicle_description(txtdesc_->text())) {
+        return true;
+    }
+    ui::MessageBoxes::warning(this, vehicle_description_message());
+    return false;
+}
+
+bool frmGetInfo::txtcurmi_Validate() {
+    const QString text = txtcurmi_->text();
+    if (!is_digits_only(text)) {
+        ui::MessageBoxes::warning(this, vehicle_mileage_message());
+        return false;
+    }
+    if (leading_number(text) != 0 || confirmed_zero_ == text) {
+        return true;
+    }
+    if (!ui::MessageBoxes::ask_yes_no(this, zero_mileage_question())) {
+        return false;
+    }
+    confirmed_zero_ = text;
+    return true;
+}
+
+void frmGetInfo::cmdgetinfo_Click() {
+    // A box that never had the focus has not been checked yet: nothing is
+    // created from entries that the boxes would refuse.
+    if (!run_check(txtyear_) || !run_check(txtdesc_) || !run_check(txtcurmi_)) {
+        return;
+    }
+    const NewVehicleEntry entry{txtyear_->text(), txtdesc_->text(), txtcurmi_->text(),
+                                cbogaslog_->currentText() == QLatin1String("YES"),
+                                cbomailog_->currentText() == QLatin1String("YES")};
+    const CreateVehicleResult result =
+        create_vehicle(context().state, context().dir, entry, context().clock->today());
+    using Outcome = CreateVehicleResult::Outcome;
+    switch (result.outcome) {
+        case Outcome::Created:
+            break;
+        case Outcome::NameTaken:
+            ui::MessageBoxes::warning(this, file_name_taken_message());
+            txtdesc_->setFocus(Qt::OtherFocusReason);
+            txtdesc_->selectAll();
+            return;
+        case Outcome::Full:
+            ui::MessageBoxes::warning(this, vehicle_capacity_message());
+            return;
+        case Outcome::ListUnreadable:
+            ui::MessageBoxes::error(this, car_list_failure_message());
+            return;
+        case Outcome::WriteFailed:
+            ui::MessageBoxes::error(this, vehicle_files_failure_message());
+            return;
+    }
+    hide_form();
+    forms().show<frmMaint_Setup>();
+}
+
+bool frmGetInfo::query_unload(ui::CloseReason reason) {
+    if (reason == ui::CloseReason::User && !context().state.setup_done) {
+        return ui::MessageBoxes::ask_yes_no(this, exit_setup_question());
+    }
+    return true;
+}
+
+void frmGetInfo::on_unload() {
+    // However the screen goes (the user's Yes, or the program closing the
+    // setup screens at the end of the run), the setup run ends here and the
+    // selection screen comes back.
+    ui::FormRegistry& registry = forms();
+    close_setup_screens(registry);
+    registry.show<frmSelectCar>();
+}
+
+}  // namespace mantivo

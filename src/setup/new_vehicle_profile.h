@@ -1,0 +1,50 @@
+#pragma once
+
+#include <optional>
+
+#include "ui/form.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace mantivo {
+
+// frmGetInfo: the new vehicle profile. The user types the model year, a
+// description and the current mileage and chooses the logs; Continue creates
+// the vehicle and hands over to the first setup screen. The screen stays
+// loaded, hidden, until the setup screens are closed, and its unloading ends
+// the setup run and brings the selection screen back.
+class frmGetInfo : public ui::Form {
+    Q_OBJECT
+
+public:
+    frmGetInfo(AppContext& context, ui::FormRegistry& registry);
+
+    void on_load() override;
+    void on_unload() override;
+    bool query_unload(ui::CloseReason reason) override;
+
+    static QString exit_setup_question() {
+        return QStringLiteral(
+            "You have not set up your vehicle yet. Are you sure you want to exit setup?");
+    }
+
+private:
+    bool txtyear_Validate();
+    bool txtdesc_Validate();
+    bool txtcurmi_Validate();
+    void cmdgetinfo_Click();
+
+    QLineEdit* txtyear_;
+    QLineEdit* txtdesc_;
+    QLineEdit* txtcurmi_;
+    QComboBox* cbogaslog_;
+    QComboBox* cbomailog_;
+    QPushButton* cmdgetinfo_;
+    // The mileage text for which the user confirmed a mileage of 0, so that
+    // Continue does not ask again for the same entry.
+    std::optional<QString> confirmed_zero_;
+};
+
+}  // namespace mantivo

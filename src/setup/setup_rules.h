@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+#include "store/records.h"
+
+namespace mantivo {
+
+// The rules of the setup screens that need no window: what an item's boxes
+// show, the checks made as the focus leaves a box, and how the boxes are
+// copied back into the item.
+
+// The texts of one item's boxes (a row has only some of them).
+struct ItemBoxTexts {
+    bool ticked = false;
+    QString month_interval;
+    QString mileage_interval;
+    QString last_mileage;
+    QString last_date;
+    QString description;  // own items only
+
+    bool operator==(const ItemBoxTexts&) const = default;
+};
+
+// Which fields a row edits: every value, the date-only items 10 to 12 (month
+// interval and last date), or an own item (every value and the description).
+enum class ItemRowKind { Full, DateOnly, Own };
+
+ItemRowKind row_kind_of(int item);
+
+// What the boxes show at load: plain decimal numbers, the last date as short
+// date text and the description as stored, trailing blanks included.
+ItemBoxTexts item_box_texts(const ServiceItem& item);
+
+// The messages of the checks and of a refused close.
+QString month_interval_zero_message();
+QString not_digits_message();
+QString mileage_interval_too_small_message();
+QString last_mileage_too_high_message();
+QString future_date_message();
+QString use_the_buttons_message();
+
+// The smallest mileage interval accepted.
+inline constexpr int kMinMileageInterval = 250;
+
+// Each check gives the message to show, or nothing when the text passes.
+std::optional<QString> check_month_interval(const QString& text);
+std::optional<QString> check_mileage_interval(const QString& text);
+std::optional<QString> check_last_mileage(const QString& text, qint32 setup_cur_mi);
+
+// The last date: the date-field check, which gives the box its new text
+// (short date) whenever the text reads as a date, then no date after today.
+struct LastDateCheck {
+    std::optional<QString> message;
+    std::optional<QString> new_text;
+};
+LastDateCheck check_last_date(const QString& text, QDate today);
+
+// Copies a row back into its item. A box whose text is still the one it was
+// loaded with gives the stored value unchanged, so an item the user never
+// edits is written back exactly as it was read (a date before 1930 keeps its
+// century, a value longer than its box keeps its digits). A changed box is
+// read as its leading number rounded to a whole number, the date as the
+// date-field check reads it; a value that does not fit its field, or a date
+// that cannot be read, keeps the stored value. The ticked state is always
+// taken from the check box; date-only rows leave the mileage fields alone,
+// and only own rows copy the description, filled with blanks to 70.
+ServiceItem copy_back_item(const ServiceItem& stored, ItemRowKind kind, const ItemBoxTexts& loaded,
+                           const ItemBoxTexts& now);
+
+}  // namespace mantivo

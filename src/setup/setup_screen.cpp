@@ -1,0 +1,535 @@
+#include "setup/setup_screen.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QVBoxLayout>
+
+#include "misc/help_viewer.h"
+#include "setup/new_vehicle_profile.h"
+#include "shell/select_car.h"
+#include "store/app_context.h"
+#include "store/vehicle_files.h"
+#include "ui/form_registry.h"
+#include "ui/message_box.h"
+#include "ui/twips.h"
+
+namespace mantivo {
+namespace {
+
+// A check box whose caption wraps onto a second line when its column is
+// narrower than the caption, as the long item captions need.
+class CaptionCheckBox final : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+    QSize sizeHint() const override {
+        const int width = qMin(QCheckBox::sizeHint().width(), indicator_width() + 240);
+        return {width, heightForWidth(width)};
+    }
+    QSize minimumSizeHint() const override {
+        const int width = text_().isEmpty() ? QCheckBox::sizeHint().width() : indicator_width() + 80;
+        return {width, QCheckBox::sizeHint().height()};
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        const QRect area(0, 0, qMax(1, width - indicator_width()), 10000);
+        const int text = fontMetrics().boundingRect(area, kFlags, text_()).height();
+        return qMax(QCheckBox::sizeHint().height(), text + 2);
+    }
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.text.clear();
+        option.state &= ~QStyle::State_HasFocus;  // the focus frame goes round the caption
+        painter.drawControl(QStyle::CE_CheckBox, option);
+        if (text_().isEmpty()) {
+            if (hasFocus()) {
+                draw_focus(painter, style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this));
+            }
+            return;
+        }
+        const QRect area = rect().adjusted(indicator_width(), 0, 0, 0);
+        style()->drawItemText(&painter, area, kFlags, palette(), isEnabled(), text_(),
+                              QPalette::WindowText);
+        if (hasFocus()) {
+            draw_focus(painter, fontMetrics().boundingRect(area, kFlags, text_()).adjusted(-1, 0, 1, 0));
+        }
+    }
+
+private:
+    static constexpr int kFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
+
+    QString text_() const { return text(); }
+
+    int indicator_width() const {
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        return style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this).left() -
+               option.rect.left();
+    }
+
+    void draw_focus(QStylePainter& painter, const QRect& around) const {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = around;
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+};
+
+// A button whose caption wraps onto several lines when the button is
+// narrower than its caption, so that a row of long captions fits the window.
+class CaptionButton final : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+    QSize sizeHint() const override {
+        // About two lines of caption.
+        const int width = fontMetrics().horizontalAdvance(text_()) / 2 + 2 * kPadding + 8;
+        return {width, heightForWidth(width)};
+    }
+    QSize minimumSizeHint() const override { return {50, QPushButton::sizeHint().height()}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        const QRect area(0, 0, qMax(1, width - 2 * kPadding), 10000);
+        const int text = fontMetrics().boundingRect(area, kFlags, text_()).height();
+        return qMax(QPushButton::sizeHint().height(), text + 2 * kPadding);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.text.clear();
+        painter.drawControl(QStyle::CE_PushButton, option);
+        style()->drawItemText(&painter, rect().adjusted(kPadding, 0, -kPadding, 0), kFlags,
+                              palette(), isEnabled(), text_(), QPalette::ButtonText);
+    }
+
+private:
+    static constexpr int kFlags = Qt::AlignCenter | Qt::TextWordWrap;
+    static constexpr int kPadding = 4;
+
+    QString text_() const { return text(); }
+};
+
+// Columns of an item row.
+enum Column { kCheck = 0, kDescription, kMonths, kOr, kMiles, kLastDate, kLastMileage, kColumns };
+
+QLineEdit* item_box(QWidget* parent, const QString& name, int item, int max_length, int width) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QStringLiteral("%1_%2").arg(name).arg(item));
+    box->setMaxLength(max_length);
+    box->setFixedWidth(width);
+    return box;
+}
+
+QLabel* header(QWidget* parent, const QString& text, Qt::Alignment align = Qt::AlignCenter) {
+    auto* label = new QLabel(text, parent);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    label->setWordWrap(true);
+    label->setAlignment(align | Qt::AlignBottom);
+    label->setMinimumWidth(30);  // the column decides the width; the text wraps
+    return label;
+}
+
+}  // namespace
+
+SetupScreen::SetupScreen(AppContext& context, ui::FormRegistry& registry, int screen)
+    : Form(context, registry, setup_screen_spec(screen).form_name), spec_(setup_screen_spec(screen)) {
+    setWindowTitle(spec_.window_caption);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint |
+                   (spec_.fixed_border ? Qt::MSWindowsFixedSizeDialogHint : Qt::WindowFlags()));
+    set_holds_vehicle(true);
+    QFont compact = font();
+    compact.setPointSizeF(8);
+    setFont(compact);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 2, 6, 4);
+    layout->setSpacing(2);
+    for (const SetupFrameSpec& frame : spec_.frames) {
+        layout->addWidget(build_frame(this, frame), 1);
+    }
+
+    auto* button_row = new QHBoxLayout;
+    button_row->setSpacing(4);
+    for (const SetupButtonSpec& button : spec_.buttons) {
+        auto* b = new CaptionButton(button.caption, this);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        b->setObjectName(button.name);
+        if (button.bold) {
+            QFont bold = b->font();
+            bold.setBold(true);
+            b->setFont(bold);
+        }
+        b->setAutoDefault(false);  // no button of these screens is a default button
+        connect(b, &QPushButton::clicked, this, [this, &button] { button_Click(button); });
+        // Each button gets room in proportion to its caption, so that the
+        // captions wrap to about the same number of lines.
+        button_row->addWidget(b, qMax<int>(12, button.caption.size()) + 8);
+        buttons_.append(b);
+    }
+    if (spec_.buttons.size() == 1) {
+        button_row->addStretch(60);  // the finish button sits at the left
+    }
+    layout->addLayout(button_row);
+
+    set_tab_order();
+    set_size_twips(spec_.width_twips, spec_.height_twips, spec_.fixed_border);
+}
+
+QGroupBox* SetupScreen::build_frame(QWidget* parent, const SetupFrameSpec& frame) {
+    auto* box = new QGroupBox(frame.caption, parent);
+    if (frame.bold_caption) {
+        // Only the caption is bold: the frame's contents keep the plain font.
+        QFont bold = box->font();
+        bold.setBold(true);
+        box->setFont(bold);
+    }
+    auto* inside = new QWidget(box);
+    QFont plain = font();
+    plain.setBold(false);
+    inside->setFont(plain);
+    auto* frame_layout = new QVBoxLayout(box);
+    frame_layout->setContentsMargins(6, 0, 6, 0);
+    frame_layout->addWidget(inside);
+
+    if (!frame.texts.isEmpty()) {
+        auto* texts = new QVBoxLayout(inside);
+        texts->setContentsMargins(0, 0, 0, 0);
+        texts->setSpacing(3);
+        for (const QString& text : frame.texts) {
+            auto* label = new QLabel(text, inside);
+            label->setWordWrap(true);
+            texts->addWidget(label);
+        }
+        return box;
+    }
+
+    const bool date_only = row_kind_of(frame.rows.first().item) == ItemRowKind::DateOnly;
+    const bool own = row_kind_of(frame.rows.first().item) == ItemRowKind::Own;
+    auto* grid = new QGridLayout(inside);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(0);
+    grid->setColumnStretch(own ? kDescription : kCheck, 1);
+    grid->setColumnMinimumWidth(kMonths, 50);
+    grid->setColumnMinimumWidth(kOr, 30);
+    grid->setColumnMinimumWidth(kMiles, 64);
+    grid->setColumnMinimumWidth(kLastDate,
+                                fontMetrics().horizontalAdvance(frame.date_header) > 150 ? 112 : 92);
+    grid->setColumnMinimumWidth(kLastMileage, 86);
+
+    grid->addWidget(header(inside, QStringLiteral("SERVICE ITEM"), Qt::AlignLeft), 0, kCheck, 1,
+                    own ? 2 : 1);
+    grid->addWidget(header(inside, QStringLiteral("Increment (Months)")), 0, kMonths);
+    if (!date_only) {
+        grid->addWidget(header(inside, QStringLiteral("Increment (Miles)")), 0, kMiles);
+    }
+    grid->addWidget(header(inside, frame.date_header), 0, kLastDate);
+    if (!date_only) {
+        grid->addWidget(header(inside, QStringLiteral("Last Serviced (Mileage)")), 0, kLastMileage);
+    }
+
+    const int row_px = ui::twips_to_px(spec_.row_twips);
+    int r = 1;
+    for (const SetupRowSpec& row_spec : frame.rows) {
+        const int i = row_spec.item;
+        ItemControls row;
+        row.kind = row_kind_of(i);
+        row.chk1 = new CaptionCheckBox(row_spec.caption, inside);
+        row.chk1->setObjectName(QStringLiteral("chk1_%1").arg(i));
+        // The height follows the wrapped caption.
+        row.chk1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        if (row.kind != ItemRowKind::Own) {
+            row.chk1->setMinimumWidth(120);
+        }
+        grid->addWidget(row.chk1, r, kCheck);
+        if (row.kind == ItemRowKind::Own) {
+            row.txtadd_own = item_box(inside, QStringLiteral("txtadd_own"), i, 42, 250);
+            row.txtadd_own->setMinimumWidth(120);
+            row.txtadd_own->setMaximumWidth(QWIDGETSIZE_MAX);
+            grid->addWidget(row.txtadd_own, r, kDescription);
+        }
+        row.txtdate_inc = item_box(inside, QStringLiteral("txtdate_inc"), i, 2, 30);
+        grid->addWidget(row.txtdate_inc, r, kMonths, Qt::AlignCenter);
+        if (row.kind != ItemRowKind::DateOnly) {
+            auto* or_word = new QLabel(frame.or_word, inside);
+            or_word->setAlignment(Qt::AlignCenter);
+            grid->addWidget(or_word, r, kOr);
+            row.txtmi_inc =
+                item_box(inside, QStringLiteral("txtmi_inc"), i, row_spec.mileage_interval_limit, 58);
+            grid->addWidget(row.txtmi_inc, r, kMiles, Qt::AlignCenter);
+        }
+        row.txtlast_date = item_box(inside, QStringLiteral("txtlast_date"), i, 8, 68);
+        grid->addWidget(row.txtlast_date, r, kLastDate, Qt::AlignCenter);
+        if (row.kind != ItemRowKind::DateOnly) {
+            row.txtlast_mi = item_box(inside, QStringLiteral("txtlast_mi"), i, 6, 58);
+            grid->addWidget(row.txtlast_mi, r, kLastMileage, Qt::AlignCenter);
+        }
+        grid->setRowMinimumHeight(r, row_px);
+
+        connect(row.chk1, &QCheckBox::clicked, this, [this, i] { Check_Focus(i); });
+        set_check(row.txtdate_inc, [this, i] { return txtdate_inc_Validate(i); });
+        if (row.txtmi_inc) {
+            set_check(row.txtmi_inc, [this, i] { return txtmi_inc_Validate(i); });
+        }
+        if (row.txtlast_mi) {
+            set_check(row.txtlast_mi, [this, i] { return txtlast_mi_Validate(i); });
+        }
+        set_check(row.txtlast_date, [this, i] { return txtlast_date_Validate(i); });
+        items_.emplace(i, row);
+        ++r;
+    }
+    grid->setRowStretch(r, 1);  // room to spare goes below the rows
+    return box;
+}
+
+void SetupScreen::set_tab_order() {
+    // The rows from top to bottom, each from left to right, then the buttons.
+    QWidget* previous = nullptr;
+    const auto chain = [&previous](QWidget* w) {
+        if (!w) {
+            return;
+        }
+        if (previous) {
+            setTabOrder(previous, w);
+        }
+        previous = w;
+    };
+    for (const auto& [item, row] : items_) {
+        chain(row.chk1);
+        chain(row.txtadd_own);
+        chain(row.txtdate_inc);
+        chain(row.txtmi_inc);
+        chain(row.txtlast_date);
+        chain(row.txtlast_mi);
+    }
+    for (QPushButton* b : buttons_) {
+        chain(b);
+    }
+}
+
+void SetupScreen::on_load() {
+    const SharedState& state = context().state;
+    for (auto& [item, row] : items_) {
+        const ItemBoxTexts texts = item_box_texts(state.svc_items[item]);
+        row.chk1->setChecked(texts.ticked);
+        if (row.txtadd_own) {
+            row.txtadd_own->setText(texts.description);  // the box keeps what fits
+            row.txtadd_own->setCursorPosition(0);
+        }
+        row.txtdate_inc->setText(texts.month_interval);
+        if (row.txtmi_inc) {
+            row.txtmi_inc->setText(texts.mileage_interval);
+        }
+        if (row.txtlast_mi) {
+            row.txtlast_mi->setText(texts.last_mileage);
+        }
+        row.txtlast_date->setText(texts.last_date);
+        row.loaded = box_texts(row);
+        Check_Focus(item);
+    }
+    // While a new vehicle is set up the user passes every phase in order.
+    for (qsizetype k = 0; k < buttons_.size(); ++k) {
+        if (spec_.buttons[k].off_for_new_vehicle) {
+            buttons_[k]->setEnabled(!state.new_car_setup);
+        }
+    }
+    items_.begin()->second.chk1->setFocus();
+}
+
+ItemBoxTexts SetupScreen::box_texts(const ItemControls& row) const {
+    ItemBoxTexts texts;
+    texts.ticked = row.chk1->isChecked();
+    texts.month_interval = row.txtdate_inc->text();
+    texts.last_date = row.txtlast_date->text();
+    if (row.txtmi_inc) {
+        texts.mileage_interval = row.txtmi_inc->text();
+    }
+    if (row.txtlast_mi) {
+        texts.last_mileage = row.txtlast_mi->text();
+    }
+    if (row.txtadd_own) {
+        texts.description = row.txtadd_own->text();
+    }
+    return texts;
+}
+
+void SetupScreen::Check_Focus(int Index) {
+    const auto it = items_.find(Index);
+    if (it == items_.end()) {
+        return;
+    }
+    const ItemControls& row = it->second;
+    const bool on = row.chk1->isChecked();
+    for (QLineEdit* box :
+         {row.txtadd_own, row.txtdate_inc, row.txtmi_inc, row.txtlast_date, row.txtlast_mi}) {
+        if (box) {
+            box->setEnabled(on);
+        }
+    }
+}
+
+void SetupScreen::write_srcfile() {
+    SharedState& state = context().state;
+    for (const auto& [item, row] : items_) {
+        state.svc_items[item] =
+            copy_back_item(state.svc_items[item], row.kind, row.loaded, box_texts(row));
+    }
+}
+
+bool SetupScreen::refuse(const QString& message) {
+    ui::MessageBoxes::warning(this, message);
+    return false;
+}
+
+bool SetupScreen::txtdate_inc_Validate(int Index) {
+    const auto message = check_month_interval(items_.at(Index).txtdate_inc->text());
+    return message ? refuse(*message) : true;
+}
+
+bool SetupScreen::txtmi_inc_Validate(int Index) {
+    const auto message = check_mileage_interval(items_.at(Index).txtmi_inc->text());
+    return message ? refuse(*message) : true;
+}
+
+bool SetupScreen::txtlast_mi_Validate(int Index) {
+    const auto message =
+        check_last_mileage(items_.at(Index).txtlast_mi->text(), context().state.setup_cur_mi);
+    return message ? refuse(*message) : true;
+}
+
+bool SetupScreen::txtlast_date_Validate(int Index) {
+    QLineEdit* box = items_.at(Index).txtlast_date;
+    const LastDateCheck check = check_last_date(box->text(), context().clock->today());
+    if (check.new_text) {
+        box->setText(*check.new_text);
+    }
+    return check.message ? refuse(*check.message) : true;
+}
+
+void SetupScreen::save_range() {
+    write_srcfile();
+    const SharedState& state = context().state;
+    QString error;
+    if (!write_service_items(state, context().dir, state.car_file, spec_.first_item, spec_.last_item,
+                             error)) {
+        ui::MessageBoxes::error(this, service_items_write_failure_message());
+    }
+}
+
+void SetupScreen::button_Click(const SetupButtonSpec& button) {
+    ui::FormRegistry& registry = forms();
+    switch (button.action) {
+        case SetupAction::Leave: {
+            save_range();
+            if (SetupScreen* target = load_setup_screen(registry, button.target_screen)) {
+                target->show_form();
+            }
+            hide_form();
+            return;
+        }
+        case SetupAction::Help:
+            context().state.help_file = spec_.help_file;
+            registry.show<frmhelp>();
+            return;
+        case SetupAction::SaveAndExit:
+            save_range();
+            close_setup_screens(registry);  // this screen is closed too
+            return;
+        case SetupAction::Finish:
+            save_range();
+            close_setup_screens(registry);
+            registry.show<frmSelectCar>();
+            return;
+    }
+}
+
+bool SetupScreen::query_unload(ui::CloseReason reason) {
+    if (reason == ui::CloseReason::Program || context().state.setup_done) {
+        return true;
+    }
+    ui::MessageBoxes::warning(this, use_the_buttons_message());
+    return false;
+}
+
+SetupScreen* load_setup_screen(ui::FormRegistry& forms, int screen) {
+    switch (screen) {
+        case 1:
+            return forms.load<frmMaint_Setup>();
+        case 2:
+            return forms.load<frmMaint_Setup2>();
+        case 3:
+            return forms.load<frmMaint_Setup3>();
+        case 4:
+            return forms.load<frmMaint_Setup4>();
+        case 5:
+            return forms.load<frmMaint_Setup5>();
+        default:
+            return nullptr;
+    }
+}
+
+SetupScreen* find_setup_screen(const ui::FormRegistry& forms, int screen) {
+    switch (screen) {
+        case 1:
+            return forms.find<frmMaint_Setup>();
+        case 2:
+            return forms.find<frmMaint_Setup2>();
+        case 3:
+            return forms.find<frmMaint_Setup3>();
+        case 4:
+            return forms.find<frmMaint_Setup4>();
+        case 5:
+            return forms.find<frmMaint_Setup5>();
+        default:
+            return nullptr;
+    }
+}
+
+void close_setup_screens(ui::FormRegistry& forms) {
+    SharedState& state = forms.context().state;
+    state.setup_done = true;
+    // The profile screen first: while it goes, it runs this routine once more
+    // and brings the selection screen back; the windows it closes are then
+    // skipped here.
+    forms.unload_if_loaded<frmGetInfo>();
+    for (int screen = 1; screen <= kSetupScreenCount; ++screen) {
+        if (SetupScreen* form = find_setup_screen(forms, screen)) {
+            form->unload();
+        }
+    }
+    forms.unload_if_loaded<frmhelp>();
+    state.setup_done = false;
+}
+
+void start_modify_setup(ui::FormRegistry& forms, const std::function<void()>& close_main_screen) {
+    QPointer<SetupScreen> phase1 = forms.load<frmMaint_Setup>();
+    if (close_main_screen) {
+        close_main_screen();
+    }
+    if (phase1 && forms.find<frmMaint_Setup>() == phase1) {
+        phase1->show_form();
+    }
+}
+
+}  // namespace mantivo

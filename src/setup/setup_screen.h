@@ -1,0 +1,157 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <map>
+
+#include "setup/setup_rules.h"
+#include "ui/form.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
+namespace mantivo {
+
+// The setup screens edit one vehicle's service schedule phase by phase. The
+// five screens differ only in the tables below (rows, frames, buttons and
+// window), so one class serves them all; each screen is a type of its own
+// because the form registry keeps one form per type.
+//
+// Screen 1 frmMaint_Setup   phase 1         items 1 to 5
+// Screen 2 frmMaint_Setup2  phases 2 and 3  items 6 to 12
+// Screen 3 frmMaint_Setup3  phase 4         items 13 to 18
+// Screen 4 frmMaint_Setup4  phase 5         items 19 to 30
+// Screen 5 frmMaint_Setup5  phase 6         items 31 to 38 (own items)
+
+enum class SetupAction {
+    Leave,        // copy back, write the range, open the target screen, hide this one
+    Help,         // show the help viewer on the screen's help file
+    SaveAndExit,  // copy back, write the range, close every setup window
+    Finish,       // as SaveAndExit, then show the vehicle selection screen
+};
+
+struct SetupButtonSpec {
+    QString name;
+    QString caption;
+    SetupAction action = SetupAction::Leave;
+    int target_screen = 0;            // Leave only
+    bool bold = false;
+    bool off_for_new_vehicle = false;  // disabled while a new vehicle is set up
+};
+
+struct SetupRowSpec {
+    int item = 0;
+    QString caption;  // the check box's caption; empty on own-item rows
+    int mileage_interval_limit = 6;
+};
+
+struct SetupFrameSpec {
+    QString caption;
+    bool bold_caption = false;
+    QStringList texts;  // instruction texts (a frame has texts or rows)
+    QList<SetupRowSpec> rows;
+    QString or_word = QStringLiteral("-OR-");
+    QString date_header = QStringLiteral("Last Serviced (Date)");
+};
+
+struct SetupScreenSpec {
+    int screen = 0;
+    QString form_name;
+    QString window_caption;
+    int width_twips = 0;
+    int height_twips = 0;
+    bool fixed_border = false;
+    int first_item = 0;
+    int last_item = 0;
+    int row_twips = 480;  // distance between item rows
+    QString help_file;
+    QList<SetupFrameSpec> frames;
+    QList<SetupButtonSpec> buttons;
+};
+
+inline constexpr int kSetupScreenCount = 5;
+
+// The table of one screen, 1 to 5.
+const SetupScreenSpec& setup_screen_spec(int screen);
+
+class SetupScreen : public ui::Form {
+    Q_OBJECT
+
+public:
+    SetupScreen(AppContext& context, ui::FormRegistry& registry, int screen);
+
+    const SetupScreenSpec& spec() const { return spec_; }
+
+    void on_load() override;
+    bool query_unload(ui::CloseReason reason) override;
+
+    // Enables or disables an item's boxes by its check box; disabled boxes
+    // keep their text.
+    void Check_Focus(int Index);
+    // Copies every item of the screen from its boxes into svc_items.
+    void write_srcfile();
+
+private:
+    struct ItemControls {
+        ItemRowKind kind = ItemRowKind::Full;
+        QCheckBox* chk1 = nullptr;
+        QLineEdit* txtdate_inc = nullptr;
+        QLineEdit* txtmi_inc = nullptr;
+        QLineEdit* txtlast_date = nullptr;
+        QLineEdit* txtlast_mi = nullptr;
+        QLineEdit* txtadd_own = nullptr;
+        ItemBoxTexts loaded;  // what the boxes showed after Load
+    };
+
+    QGroupBox* build_frame(QWidget* parent, const SetupFrameSpec& frame);
+    ItemBoxTexts box_texts(const ItemControls& row) const;
+    void set_tab_order();
+    void button_Click(const SetupButtonSpec& button);
+    // Copies back and writes the screen's items to the vehicle's item file;
+    // a failed write is reported and the caller goes on.
+    void save_range();
+
+    bool txtdate_inc_Validate(int Index);
+    bool txtmi_inc_Validate(int Index);
+    bool txtlast_mi_Validate(int Index);
+    bool txtlast_date_Validate(int Index);
+    bool refuse(const QString& message);
+
+    const SetupScreenSpec& spec_;
+    std::map<int, ItemControls> items_;
+    QList<QPushButton*> buttons_;
+};
+
+// One type per screen, named as the program names its windows.
+template <int Screen>
+class SetupScreenOf final : public SetupScreen {
+public:
+    SetupScreenOf(AppContext& context, ui::FormRegistry& registry)
+        : SetupScreen(context, registry, Screen) {}
+};
+
+using frmMaint_Setup = SetupScreenOf<1>;
+using frmMaint_Setup2 = SetupScreenOf<2>;
+using frmMaint_Setup3 = SetupScreenOf<3>;
+using frmMaint_Setup4 = SetupScreenOf<4>;
+using frmMaint_Setup5 = SetupScreenOf<5>;
+
+// Loads the screen of that number (1 to 5) when it is not loaded.
+SetupScreen* load_setup_screen(ui::FormRegistry& forms, int screen);
+// The loaded screen of that number, or nullptr.
+SetupScreen* find_setup_screen(const ui::FormRegistry& forms, int screen);
+
+// Closes, without asking, the profile screen, the five setup screens and the
+// help viewer, those that are open; setup_done is set while this runs.
+void close_setup_screens(ui::FormRegistry& forms);
+
+// "Modify Setup": loads the phase 1 screen on svc_items as the main screen
+// read them, lets the caller close the main screen, then shows phase 1.
+void start_modify_setup(ui::FormRegistry& forms,
+                        const std::function<void()>& close_main_screen = {});
+
+}  // namespace mantivo
