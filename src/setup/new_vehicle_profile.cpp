@@ -289,7 +289,9 @@ void frmGetInfo::on_unload() {
     // selection screen comes back.
     ui::FormRegistry& registry = forms();
     close_setup_screens(registry);
-    registry.show<frmSelectCar>();
+    if (!registry.being_unloaded<frmSelectCar>()) {
+        registry.show<frmSelectCar>();
+    }
 }
 
 }  // namespace mantivo
