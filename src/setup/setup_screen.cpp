@@ -232,7 +232,7 @@ QGroupBox* SetupScreen::build_frame(QWidget* parent, const SetupFrameSpec& frame
     grid->setVerticalSpacing(0);
     grid->setColumnStretch(own ? kDescription : kCheck, 1);
     grid->setColumnMinimumWidth(kMonths, 50);
-    grid->setColumnMinimumWidth(kOr, 30);
+    grid->setColumnMinimumWidth(kOr, 40);
     grid->setColumnMinimumWidth(kMiles, 64);
     grid->setColumnMinimumWidth(kLastDate,
                                 fontMetrics().horizontalAdvance(frame.date_header) > 150 ? 112 : 92);
@@ -247,6 +247,12 @@ QGroupBox* SetupScreen::build_frame(QWidget* parent, const SetupFrameSpec& frame
     grid->addWidget(header(inside, frame.date_header), 0, kLastDate);
     if (!date_only) {
         grid->addWidget(header(inside, QStringLiteral("Last Serviced (Mileage)")), 0, kLastMileage);
+    } else {
+        // Columns without boxes keep their width and spacing, so that the
+        // boxes line up with those of a frame above.
+        for (int column : {kOr, kMiles, kLastMileage}) {
+            grid->addWidget(new QWidget(inside), 0, column);
+        }
     }
 
     const int row_px = ui::twips_to_px(spec_.row_twips);
