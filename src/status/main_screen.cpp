@@ -15,6 +15,7 @@
 
 #include "fuel/fuel_figures.h"
 #include "misc/help_viewer.h"
+#include "setup/setup_screen.h"
 #include "shell/select_car.h"
 #include "status/due_computation.h"
 #include "status/main_screen_logic.h"
@@ -490,14 +491,18 @@ void frmMainScreen::open_service_update(bool by_mileage) {
     forms().show<frmServiceUpdate>();
 }
 
-// The windows these buttons open are not part of the program yet.
+// The windows these three buttons open are not part of the program yet.
 void frmMainScreen::Command1_Click() {}
 
 void frmMainScreen::Command8_Click() {}
 
 void frmMainScreen::Command3_Click() {}
 
-void frmMainScreen::Command4_Click() {}
+void frmMainScreen::Command4_Click() {
+    // Phase 1 loads on the items this screen read; this screen closes (which
+    // shows the selection screen behind), then phase 1 is shown.
+    start_modify_setup(forms(), [this] { unload(); });
+}
 
 void frmMainScreen::Command9_Click() {
     context().state.help_file = QStringLiteral("mnscreen.txt");

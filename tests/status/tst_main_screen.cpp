@@ -9,6 +9,7 @@
 
 #include "misc/help_viewer.h"
 #include "screen_fixture.h"
+#include "setup/setup_screen.h"
 #include "shell/select_car.h"
 #include "status/main_screen.h"
 #include "status/service_update.h"
@@ -420,6 +421,21 @@ private slots:
         QVERIFY(form->isVisible());
         QCOMPARE(text_of(form, "lblCarName"), QStringLiteral("Blue Sedan"));
         QVERIFY(answerer->shown().isEmpty());
+    }
+
+    void modify_setup_opens_phase_one_behind_which_the_selection_screen_waits() {
+        write_fixture_vehicle(*work);
+        state().car_name = QStringLiteral("Blue Sedan");
+        auto* form = registry->show<frmMainScreen>();
+        QVERIFY(activate(form));
+        const auto items = state().svc_items;
+        click(child<QPushButton>(form, "Command4"));
+        QVERIFY(!registry->find<frmMainScreen>());
+        auto* phase1 = registry->find<frmMaint_Setup>();
+        QVERIFY(phase1 && phase1->isVisible());
+        QVERIFY(registry->find<frmSelectCar>() && registry->find<frmSelectCar>()->isVisible());
+        QVERIFY(state().svc_items == items);
+        close_setup_screens(*registry);
     }
 
     void choosing_on_a_selection_screen_left_behind_opens_one_main_screen() {
