@@ -41,9 +41,15 @@ bool can_stand_in_file_name(QChar c) {
     return encode_cp1252(QStringView(&c, 1)) != QByteArrayLiteral("?");
 }
 
+// Anything of that name counts, a link to nowhere included: writing through
+// it would create a file somewhere else.
 bool exists_in_data_dir(const DataDir& dir, const QString& name) {
     const auto path = dir.data_file(name);
-    return !path || QFileInfo::exists(*path);
+    if (!path) {
+        return true;
+    }
+    const QFileInfo info(*path);
+    return info.exists() || info.isSymLink();
 }
 
 // Puts a file back to the size it had before records were appended to it, or

@@ -217,6 +217,17 @@ private slots:
         QCOMPARE(context->state.svc_items[1], ServiceItem{});
     }
 
+    void link_to_nowhere_counts_as_taken() {
+        TempWorkDir work;
+        const QString outside = work.path() + QStringLiteral("/outside.gas");
+        QVERIFY(QFile::link(outside, work.data_path("Blueedan.gas")));
+        auto context = work.make_context(kToday);
+        QCOMPARE(create_vehicle(context->state, context->dir, blue_sedan(), kToday).outcome,
+                 Outcome::NameTaken);
+        QVERIFY(!QFileInfo::exists(outside));
+        QVERIFY(!work.data_exists(kCarInfoFile));
+    }
+
     void unsafe_description_writes_only_inside_the_data_directory() {
         TempWorkDir work;
         auto context = work.make_context(kToday);
