@@ -74,7 +74,9 @@ bool is_valid_vehicle_year(const QString& text) {
     return year >= 1900 && year <= 2050;
 }
 
-bool is_valid_vehicle_description(const QString& text) { return text.size() >= 4; }
+bool is_valid_vehicle_description(const QString& text) {
+    return text.size() >= 4;
+}
 
 QString vehicle_year_message() {
     return QStringLiteral(
@@ -170,14 +172,15 @@ CreateVehicleResult create_vehicle(SharedState& state, const DataDir& dir,
                 name,
                 created};
     const GasEntry first_fuel{created, mileage, 0.0f, 0.0f};
-    const MaintEntry first_log{created, mileage, fixed_text(QStringLiteral("Maintenance Log Started"))};
+    const MaintEntry first_log{created, mileage,
+                               fixed_text(QStringLiteral("Maintenance Log Started"))};
 
     const qint64 list_size = size_or_missing(list_path);
     const QString gas_path = *dir.data_file(gas_name);
     const QString log_path = *dir.data_file(log_name);
     QString error;
     bool ok = record_file::append_record(list_path, encode_record(car), kMaxVehicles, error,
-                                        vehicle_capacity_message());
+                                         vehicle_capacity_message());
     if (ok && entry.gas_log) {
         ok = record_file::write_record(gas_path, 1, encode_record(first_fuel), error);
         if (!ok) {

@@ -39,10 +39,10 @@ struct NewVehicleEntry {
 struct CreateVehicleResult {
     enum class Outcome {
         Created,
-        NameTaken,     // the base name is in use; nothing was written
-        Full,          // carinfo.dat already holds 50 vehicles; nothing was written
+        NameTaken,       // the base name is in use; nothing was written
+        Full,            // carinfo.dat already holds 50 vehicles; nothing was written
         ListUnreadable,  // carinfo.dat cannot be read; nothing was written
-        WriteFailed,   // a file could not be written; what was written is undone
+        WriteFailed,     // a file could not be written; what was written is undone
     };
     Outcome outcome = Outcome::Created;
     QString file_name;  // the base name that was used or refused

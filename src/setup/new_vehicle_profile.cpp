@@ -109,10 +109,11 @@ frmGetInfo::frmGetInfo(AppContext& context, ui::FormRegistry& registry)
     layout->addWidget(label(inside, "Label1",
                             QStringLiteral("Please enter the following preliminary information to "
                                            "set up a profile for your vehicle. ")));
-    layout->addLayout(entry_line(
-        label(inside, "Label2", QStringLiteral("Enter the")),
-        label(inside, "Label13", QStringLiteral("YEAR"), true),
-        label(inside, "Label14", QStringLiteral("of your vehicle (Example: 1999)  -->")), txtyear_));
+    layout->addLayout(
+        entry_line(label(inside, "Label2", QStringLiteral("Enter the")),
+                   label(inside, "Label13", QStringLiteral("YEAR"), true),
+                   label(inside, "Label14", QStringLiteral("of your vehicle (Example: 1999)  -->")),
+                   txtyear_));
     layout->addLayout(entry_line(
         label(inside, "Label3", QStringLiteral("Enter a")),
         label(inside, "Label15", QStringLiteral("DESCRIPTION"), true),
@@ -121,7 +122,8 @@ frmGetInfo::frmGetInfo(AppContext& context, ui::FormRegistry& registry)
     layout->addLayout(entry_line(
         label(inside, "Label4", QStringLiteral("Enter the")),
         label(inside, "Label17", QStringLiteral("CURRENT MILEAGE"), true),
-        label(inside, "Label18", QStringLiteral("of your vehicle (Example: 27999)  -->")), txtcurmi_));
+        label(inside, "Label18", QStringLiteral("of your vehicle (Example: 27999)  -->")),
+        txtcurmi_));
     layout->addSpacing(3);
     layout->addWidget(label(inside, "Label11",
                             QStringLiteral("This program has a Gas Mileage Tracking feature. It "

@@ -10,8 +10,12 @@ namespace {
 
 // A box's text as a whole number of the field's width; nothing when it does
 // not fit.
-std::optional<qint16> whole16(const QString& text) { return to_int16(leading_number(text)); }
-std::optional<qint32> whole32(const QString& text) { return to_int32(leading_number(text)); }
+std::optional<qint16> whole16(const QString& text) {
+    return to_int16(leading_number(text));
+}
+std::optional<qint32> whole32(const QString& text) {
+    return to_int32(leading_number(text));
+}
 
 }  // namespace
 

@@ -35,7 +35,8 @@ public:
         return {width, heightForWidth(width)};
     }
     QSize minimumSizeHint() const override {
-        const int width = text_().isEmpty() ? QCheckBox::sizeHint().width() : indicator_width() + 80;
+        const int width =
+            text_().isEmpty() ? QCheckBox::sizeHint().width() : indicator_width() + 80;
         return {width, QCheckBox::sizeHint().height()};
     }
     bool hasHeightForWidth() const override { return true; }
@@ -57,7 +58,8 @@ protected:
         painter.drawControl(QStyle::CE_CheckBox, option);
         if (text_().isEmpty()) {
             if (hasFocus()) {
-                draw_focus(painter, style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this));
+                draw_focus(painter,
+                           style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this));
             }
             return;
         }
@@ -65,7 +67,8 @@ protected:
         style()->drawItemText(&painter, area, kFlags, palette(), isEnabled(), text_(),
                               QPalette::WindowText);
         if (hasFocus()) {
-            draw_focus(painter, fontMetrics().boundingRect(area, kFlags, text_()).adjusted(-1, 0, 1, 0));
+            draw_focus(painter,
+                       fontMetrics().boundingRect(area, kFlags, text_()).adjusted(-1, 0, 1, 0));
         }
     }
 
@@ -151,7 +154,8 @@ QLabel* header(QWidget* parent, const QString& text, Qt::Alignment align = Qt::A
 }  // namespace
 
 SetupScreen::SetupScreen(AppContext& context, ui::FormRegistry& registry, int screen)
-    : Form(context, registry, setup_screen_spec(screen).form_name), spec_(setup_screen_spec(screen)) {
+    : Form(context, registry, setup_screen_spec(screen).form_name),
+      spec_(setup_screen_spec(screen)) {
     setWindowTitle(spec_.window_caption);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -234,8 +238,8 @@ QGroupBox* SetupScreen::build_frame(QWidget* parent, const SetupFrameSpec& frame
     grid->setColumnMinimumWidth(kMonths, 50);
     grid->setColumnMinimumWidth(kOr, 40);
     grid->setColumnMinimumWidth(kMiles, 64);
-    grid->setColumnMinimumWidth(kLastDate,
-                                fontMetrics().horizontalAdvance(frame.date_header) > 150 ? 112 : 92);
+    grid->setColumnMinimumWidth(
+        kLastDate, fontMetrics().horizontalAdvance(frame.date_header) > 150 ? 112 : 92);
     grid->setColumnMinimumWidth(kLastMileage, 86);
 
     grid->addWidget(header(inside, QStringLiteral("SERVICE ITEM"), Qt::AlignLeft), 0, kCheck, 1,
@@ -281,8 +285,8 @@ QGroupBox* SetupScreen::build_frame(QWidget* parent, const SetupFrameSpec& frame
             auto* or_word = new QLabel(frame.or_word, inside);
             or_word->setAlignment(Qt::AlignCenter);
             grid->addWidget(or_word, r, kOr);
-            row.txtmi_inc =
-                item_box(inside, QStringLiteral("txtmi_inc"), i, row_spec.mileage_interval_limit, 58);
+            row.txtmi_inc = item_box(inside, QStringLiteral("txtmi_inc"), i,
+                                     row_spec.mileage_interval_limit, 58);
             grid->addWidget(row.txtmi_inc, r, kMiles, Qt::AlignCenter);
         }
         row.txtlast_date = item_box(inside, QStringLiteral("txtlast_date"), i, 8, 68);
@@ -437,8 +441,8 @@ void SetupScreen::save_range() {
     write_srcfile();
     const SharedState& state = context().state;
     QString error;
-    if (!write_service_items(state, context().dir, state.car_file, spec_.first_item, spec_.last_item,
-                             error)) {
+    if (!write_service_items(state, context().dir, state.car_file, spec_.first_item,
+                             spec_.last_item, error)) {
         ui::MessageBoxes::error(this, service_items_write_failure_message());
     }
 }

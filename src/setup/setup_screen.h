@@ -38,7 +38,7 @@ struct SetupButtonSpec {
     QString name;
     QString caption;
     SetupAction action = SetupAction::Leave;
-    int target_screen = 0;            // Leave only
+    int target_screen = 0;  // Leave only
     bool bold = false;
     bool off_for_new_vehicle = false;  // disabled while a new vehicle is set up
 };

@@ -7,15 +7,21 @@
 namespace mantivo {
 namespace {
 
-QString s(const char* text) { return QString::fromUtf8(text); }
+QString s(const char* text) {
+    return QString::fromUtf8(text);
+}
 
-QList<SetupButtonSpec> buttons(std::initializer_list<SetupButtonSpec> list) { return list; }
+QList<SetupButtonSpec> buttons(std::initializer_list<SetupButtonSpec> list) {
+    return list;
+}
 
 SetupButtonSpec leave(const char* name, const char* caption, int target, bool off_for_new) {
     return {s(name), s(caption), SetupAction::Leave, target, false, off_for_new};
 }
 
-SetupButtonSpec help() { return {s("cmdhelp1"), s("HELP!"), SetupAction::Help, 0, false, false}; }
+SetupButtonSpec help() {
+    return {s("cmdhelp1"), s("HELP!"), SetupAction::Help, 0, false, false};
+}
 
 SetupButtonSpec save_and_exit() {
     return {s("cmd_save"), s("Save and Exit Setup"), SetupAction::SaveAndExit, 0, true, true};
@@ -204,8 +210,8 @@ SetupScreenSpec phase6() {
 }  // namespace
 
 const SetupScreenSpec& setup_screen_spec(int screen) {
-    static const std::array<SetupScreenSpec, kSetupScreenCount> specs{
-        phase1(), phases2and3(), phase4(), phase5(), phase6()};
+    static const std::array<SetupScreenSpec, kSetupScreenCount> specs{phase1(), phases2and3(),
+                                                                      phase4(), phase5(), phase6()};
     Q_ASSERT(screen >= 1 && screen <= kSetupScreenCount);
     return specs[static_cast<size_t>(screen - 1)];
 }

@@ -20,21 +20,28 @@ namespace {
 const QDate kToday(2024, 6, 15);  // OLE day 45458
 
 CarInfo car(const QString& description, const QString& file) {
-    return CarInfo{QStringLiteral("2001"), description, QStringLiteral("5000"), QStringLiteral("NO"),
-                   QStringLiteral("NO"), file, 40000.0};
+    return CarInfo{QStringLiteral("2001"),
+                   description,
+                   QStringLiteral("5000"),
+                   QStringLiteral("NO"),
+                   QStringLiteral("NO"),
+                   file,
+                   40000.0};
 }
 
 QByteArray cars_file(int count) {
     QList<QByteArray> records;
     for (int i = 1; i <= count; ++i) {
-        records.append(encode_record(car(QStringLiteral("Car number %1").arg(i),
-                                         QStringLiteral("Car %1").arg(i, 4, 10, QLatin1Char('0')))));
+        records.append(
+            encode_record(car(QStringLiteral("Car number %1").arg(i),
+                              QStringLiteral("Car %1").arg(i, 4, 10, QLatin1Char('0')))));
     }
     return record_file::whole_file_bytes(records);
 }
 
 NewVehicleEntry blue_sedan(bool gas = true, bool maint = true) {
-    return {QStringLiteral("1999"), QStringLiteral("Blue Sedan"), QStringLiteral("27999"), gas, maint};
+    return {QStringLiteral("1999"), QStringLiteral("Blue Sedan"), QStringLiteral("27999"), gas,
+            maint};
 }
 
 QStringList data_files(const TempWorkDir& work) {
@@ -51,16 +58,26 @@ private slots:
     void base_file_name_data() {
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("name");
-        QTest::newRow("long") << "Blue Sedan" << "Blueedan";
-        QTest::newRow("5 characters overlap") << "Civic" << "Civiivic";
-        QTest::newRow("4 characters twice") << "Ford" << "FordFord";
-        QTest::newRow("code page letters stay") << QString::fromUtf8("Ça va €uro") << QString::fromUtf8("Ça v€uro");
-        QTest::newRow("path up and out") << "../../x/abcd" << "_._.abcd";
-        QTest::newRow("backslash and colon") << "C:\\Windows" << "C__Wdows";
-        QTest::newRow("wildcards") << "Van* big?" << "Van_big_";
-        QTest::newRow("quotes and <>|") << "\"Big\" <Red|Van>" << "_BigVan_";
-        QTest::newRow("control character") << "Tab\there car" << "Tab_ car";
-        QTest::newRow("leading dot") << ".hidden car" << "_hid car";
+        QTest::newRow("long") << "Blue Sedan"
+                              << "Blueedan";
+        QTest::newRow("5 characters overlap") << "Civic"
+                                              << "Civiivic";
+        QTest::newRow("4 characters twice") << "Ford"
+                                            << "FordFord";
+        QTest::newRow("code page letters stay")
+            << QString::fromUtf8("Ça va €uro") << QString::fromUtf8("Ça v€uro");
+        QTest::newRow("path up and out") << "../../x/abcd"
+                                         << "_._.abcd";
+        QTest::newRow("backslash and colon") << "C:\\Windows"
+                                             << "C__Wdows";
+        QTest::newRow("wildcards") << "Van* big?"
+                                   << "Van_big_";
+        QTest::newRow("quotes and <>|") << "\"Big\" <Red|Van>"
+                                        << "_BigVan_";
+        QTest::newRow("control character") << "Tab\there car"
+                                           << "Tab_ car";
+        QTest::newRow("leading dot") << ".hidden car"
+                                     << "_hid car";
         QTest::newRow("outside the code page") << QString::fromUtf8("Lada Нива") << "Lada____";
         QTest::newRow("surrogate pairs") << QString::fromUtf8("Car 🚗🚗") << "Car ____";
     }
@@ -99,7 +116,8 @@ private slots:
         TempWorkDir work;
         auto context = work.make_context(kToday);
         SharedState& state = context->state;
-        const CreateVehicleResult result = create_vehicle(state, context->dir, blue_sedan(), kToday);
+        const CreateVehicleResult result =
+            create_vehicle(state, context->dir, blue_sedan(), kToday);
         QCOMPARE(result.outcome, Outcome::Created);
 
         // The worked layout: six length-prefixed texts and the date 45458.
@@ -112,15 +130,14 @@ private slots:
         QCOMPARE(work.read_data(kCarInfoFile), expected_car);
 
         // Fuel log: date, mileage 27999 (0x6D5F), no gallons, no figure.
-        QCOMPARE(work.read_data("Blueedan.gas"),
-                 QByteArray::fromHex("000000004032e640"
-                                     "5f6d0000"
-                                     "00000000"
-                                     "00000000"));
+        QCOMPARE(work.read_data("Blueedan.gas"), QByteArray::fromHex("000000004032e640"
+                                                                     "5f6d0000"
+                                                                     "00000000"
+                                                                     "00000000"));
         const QByteArray log = work.read_data("Blueedan.log");
         QCOMPARE(log.size(), 82);
         QCOMPARE(log.left(12), QByteArray::fromHex("000000004032e640"
-                                                     "5f6d0000"));
+                                                   "5f6d0000"));
         QCOMPARE(log.mid(12), QByteArray("Maintenance Log Started").leftJustified(70, ' '));
         QVERIFY(!work.data_exists("Blueedan"));  // the setup screens write the items
 
@@ -166,8 +183,9 @@ private slots:
     void no_logs_chosen_writes_no_log_files() {
         TempWorkDir work;
         auto context = work.make_context(kToday);
-        QCOMPARE(create_vehicle(context->state, context->dir, blue_sedan(false, false), kToday).outcome,
-                 Outcome::Created);
+        QCOMPARE(
+            create_vehicle(context->state, context->dir, blue_sedan(false, false), kToday).outcome,
+            Outcome::Created);
         QCOMPARE(data_files(work), QStringList{kCarInfoFile});
         CarInfo stored;
         QVERIFY(decode_record(work.read_data(kCarInfoFile), stored));
@@ -180,13 +198,15 @@ private slots:
         QTest::addColumn<QByteArray>("list");
         QTest::addColumn<Outcome>("outcome");
         const QByteArray two = cars_file(2);
-        const QByteArray listed = record_file::whole_file_bytes(
-            {encode_record(car("Blue Sedan", "Blueedan")), encode_record(car("Red Van", "Red  Van"))});
+        const QByteArray listed =
+            record_file::whole_file_bytes({encode_record(car("Blue Sedan", "Blueedan")),
+                                           encode_record(car("Red Van", "Red  Van"))});
         QByteArray damaged = two;
         damaged[kSlotSize] = char(0x7F);  // a year length far beyond its slot
         QTest::newRow("item file exists") << "Blueedan" << two << Outcome::NameTaken;
         QTest::newRow("fuel log exists") << "Blueedan.gas" << two << Outcome::NameTaken;
-        QTest::newRow("maintenance log exists") << "Blueedan.log" << QByteArray() << Outcome::NameTaken;
+        QTest::newRow("maintenance log exists")
+            << "Blueedan.log" << QByteArray() << Outcome::NameTaken;
         QTest::newRow("a vehicle names it") << "" << listed << Outcome::NameTaken;
         QTest::newRow("50 vehicles") << "" << cars_file(50) << Outcome::Full;
         QTest::newRow("damaged list") << "" << damaged << Outcome::ListUnreadable;
@@ -205,7 +225,8 @@ private slots:
         }
         const QStringList files_before = data_files(work);
         auto context = work.make_context(kToday);
-        const CreateVehicleResult result = create_vehicle(context->state, context->dir, blue_sedan(), kToday);
+        const CreateVehicleResult result =
+            create_vehicle(context->state, context->dir, blue_sedan(), kToday);
         QCOMPARE(result.outcome, outcome);
         QCOMPARE(data_files(work), files_before);
         QCOMPARE(work.read_data(kCarInfoFile), list);
@@ -233,12 +254,14 @@ private slots:
         auto context = work.make_context(kToday);
         NewVehicleEntry entry = blue_sedan();
         entry.description = QStringLiteral("../../x/abcd");
-        const CreateVehicleResult result = create_vehicle(context->state, context->dir, entry, kToday);
+        const CreateVehicleResult result =
+            create_vehicle(context->state, context->dir, entry, kToday);
         QCOMPARE(result.outcome, Outcome::Created);
         QCOMPARE(result.file_name, QStringLiteral("_._.abcd"));
         QCOMPARE(data_files(work), (QStringList{"_._.abcd.gas", "_._.abcd.log", kCarInfoFile}));
-        QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                 QStringList{"MNVDATA"});
+        QCOMPARE(
+            QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{"MNVDATA"});
         CarInfo stored;
         QVERIFY(decode_record(work.read_data(kCarInfoFile), stored));
         QCOMPARE(stored.description, entry.description);

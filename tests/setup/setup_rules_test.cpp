@@ -23,7 +23,8 @@ ServiceItem stored_item() {
     item.mileage_interval = 30000;
     item.month_interval = 24;
     item.last_mileage = 12000;
-    item.last_date = date_to_ole(QDate(1925, 5, 1));  // before 1930: no two-digit year reads it back
+    item.last_date =
+        date_to_ole(QDate(1925, 5, 1));  // before 1930: no two-digit year reads it back
     return item;
 }
 
@@ -37,8 +38,10 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
         const QString zero = month_interval_zero_message();
-        QTest::newRow("6") << "6" << "";
-        QTest::newRow("digit then letter") << "5a" << "";
+        QTest::newRow("6") << "6"
+                           << "";
+        QTest::newRow("digit then letter") << "5a"
+                                           << "";
         QTest::newRow("0") << "0" << zero;
         QTest::newRow("empty") << "" << zero;
         QTest::newRow("no number") << "ab" << zero;
@@ -56,9 +59,11 @@ private slots:
         QTest::addColumn<QString>("message");
         const QString small = mileage_interval_too_small_message();
         const QString digits = not_digits_message();
-        QTest::newRow("250") << "250" << "";
+        QTest::newRow("250") << "250"
+                             << "";
         QTest::newRow("249") << "249" << small;
-        QTest::newRow("leading zero") << "0250" << "";
+        QTest::newRow("leading zero") << "0250"
+                                      << "";
         QTest::newRow("empty") << "" << small;
         QTest::newRow("comma") << "2,500" << digits;
         QTest::newRow("period") << "250.0" << digits;
@@ -74,9 +79,11 @@ private slots:
     void last_mileage_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("equal to current") << "27999" << "";
+        QTest::newRow("equal to current") << "27999"
+                                          << "";
         QTest::newRow("one above") << "28000" << last_mileage_too_high_message();
-        QTest::newRow("empty is 0") << "" << "";
+        QTest::newRow("empty is 0") << ""
+                                    << "";
         QTest::newRow("comma") << "27,000" << not_digits_message();
     }
 
@@ -90,10 +97,15 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("new_text");  // "-" when the box keeps its text
-        QTest::newRow("today") << "06/15/2024" << "" << "6/15/24";
+        QTest::newRow("today") << "06/15/2024"
+                               << ""
+                               << "6/15/24";
         QTest::newRow("tomorrow") << "6/16/24" << future_date_message() << "6/16/24";
-        QTest::newRow("digits only") << "061424" << "" << "6/14/24";
-        QTest::newRow("four-digit year is cut to two") << "1/1/1925" << future_date_message() << "1/1/25";
+        QTest::newRow("digits only") << "061424"
+                                     << ""
+                                     << "6/14/24";
+        QTest::newRow("four-digit year is cut to two")
+            << "1/1/1925" << future_date_message() << "1/1/25";
         QTest::newRow("empty") << "" << invalid_date_message() << "-";
         QTest::newRow("no such day") << "2/30/24" << invalid_date_message() << "-";
     }
@@ -145,28 +157,36 @@ private slots:
             change(e);
             return e;
         };
-        QTest::newRow("cleared") << ItemRowKind::Full << "ticked" << ""
-                                 << with([](ServiceItem& e) { e.ticked = 0; });
-        QTest::newRow("months, digit and letter") << ItemRowKind::Full << "months" << "5a"
-                                                  << with([](ServiceItem& e) { e.month_interval = 5; });
-        QTest::newRow("miles with leading zero") << ItemRowKind::Full << "miles" << "0250"
-                                                 << with([](ServiceItem& e) { e.mileage_interval = 250; });
-        QTest::newRow("last mileage empty") << ItemRowKind::Full << "last_mi" << ""
-                                            << with([](ServiceItem& e) { e.last_mileage = 0; });
-        QTest::newRow("date, two-digit year") << ItemRowKind::Full << "date" << "1/1/25"
-                                              << with([](ServiceItem& e) {
-                                                     e.last_date = date_to_ole(QDate(2025, 1, 1));
-                                                 });
-        QTest::newRow("unreadable date keeps the stored one") << ItemRowKind::Full << "date" << "13/45/99" << s;
-        QTest::newRow("date-only row keeps its miles") << ItemRowKind::DateOnly << "miles" << "500" << s;
-        QTest::newRow("description of a built-in item is kept") << ItemRowKind::Full << "description"
-                                                                << "Mine" << s;
+        QTest::newRow("cleared") << ItemRowKind::Full << "ticked"
+                                 << "" << with([](ServiceItem& e) { e.ticked = 0; });
+        QTest::newRow("months, digit and letter")
+            << ItemRowKind::Full << "months"
+            << "5a" << with([](ServiceItem& e) { e.month_interval = 5; });
+        QTest::newRow("miles with leading zero")
+            << ItemRowKind::Full << "miles"
+            << "0250" << with([](ServiceItem& e) { e.mileage_interval = 250; });
+        QTest::newRow("last mileage empty")
+            << ItemRowKind::Full << "last_mi"
+            << "" << with([](ServiceItem& e) { e.last_mileage = 0; });
+        QTest::newRow("date, two-digit year")
+            << ItemRowKind::Full << "date"
+            << "1/1/25"
+            << with([](ServiceItem& e) { e.last_date = date_to_ole(QDate(2025, 1, 1)); });
+        QTest::newRow("unreadable date keeps the stored one") << ItemRowKind::Full << "date"
+                                                              << "13/45/99" << s;
+        QTest::newRow("date-only row keeps its miles") << ItemRowKind::DateOnly << "miles"
+                                                       << "500" << s;
+        QTest::newRow("description of a built-in item is kept")
+            << ItemRowKind::Full << "description"
+            << "Mine" << s;
         QTest::newRow("own description filled to 70")
             << ItemRowKind::Own << "description" << QString(42, QLatin1Char('d'))
-            << with([](ServiceItem& e) { e.description = QString(42, QLatin1Char('d')).leftJustified(70); });
+            << with([](ServiceItem& e) {
+                   e.description = QString(42, QLatin1Char('d')).leftJustified(70);
+               });
         QTest::newRow("own description emptied")
-            << ItemRowKind::Own << "description" << ""
-            << with([](ServiceItem& e) { e.description = QString(70, QLatin1Char(' ')); });
+            << ItemRowKind::Own << "description"
+            << "" << with([](ServiceItem& e) { e.description = QString(70, QLatin1Char(' ')); });
     }
 
     void changed_boxes_are_read() {

@@ -22,9 +22,9 @@ namespace {
 QByteArray cars_file(int count) {
     QList<QByteArray> records;
     for (int i = 1; i <= count; ++i) {
-        records.append(encode_record(CarInfo{"2001", QStringLiteral("Car number %1").arg(i), "5000", "NO",
-                                             "NO", QStringLiteral("Car %1").arg(i, 4, 10, QLatin1Char('0')),
-                                             40000.0}));
+        records.append(encode_record(
+            CarInfo{"2001", QStringLiteral("Car number %1").arg(i), "5000", "NO", "NO",
+                    QStringLiteral("Car %1").arg(i, 4, 10, QLatin1Char('0')), 40000.0}));
     }
     return record_file::whole_file_bytes(records);
 }
@@ -55,7 +55,8 @@ private slots:
     void setup_new_car_line_opens_the_profile() {
         auto* select = registry->show<frmSelectCar>();
         QVERIFY(QTest::qWaitForWindowActive(select));
-        child<QListWidget>(select, "lstCarlist")->setCurrentRow(0);  // "<Setup New Car>", the only line
+        child<QListWidget>(select, "lstCarlist")
+            ->setCurrentRow(0);  // "<Setup New Car>", the only line
         click(child<QPushButton>(select, "Command1"));
         auto* form = registry->find<frmGetInfo>();
         QVERIFY(form && form->isVisible());
@@ -82,18 +83,29 @@ private slots:
         const QStringList desc{vehicle_description_message()};
         const QStringList zero{zero_mileage_question()};
         const QList<ui::MsgAnswer> none;
-        QTest::newRow("year 1899") << "txtyear" << "1899" << none << year << true;
-        QTest::newRow("year 1900") << "txtyear" << "1900" << none << QStringList() << false;
-        QTest::newRow("year 2050") << "txtyear" << "2050" << none << QStringList() << false;
-        QTest::newRow("year 2051") << "txtyear" << "2051" << none << year << true;
-        QTest::newRow("year 19") << "txtyear" << "19" << none << year << true;
-        QTest::newRow("description of 3") << "txtdesc" << "Abc" << none << desc << true;
-        QTest::newRow("description of 4") << "txtdesc" << "Abcd" << none << QStringList() << false;
-        QTest::newRow("mileage with comma") << "txtcurmi" << "27,999" << none
-                                            << QStringList{vehicle_mileage_message()} << true;
-        QTest::newRow("mileage 27999") << "txtcurmi" << "27999" << none << QStringList() << false;
-        QTest::newRow("empty mileage, yes") << "txtcurmi" << "" << QList{ui::MsgAnswer::Yes} << zero << false;
-        QTest::newRow("mileage 0, no") << "txtcurmi" << "0" << QList{ui::MsgAnswer::No} << zero << true;
+        QTest::newRow("year 1899") << "txtyear"
+                                   << "1899" << none << year << true;
+        QTest::newRow("year 1900") << "txtyear"
+                                   << "1900" << none << QStringList() << false;
+        QTest::newRow("year 2050") << "txtyear"
+                                   << "2050" << none << QStringList() << false;
+        QTest::newRow("year 2051") << "txtyear"
+                                   << "2051" << none << year << true;
+        QTest::newRow("year 19") << "txtyear"
+                                 << "19" << none << year << true;
+        QTest::newRow("description of 3") << "txtdesc"
+                                          << "Abc" << none << desc << true;
+        QTest::newRow("description of 4") << "txtdesc"
+                                          << "Abcd" << none << QStringList() << false;
+        QTest::newRow("mileage with comma")
+            << "txtcurmi"
+            << "27,999" << none << QStringList{vehicle_mileage_message()} << true;
+        QTest::newRow("mileage 27999") << "txtcurmi"
+                                       << "27999" << none << QStringList() << false;
+        QTest::newRow("empty mileage, yes") << "txtcurmi"
+                                            << "" << QList{ui::MsgAnswer::Yes} << zero << false;
+        QTest::newRow("mileage 0, no") << "txtcurmi"
+                                       << "0" << QList{ui::MsgAnswer::No} << zero << true;
     }
 
     void box_checks() {
@@ -105,7 +117,8 @@ private slots:
         auto* form = registry->show<frmGetInfo>();
         QVERIFY(QTest::qWaitForWindowActive(form));
         auto* edit = child<QLineEdit>(form, box);
-        auto* other = child<QLineEdit>(form, box == QLatin1String("txtyear") ? "txtdesc" : "txtyear");
+        auto* other =
+            child<QLineEdit>(form, box == QLatin1String("txtyear") ? "txtdesc" : "txtyear");
         type_into(edit, typed);
         for (ui::MsgAnswer a : answers) {
             answerer->script(a);
@@ -123,7 +136,7 @@ private slots:
     }
 
     void continue_creates_the_vehicle_and_opens_phase_1_data() {
-        QTest::addColumn<int>("gas");    // list index: 0 YES, 1 NO
+        QTest::addColumn<int>("gas");  // list index: 0 YES, 1 NO
         QTest::addColumn<int>("maint");
         QTest::newRow("both logs") << 0 << 0;
         QTest::newRow("no logs") << 1 << 1;
@@ -163,14 +176,20 @@ private slots:
         QTest::addColumn<QList<ui::MsgAnswer>>("answers");
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<QString>("focus");  // empty when the vehicle is created
-        QTest::newRow("short description") << "Abc" << "100" << QList<ui::MsgAnswer>{}
-                                           << QStringList{vehicle_description_message()} << "txtdesc";
-        QTest::newRow("mileage with period") << "Blue Sedan" << "27.9" << QList<ui::MsgAnswer>{}
-                                             << QStringList{vehicle_mileage_message()} << "txtcurmi";
-        QTest::newRow("empty mileage, no") << "Blue Sedan" << "" << QList{ui::MsgAnswer::No}
-                                           << QStringList{zero_mileage_question()} << "txtcurmi";
-        QTest::newRow("empty mileage, yes") << "Blue Sedan" << "" << QList{ui::MsgAnswer::Yes}
-                                            << QStringList{zero_mileage_question()} << "";
+        QTest::newRow("short description")
+            << "Abc"
+            << "100" << QList<ui::MsgAnswer>{} << QStringList{vehicle_description_message()}
+            << "txtdesc";
+        QTest::newRow("mileage with period")
+            << "Blue Sedan"
+            << "27.9" << QList<ui::MsgAnswer>{} << QStringList{vehicle_mileage_message()}
+            << "txtcurmi";
+        QTest::newRow("empty mileage, no")
+            << "Blue Sedan"
+            << "" << QList{ui::MsgAnswer::No} << QStringList{zero_mileage_question()} << "txtcurmi";
+        QTest::newRow("empty mileage, yes")
+            << "Blue Sedan"
+            << "" << QList{ui::MsgAnswer::Yes} << QStringList{zero_mileage_question()} << "";
     }
 
     void continue_checks_boxes_never_visited() {
@@ -278,7 +297,8 @@ private slots:
     }
 
 private:
-    static void fill(QWidget* form, const QString& year, const QString& description, const QString& mileage) {
+    static void fill(QWidget* form, const QString& year, const QString& description,
+                     const QString& mileage) {
         type_into(child<QLineEdit>(form, "txtyear"), year);
         click(child<QLineEdit>(form, "txtdesc"));
         type_into(child<QLineEdit>(form, "txtdesc"), description);

@@ -133,7 +133,8 @@ private slots:
             QVERIFY(QTest::qWaitForWindowActive(screen));
             QCOMPARE(enabled_buttons(screen), step.enabled);
             click(child<QPushButton>(screen, step.next));
-            QCOMPARE(work->read_data(kFile).size(), (step.items_written - 1) * kSlotSize + kServiceItemSize);
+            QCOMPARE(work->read_data(kFile).size(),
+                     (step.items_written - 1) * kSlotSize + kServiceItemSize);
         }
         QVERIFY(answerer->shown().isEmpty());
 
@@ -144,7 +145,8 @@ private slots:
         QVERIFY(!registry->find<frmGetInfo>());
         select = registry->find<frmSelectCar>();
         QVERIFY(select && select->isVisible());
-        QCOMPARE(child<QListWidget>(select, "lstCarlist")->item(0)->text(), QStringLiteral("1999 Blue Sedan"));
+        QCOMPARE(child<QListWidget>(select, "lstCarlist")->item(0)->text(),
+                 QStringLiteral("1999 Blue Sedan"));
         QVERIFY(!context->state.setup_done);
 
         // The item file holds the 38 items of the default schedule with their
@@ -182,15 +184,14 @@ private slots:
         QTest::addColumn<int>("screen");
         QTest::addColumn<QStringList>("all");
         QTest::addColumn<QStringList>("new_vehicle");
-        QTest::newRow("phase 1") << 1
-                                 << QStringList{"cmdcontinue", "cmdphase4", "cmd_phase5", "Command4", "cmdhelp1",
-                                                "cmd_save"}
+        QTest::newRow("phase 1") << 1 << QStringList{"cmdcontinue", "cmdphase4", "cmd_phase5",
+                                                     "Command4",    "cmdhelp1",  "cmd_save"}
                                  << QStringList{"cmdcontinue", "cmdhelp1"};
-        QTest::newRow("phases 2 and 3") << 2
-                                        << QStringList{"cmd_phase4", "cmdphase5", "cmd_phase6", "cmdhelp1",
-                                                       "cmd_save"}
-                                        << QStringList{"cmd_phase4", "cmdhelp1"};
-        QTest::newRow("phase 4") << 3 << QStringList{"cmd_phase5", "cmd_phase6", "cmdhelp1", "cmd_save"}
+        QTest::newRow("phases 2 and 3")
+            << 2 << QStringList{"cmd_phase4", "cmdphase5", "cmd_phase6", "cmdhelp1", "cmd_save"}
+            << QStringList{"cmd_phase4", "cmdhelp1"};
+        QTest::newRow("phase 4") << 3
+                                 << QStringList{"cmd_phase5", "cmd_phase6", "cmdhelp1", "cmd_save"}
                                  << QStringList{"cmd_phase5", "cmdhelp1"};
         QTest::newRow("phase 5") << 4 << QStringList{"cmd_phase6", "cmdhelp1", "cmd_save"}
                                  << QStringList{"cmd_phase6", "cmdhelp1"};
@@ -255,30 +256,69 @@ private slots:
         const QString digits = not_digits_message();
         const QString future = future_date_message();
         const QDate later(2026, 3, 1);
-        QTest::newRow("interval 250") << kToday << "txtmi_inc_2" << "250" << "" << "250" << "miles" << 250.0;
-        QTest::newRow("interval 249") << kToday << "txtmi_inc_2" << "249" << small << "249" << "" << 0.0;
-        QTest::newRow("interval 0250") << kToday << "txtmi_inc_2" << "0250" << "" << "0250" << "miles" << 250.0;
-        QTest::newRow("interval empty") << kToday << "txtmi_inc_2" << "" << small << "" << "" << 0.0;
-        QTest::newRow("interval comma") << kToday << "txtmi_inc_2" << "2,500" << digits << "2,500" << "" << 0.0;
-        QTest::newRow("interval period") << kToday << "txtmi_inc_2" << "250.0" << digits << "250.0" << "" << 0.0;
-        QTest::newRow("last mileage = current")
-            << kToday << "txtlast_mi_2" << "27999" << "" << "27999" << "last_mi" << 27999.0;
+        QTest::newRow("interval 250") << kToday << "txtmi_inc_2"
+                                      << "250"
+                                      << ""
+                                      << "250"
+                                      << "miles" << 250.0;
+        QTest::newRow("interval 249") << kToday << "txtmi_inc_2"
+                                      << "249" << small << "249"
+                                      << "" << 0.0;
+        QTest::newRow("interval 0250") << kToday << "txtmi_inc_2"
+                                       << "0250"
+                                       << ""
+                                       << "0250"
+                                       << "miles" << 250.0;
+        QTest::newRow("interval empty") << kToday << "txtmi_inc_2"
+                                        << "" << small << ""
+                                        << "" << 0.0;
+        QTest::newRow("interval comma") << kToday << "txtmi_inc_2"
+                                        << "2,500" << digits << "2,500"
+                                        << "" << 0.0;
+        QTest::newRow("interval period") << kToday << "txtmi_inc_2"
+                                         << "250.0" << digits << "250.0"
+                                         << "" << 0.0;
+        QTest::newRow("last mileage = current") << kToday << "txtlast_mi_2"
+                                                << "27999"
+                                                << ""
+                                                << "27999"
+                                                << "last_mi" << 27999.0;
         QTest::newRow("last mileage one above")
-            << kToday << "txtlast_mi_2" << "28000" << last_mileage_too_high_message() << "28000" << "" << 0.0;
-        QTest::newRow("last mileage empty") << kToday << "txtlast_mi_2" << "" << "" << "" << "last_mi" << 0.0;
-        QTest::newRow("months 0") << kToday << "txtdate_inc_2" << "0" << month_interval_zero_message() << "0"
+            << kToday << "txtlast_mi_2"
+            << "28000" << last_mileage_too_high_message() << "28000"
+            << "" << 0.0;
+        QTest::newRow("last mileage empty") << kToday << "txtlast_mi_2"
+                                            << ""
+                                            << ""
+                                            << ""
+                                            << "last_mi" << 0.0;
+        QTest::newRow("months 0") << kToday << "txtdate_inc_2"
+                                  << "0" << month_interval_zero_message() << "0"
                                   << "" << 0.0;
-        QTest::newRow("months 5a") << kToday << "txtdate_inc_2" << "5a" << "" << "5a" << "months" << 5.0;
-        QTest::newRow("date today") << kToday << "txtlast_date_2" << "061524" << "" << "6/15/24" << "date"
-                                    << date_to_ole(kToday);
-        QTest::newRow("date tomorrow") << kToday << "txtlast_date_2" << "06-16-24" << future << "6/16/24"
+        QTest::newRow("months 5a") << kToday << "txtdate_inc_2"
+                                   << "5a"
+                                   << ""
+                                   << "5a"
+                                   << "months" << 5.0;
+        QTest::newRow("date today") << kToday << "txtlast_date_2"
+                                    << "061524"
+                                    << ""
+                                    << "6/15/24"
+                                    << "date" << date_to_ole(kToday);
+        QTest::newRow("date tomorrow") << kToday << "txtlast_date_2"
+                                       << "06-16-24" << future << "6/16/24"
                                        << "" << 0.0;
-        QTest::newRow("date empty") << kToday << "txtlast_date_2" << "" << invalid_date_message() << "" << ""
-                                    << 0.0;
-        QTest::newRow("1/1/1925 is 2025, after today")
-            << kToday << "txtlast_date_2" << "1/1/1925" << future << "1/1/25" << "" << 0.0;
-        QTest::newRow("1/1/1925 is 2025") << later << "txtlast_date_2" << "1/1/1925" << "" << "1/1/25" << "date"
-                                          << date_to_ole(QDate(2025, 1, 1));
+        QTest::newRow("date empty") << kToday << "txtlast_date_2"
+                                    << "" << invalid_date_message() << ""
+                                    << "" << 0.0;
+        QTest::newRow("1/1/1925 is 2025, after today") << kToday << "txtlast_date_2"
+                                                       << "1/1/1925" << future << "1/1/25"
+                                                       << "" << 0.0;
+        QTest::newRow("1/1/1925 is 2025") << later << "txtlast_date_2"
+                                          << "1/1/1925"
+                                          << ""
+                                          << "1/1/25"
+                                          << "date" << date_to_ole(QDate(2025, 1, 1));
     }
 
     void box_checks() {
@@ -329,7 +369,7 @@ private slots:
         state.svc_items[3].month_interval = 0;
         state.svc_items[3].last_date = date_to_ole(QDate(1925, 5, 1));
         state.svc_items[1].mileage_interval = 15000;  // five digits in a box of four
-        state.svc_items[4].last_date = 45458.75;       // with a time of day
+        state.svc_items[4].last_date = 45458.75;      // with a time of day
         write_items();
         const QByteArray before = work->read_data(kFile);
         start_modify_setup(*registry);
@@ -351,7 +391,8 @@ private slots:
         auto* months = child<QLineEdit>(phase1, "txtdate_inc_1");
         QVERIFY(months->isEnabled());
         click(child<QCheckBox>(phase1, "chk1_1"));
-        for (const char* name : {"txtdate_inc_1", "txtmi_inc_1", "txtlast_date_1", "txtlast_mi_1"}) {
+        for (const char* name :
+             {"txtdate_inc_1", "txtmi_inc_1", "txtlast_date_1", "txtlast_mi_1"}) {
             QVERIFY2(!child<QLineEdit>(phase1, name)->isEnabled(), name);
         }
         QCOMPARE(months->text(), QString::number(item1.month_interval));
@@ -392,10 +433,12 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
         const QString placeholder = own_item_placeholder();
-        QTest::newRow("42 characters") << true << QString(42, QLatin1Char('w'))
-                                       << QString(42, QLatin1Char('w')) + QString(28, QLatin1Char(' '));
-        QTest::newRow("typing stops at 42") << true << QString(50, QLatin1Char('w'))
-                                            << QString(42, QLatin1Char('w')) + QString(28, QLatin1Char(' '));
+        QTest::newRow("42 characters")
+            << true << QString(42, QLatin1Char('w'))
+            << QString(42, QLatin1Char('w')) + QString(28, QLatin1Char(' '));
+        QTest::newRow("typing stops at 42")
+            << true << QString(50, QLatin1Char('w'))
+            << QString(42, QLatin1Char('w')) + QString(28, QLatin1Char(' '));
         QTest::newRow("empty") << true << "" << QString(70, QLatin1Char(' '));
         QTest::newRow("left as loaded") << false << "" << placeholder.leftJustified(70);
     }
@@ -438,7 +481,8 @@ private slots:
     void help_shows_the_phase_text() {
         QFETCH(int, screen);
         QFETCH(QString, file);
-        write_file(work->path() + QLatin1Char('/') + file, "\"Help on " + file.toLatin1() + "\"\r\n");
+        write_file(work->path() + QLatin1Char('/') + file,
+                   "\"Help on " + file.toLatin1() + "\"\r\n");
         vehicle_in_file();
         SetupScreen* form = load_setup_screen(*registry, screen);
         QVERIFY(QTest::qWaitForWindowActive(activate_form(form)));
@@ -458,16 +502,21 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QStringList>("order");
         QTest::newRow("phase 1") << 1 << "Mantivo 2.0 -- Setup" << QSize(631, 422)
-                                 << screen_controls(1, 5, {"cmdcontinue", "cmdphase4", "cmd_phase5", "Command4",
-                                                           "cmdhelp1", "cmd_save"});
+                                 << screen_controls(1, 5,
+                                                    {"cmdcontinue", "cmdphase4", "cmd_phase5",
+                                                     "Command4", "cmdhelp1", "cmd_save"});
         QTest::newRow("phases 2 and 3")
             << 2 << "Mantivo 2.0" << QSize(633, 390)
-            << screen_controls(6, 12, {"cmd_phase4", "cmdphase5", "cmd_phase6", "cmdhelp1", "cmd_save"});
+            << screen_controls(6, 12,
+                               {"cmd_phase4", "cmdphase5", "cmd_phase6", "cmdhelp1", "cmd_save"});
         QTest::newRow("phase 4") << 3 << "Mantivo 2.0" << QSize(631, 312)
-                                 << screen_controls(13, 18, {"cmd_phase5", "cmd_phase6", "cmdhelp1", "cmd_save"});
+                                 << screen_controls(
+                                        13, 18,
+                                        {"cmd_phase5", "cmd_phase6", "cmdhelp1", "cmd_save"});
         QTest::newRow("phase 5") << 4 << "Mantivo 2.0" << QSize(636, 421)
                                  << screen_controls(19, 30, {"cmd_phase6", "cmdhelp1", "cmd_save"});
-        QTest::newRow("phase 6") << 5 << "Mantivo 2.0" << QSize(634, 399) << screen_controls(31, 38, {"cmd_save"});
+        QTest::newRow("phase 6") << 5 << "Mantivo 2.0" << QSize(634, 399)
+                                 << screen_controls(31, 38, {"cmd_save"});
     }
 
     void windows_and_tab_order() {
@@ -517,7 +566,8 @@ private slots:
     void failed_write_is_reported_and_the_run_goes_on() {
         vehicle_in_file();
         QVERIFY(QFile::remove(work->data_path(kFile)));
-        QVERIFY(QDir(work->path() + QStringLiteral("/MNVDATA")).mkdir(kFile));  // no file can be written there
+        QVERIFY(QDir(work->path() + QStringLiteral("/MNVDATA"))
+                    .mkdir(kFile));  // no file can be written there
         start_modify_setup(*registry);
         auto* phase1 = registry->find<frmMaint_Setup>();
         QVERIFY(QTest::qWaitForWindowActive(phase1));
