@@ -5,13 +5,12 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "gui_support.h"
+#include "screen_fixture.h"
 #include "setup/new_vehicle.h"
 #include "setup/new_vehicle_profile.h"
 #include "setup/setup_screen.h"
 #include "shell/select_car.h"
 #include "store/record_file.h"
-#include "temp_workdir.h"
 #include "ui/form_registry.h"
 
 using namespace mantivo;
@@ -31,25 +30,17 @@ QByteArray cars_file(int count) {
 
 }  // namespace
 
-class TestNewVehicleProfile : public QObject {
+class TestNewVehicleProfile : public QObject, private ScreenFixture {
     Q_OBJECT
 
 private slots:
     void initTestCase() { init_gui_test_environment(); }
 
-    void init() {
-        work = std::make_unique<TempWorkDir>();
-        context = work->make_context(QDate(2024, 6, 15));
-        registry = std::make_unique<ui::FormRegistry>(*context);
-        answerer = std::make_unique<ScriptedAnswerer>();
-    }
+    void init() { start(QDate(2024, 6, 15)); }
 
     void cleanup() {
-        QVERIFY2(answerer->problems().isEmpty(), qPrintable(answerer->problems()));
-        answerer.reset();
-        registry.reset();
-        context.reset();
-        work.reset();
+        const QString problems = finish();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 
     void setup_new_car_line_opens_the_profile() {
@@ -305,11 +296,6 @@ private:
         click(child<QLineEdit>(form, "txtcurmi"));
         type_into(child<QLineEdit>(form, "txtcurmi"), mileage);
     }
-
-    std::unique_ptr<TempWorkDir> work;
-    std::unique_ptr<AppContext> context;
-    std::unique_ptr<ui::FormRegistry> registry;
-    std::unique_ptr<ScriptedAnswerer> answerer;
 };
 
 QTEST_MAIN(TestNewVehicleProfile)

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "gui_support.h"
+#include "screen_fixture.h"
 #include "misc/help_viewer.h"
 #include "setup/default_schedule.h"
 #include "setup/new_vehicle_profile.h"
@@ -19,7 +19,6 @@
 #include "store/ole_date.h"
 #include "store/record_file.h"
 #include "store/vehicle_files.h"
-#include "temp_workdir.h"
 #include "ui/form_registry.h"
 
 using namespace mantivo;
@@ -78,25 +77,17 @@ void enter_text(QLineEdit* box, const QString& text) {
 
 }  // namespace
 
-class TestSetupScreens : public QObject {
+class TestSetupScreens : public QObject, private ScreenFixture {
     Q_OBJECT
 
 private slots:
     void initTestCase() { init_gui_test_environment(); }
 
-    void init() {
-        work = std::make_unique<TempWorkDir>();
-        context = work->make_context(kToday);
-        registry = std::make_unique<ui::FormRegistry>(*context);
-        answerer = std::make_unique<ScriptedAnswerer>();
-    }
+    void init() { start(kToday); }
 
     void cleanup() {
-        QVERIFY2(answerer->problems().isEmpty(), qPrintable(answerer->problems()));
-        answerer.reset();
-        registry.reset();
-        context.reset();
-        work.reset();
+        const QString problems = finish();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 
     void new_vehicle_passes_every_phase_in_order() {
@@ -611,11 +602,6 @@ private:
         }
         return names;
     }
-
-    std::unique_ptr<TempWorkDir> work;
-    std::unique_ptr<AppContext> context;
-    std::unique_ptr<ui::FormRegistry> registry;
-    std::unique_ptr<ScriptedAnswerer> answerer;
 };
 
 QTEST_MAIN(TestSetupScreens)
