@@ -154,13 +154,13 @@ QLabel* header(QWidget* parent, const QString& text, Qt::Alignment align = Qt::A
 }  // namespace
 
 SetupScreen::SetupScreen(AppContext& context, ui::FormRegistry& registry, int screen)
-    : Form(context, registry, setup_screen_spec(screen).form_name),
-      spec_(setup_screen_spec(screen)) {
-    setWindowTitle(spec_.window_caption);
+    : Form(context, registry, setup_screen_layout(screen).form_name),
+      layout_(setup_screen_layout(screen)) {
+    setWindowTitle(layout_.window_caption);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint |
-                   (spec_.fixed_border ? Qt::MSWindowsFixedSizeDialogHint : Qt::WindowFlags()));
+                   (layout_.fixed_border ? Qt::MSWindowsFixedSizeDialogHint : Qt::WindowFlags()));
     set_holds_vehicle(true);
     QFont compact = font();
     compact.setPointSizeF(8);
@@ -169,13 +169,13 @@ SetupScreen::SetupScreen(AppContext& context, ui::FormRegistry& registry, int sc
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 2, 6, 4);
     layout->setSpacing(2);
-    for (const SetupFrameSpec& frame : spec_.frames) {
+    for (const SetupFrameSpec& frame : layout_.frames) {
         layout->addWidget(build_frame(this, frame), 1);
     }
 
     auto* button_row = new QHBoxLayout;
     button_row->setSpacing(4);
-    for (const SetupButtonSpec& button : spec_.buttons) {
+    for (const SetupButtonSpec& button : layout_.buttons) {
         auto* b = new CaptionButton(button.caption, this);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         b->setObjectName(button.name);
@@ -191,13 +191,13 @@ SetupScreen::SetupScreen(AppContext& context, ui::FormRegistry& registry, int sc
         button_row->addWidget(b, qMax<int>(12, button.caption.size()) + 8);
         buttons_.append(b);
     }
-    if (spec_.buttons.size() == 1) {
+    if (layout_.buttons.size() == 1) {
         button_row->addStretch(60);  // the finish button sits at the left
     }
     layout->addLayout(button_row);
 
     set_tab_order();
-    set_size_twips(spec_.width_twips, spec_.height_twips, spec_.fixed_border);
+    set_size_twips(layout_.width_twips, layout_.height_twips, layout_.fixed_border);
 }
 
 QGroupBox* SetupScreen::build_frame(QWidget* parent, const SetupFrameSpec& frame) {
@@ -259,7 +259,7 @@ QGroupBox* SetupScreen::build_frame(QWidget* parent, const SetupFrameSpec& frame
         }
     }
 
-    const int row_px = ui::twips_to_px(spec_.row_twips);
+    const int row_px = ui::twips_to_px(layout_.row_twips);
     int r = 1;
     for (const SetupRowSpec& row_spec : frame.rows) {
         const int i = row_spec.item;
@@ -360,7 +360,7 @@ void SetupScreen::on_load() {
     }
     // While a new vehicle is set up the user passes every phase in order.
     for (qsizetype k = 0; k < buttons_.size(); ++k) {
-        if (spec_.buttons[k].off_for_new_vehicle) {
+        if (layout_.buttons[k].off_for_new_vehicle) {
             buttons_[k]->setEnabled(!state.new_car_setup);
         }
     }
@@ -441,8 +441,8 @@ void SetupScreen::save_range() {
     write_srcfile();
     const SharedState& state = context().state;
     QString error;
-    if (!write_service_items(state, context().dir, state.car_file, spec_.first_item,
-                             spec_.last_item, error)) {
+    if (!write_service_items(state, context().dir, state.car_file, layout_.first_item,
+                             layout_.last_item, error)) {
         ui::MessageBoxes::error(this, service_items_write_failure_message());
     }
 }
@@ -459,7 +459,7 @@ void SetupScreen::button_Click(const SetupButtonSpec& button) {
             return;
         }
         case SetupAction::Help:
-            context().state.help_file = spec_.help_file;
+            context().state.help_file = layout_.help_file;
             registry.show<frmhelp>();
             return;
         case SetupAction::SaveAndExit:

@@ -58,7 +58,7 @@ struct SetupFrameSpec {
     QString date_header = QStringLiteral("Last Serviced (Date)");
 };
 
-struct SetupScreenSpec {
+struct SetupScreenLayout {
     int screen = 0;
     QString form_name;
     QString window_caption;
@@ -76,7 +76,7 @@ struct SetupScreenSpec {
 inline constexpr int kSetupScreenCount = 5;
 
 // The table of one screen, 1 to 5.
-const SetupScreenSpec& setup_screen_spec(int screen);
+const SetupScreenLayout& setup_screen_layout(int screen);
 
 class SetupScreen : public ui::Form {
     Q_OBJECT
@@ -84,7 +84,7 @@ class SetupScreen : public ui::Form {
 public:
     SetupScreen(AppContext& context, ui::FormRegistry& registry, int screen);
 
-    const SetupScreenSpec& spec() const { return spec_; }
+    const SetupScreenLayout& layout() const { return layout_; }
 
     void on_load() override;
     bool query_unload(ui::CloseReason reason) override;
@@ -121,7 +121,7 @@ private:
     bool txtlast_date_Validate(int Index);
     bool refuse(const QString& message);
 
-    const SetupScreenSpec& spec_;
+    const SetupScreenLayout& layout_;
     std::map<int, ItemControls> items_;
     QList<QPushButton*> buttons_;
 };

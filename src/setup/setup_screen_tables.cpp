@@ -27,17 +27,17 @@ SetupButtonSpec save_and_exit() {
     return {s("cmd_save"), s("Save and Exit Setup"), SetupAction::SaveAndExit, 0, true, true};
 }
 
-SetupScreenSpec phase1() {
-    SetupScreenSpec spec;
-    spec.screen = 1;
-    spec.form_name = s("frmMaint_Setup");
-    spec.window_caption = s("Mantivo 2.0 -- Setup");
-    spec.width_twips = 9468;
-    spec.height_twips = 6336;
-    spec.fixed_border = true;
-    spec.first_item = 1;
-    spec.last_item = 5;
-    spec.help_file = s("rout1.txt");
+SetupScreenLayout phase1() {
+    SetupScreenLayout layout;
+    layout.screen = 1;
+    layout.form_name = s("frmMaint_Setup");
+    layout.window_caption = s("Mantivo 2.0 -- Setup");
+    layout.width_twips = 9468;
+    layout.height_twips = 6336;
+    layout.fixed_border = true;
+    layout.first_item = 1;
+    layout.last_item = 5;
+    layout.help_file = s("rout1.txt");
 
     SetupFrameSpec instructions;
     instructions.caption = s("MAINTENANCE SETUP SCREEN -- INSTRUCTIONS");
@@ -65,8 +65,8 @@ SetupScreenSpec phase1() {
         {4, s("Replace spark plugs / check timing (tune-up)"), 6},
         {5, s("Replace fuel filter/inspect fuel system"), 6},
     };
-    spec.frames = {instructions, items};
-    spec.buttons = buttons({
+    layout.frames = {instructions, items};
+    layout.buttons = buttons({
         leave("cmdcontinue", "Continue to Phase 2  and 3 Maintenance (Routine)", 2, false),
         leave("cmdphase4", "Go to Phase 4 (Fluid Checks) ", 3, true),
         leave("cmd_phase5", "Go to Phase 5 (Non-Routine)", 4, true),
@@ -74,19 +74,19 @@ SetupScreenSpec phase1() {
         help(),
         save_and_exit(),
     });
-    return spec;
+    return layout;
 }
 
-SetupScreenSpec phases2and3() {
-    SetupScreenSpec spec;
-    spec.screen = 2;
-    spec.form_name = s("frmMaint_Setup2");
-    spec.window_caption = s("Mantivo 2.0");
-    spec.width_twips = 9492;
-    spec.height_twips = 5856;
-    spec.first_item = 6;
-    spec.last_item = 12;
-    spec.help_file = s("rout2.txt");
+SetupScreenLayout phases2and3() {
+    SetupScreenLayout layout;
+    layout.screen = 2;
+    layout.form_name = s("frmMaint_Setup2");
+    layout.window_caption = s("Mantivo 2.0");
+    layout.width_twips = 9492;
+    layout.height_twips = 5856;
+    layout.first_item = 6;
+    layout.last_item = 12;
+    layout.help_file = s("rout2.txt");
 
     SetupFrameSpec phase2;
     phase2.caption = s("Phase 2 - Routine Inspections Setup");
@@ -104,27 +104,27 @@ SetupScreenSpec phases2and3() {
         {11, s("Replace windshield wiper blades"), 6},
         {12, s("Wax/polish exterior, clean interior"), 6},
     };
-    spec.frames = {phase2, phase3};
-    spec.buttons = buttons({
+    layout.frames = {phase2, phase3};
+    layout.buttons = buttons({
         leave("cmd_phase4", "Continue to Phase 4 Maintenance (Fluid Checks)", 3, false),
         leave("cmdphase5", "Go to Phase 5 (Non-Routine)", 4, true),
         leave("cmd_phase6", "Go to Phase 6 (Add your own)", 5, true),
         help(),
         save_and_exit(),
     });
-    return spec;
+    return layout;
 }
 
-SetupScreenSpec phase4() {
-    SetupScreenSpec spec;
-    spec.screen = 3;
-    spec.form_name = s("frmMaint_Setup3");
-    spec.window_caption = s("Mantivo 2.0");
-    spec.width_twips = 9468;
-    spec.height_twips = 4680;
-    spec.first_item = 13;
-    spec.last_item = 18;
-    spec.help_file = s("rout4.txt");
+SetupScreenLayout phase4() {
+    SetupScreenLayout layout;
+    layout.screen = 3;
+    layout.form_name = s("frmMaint_Setup3");
+    layout.window_caption = s("Mantivo 2.0");
+    layout.width_twips = 9468;
+    layout.height_twips = 4680;
+    layout.first_item = 13;
+    layout.last_item = 18;
+    layout.help_file = s("rout4.txt");
 
     SetupFrameSpec frame;
     frame.caption = s("Phase 4 - Fluid Level Checks");
@@ -136,27 +136,27 @@ SetupScreenSpec phase4() {
         {17, s("Check transmission/differential fluid level every"), 6},
         {18, s("Check brake/clutch fluid level every"), 6},
     };
-    spec.frames = {frame};
-    spec.buttons = buttons({
+    layout.frames = {frame};
+    layout.buttons = buttons({
         leave("cmd_phase5", "Continue to Phase 5 Maintenance (Non-Routine)", 4, false),
         leave("cmd_phase6", "Go to Phase 6 (Add your own)", 5, true),
         help(),
         save_and_exit(),
     });
-    return spec;
+    return layout;
 }
 
-SetupScreenSpec phase5() {
-    SetupScreenSpec spec;
-    spec.screen = 4;
-    spec.form_name = s("frmMaint_Setup4");
-    spec.window_caption = s("Mantivo 2.0");
-    spec.width_twips = 9540;
-    spec.height_twips = 6312;
-    spec.first_item = 19;
-    spec.last_item = 30;
-    spec.row_twips = 360;
-    spec.help_file = s("rout5.txt");
+SetupScreenLayout phase5() {
+    SetupScreenLayout layout;
+    layout.screen = 4;
+    layout.form_name = s("frmMaint_Setup4");
+    layout.window_caption = s("Mantivo 2.0");
+    layout.width_twips = 9540;
+    layout.height_twips = 6312;
+    layout.first_item = 19;
+    layout.last_item = 30;
+    layout.row_twips = 360;
+    layout.help_file = s("rout5.txt");
 
     SetupFrameSpec frame;
     frame.caption = s("Phase 5 - Non Routine Maintenance Setup");
@@ -174,24 +174,24 @@ SetupScreenSpec phase5() {
         {29, s("Flush brake fluid every"), 6},
         {30, s("Rotate tires every"), 6},
     };
-    spec.frames = {frame};
-    spec.buttons = buttons({
+    layout.frames = {frame};
+    layout.buttons = buttons({
         leave("cmd_phase6", "Continue to Phase 6 Maintenance (Add your own)", 5, false),
         help(),
         save_and_exit(),
     });
-    return spec;
+    return layout;
 }
 
-SetupScreenSpec phase6() {
-    SetupScreenSpec spec;
-    spec.screen = 5;
-    spec.form_name = s("frmMaint_Setup5");
-    spec.window_caption = s("Mantivo 2.0");
-    spec.width_twips = 9516;
-    spec.height_twips = 5988;
-    spec.first_item = 31;
-    spec.last_item = 38;
+SetupScreenLayout phase6() {
+    SetupScreenLayout layout;
+    layout.screen = 5;
+    layout.form_name = s("frmMaint_Setup5");
+    layout.window_caption = s("Mantivo 2.0");
+    layout.width_twips = 9516;
+    layout.height_twips = 5988;
+    layout.first_item = 31;
+    layout.last_item = 38;
 
     SetupFrameSpec frame;
     frame.caption = s("Phase 6 - Add your own maintenance items");
@@ -199,21 +199,21 @@ SetupScreenSpec phase6() {
     for (int item = 31; item <= 38; ++item) {
         frame.rows.append({item, QString(), 6});
     }
-    spec.frames = {frame};
-    spec.buttons = buttons({
+    layout.frames = {frame};
+    layout.buttons = buttons({
         {s("cmd_save"), s("Finished! Save Settings and Exit Setup"), SetupAction::Finish, 0, true,
          false},
     });
-    return spec;
+    return layout;
 }
 
 }  // namespace
 
-const SetupScreenSpec& setup_screen_spec(int screen) {
-    static const std::array<SetupScreenSpec, kSetupScreenCount> specs{phase1(), phases2and3(),
+const SetupScreenLayout& setup_screen_layout(int screen) {
+    static const std::array<SetupScreenLayout, kSetupScreenCount> layouts{phase1(), phases2and3(),
                                                                       phase4(), phase5(), phase6()};
     Q_ASSERT(screen >= 1 && screen <= kSetupScreenCount);
-    return specs[static_cast<size_t>(screen - 1)];
+    return layouts[static_cast<size_t>(screen - 1)];
 }
 
 }  // namespace mantivo
