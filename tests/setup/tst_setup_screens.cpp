@@ -405,6 +405,14 @@ private slots:
     void close_box_is_refused() {
         QFETCH(int, screen);
         vehicle_in_file();
+        // Phase 1 was left for this screen and stays loaded, hidden; a help
+        // text is open beside the setup.
+        if (screen != 1) {
+            load_setup_screen(*registry, 1);
+        }
+        write_file(work->path() + QStringLiteral("/rout1.txt"), "\"Phase 1\"\r\n");
+        context->state.help_file = QStringLiteral("rout1.txt");
+        QVERIFY(registry->show<frmhelp>());
         SetupScreen* form = load_setup_screen(*registry, screen);
         QVERIFY(QTest::qWaitForWindowActive(activate_form(form)));
         form->close();
@@ -413,10 +421,20 @@ private slots:
         QCOMPARE(find_setup_screen(*registry, screen), form);
         QVERIFY(form->isVisible());
 
-        close_setup_screens(*registry);
-        QVERIFY(!find_setup_screen(*registry, screen));
+        // Its save button closes every setup window without that message;
+        // only the phase 6 finish brings the selection screen.
+        click(child<QPushButton>(form, "cmd_save"));
+        for (int s = 1; s <= kSetupScreenCount; ++s) {
+            QVERIFY2(!find_setup_screen(*registry, s), qPrintable(QString::number(s)));
+        }
+        QVERIFY(!registry->find<frmhelp>());
         QCOMPARE(answerer->shown().size(), 1);
         QVERIFY(!context->state.setup_done);
+        auto* select = registry->find<frmSelectCar>();
+        QCOMPARE(select != nullptr, screen == 5);
+        if (select) {
+            QVERIFY(select->isVisible());
+        }
     }
 
     void own_item_descriptions_data() {
@@ -456,6 +474,11 @@ private slots:
         const ServiceItem item = record_of(work->read_data(kFile), 31);
         QCOMPARE(item.description, stored);
         QCOMPARE(item.ticked, qint16(1));
+        // The value boxes were not visited: saved as shown, the new slot's values.
+        QCOMPARE(item.month_interval, qint16(0));
+        QCOMPARE(item.mileage_interval, 0);
+        QCOMPARE(item.last_mileage, 0);
+        QCOMPARE(item.last_date, date_to_ole(kToday));
         QVERIFY(!registry->find<frmMaint_Setup5>());
         QVERIFY(registry->find<frmSelectCar>());
     }
