@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "store/app_context.h"
 #include "ui/pictures.h"
@@ -51,10 +52,20 @@ frmAbout::frmAbout(AppContext& context, ui::FormRegistry& registry)
     lblDescription->setWordWrap(true);
 
     // An etched separator: a grey line with a white line one pixel below it.
-    auto* line = new QFrame(this);
-    line->setObjectName(QStringLiteral("Line1"));
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
+    const auto line = [this](const char* name, const QColor& colour) {
+        auto* l = new QFrame(this);
+        l->setObjectName(QLatin1String(name));
+        l->setFixedHeight(1);
+        l->setAutoFillBackground(true);
+        QPalette palette = l->palette();
+        palette.setColor(QPalette::Window, colour);
+        l->setPalette(palette);
+        return l;
+    };
+    auto* separator = new QVBoxLayout;
+    separator->setSpacing(0);
+    separator->addWidget(line("Line1_1", QColor(0x80, 0x80, 0x80)));
+    separator->addWidget(line("Line1_0", QColor(0xFF, 0xFF, 0xFF)));
 
     auto* lblDisclaimer = new QLabel(
         QStringLiteral("Warning: Not responsible for suitability of this program for its "
@@ -75,7 +86,7 @@ frmAbout::frmAbout(AppContext& context, ui::FormRegistry& registry)
     layout->addWidget(lblTitle, 0, 1);
     layout->addWidget(lblVersion, 1, 1);
     layout->addWidget(lblDescription, 2, 1);
-    layout->addWidget(line, 3, 0, 1, 3);
+    layout->addLayout(separator, 3, 0, 1, 3);
     layout->addWidget(lblDisclaimer, 4, 0, 1, 2);
     layout->addWidget(cmdOK, 4, 2, Qt::AlignBottom);
     layout->setColumnStretch(1, 1);

@@ -1,4 +1,5 @@
 // The help viewer and the about box.
+#include <QFrame>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -86,6 +87,12 @@ private slots:
         QVERIFY(child<QLabel>(about, "lblDescription")
                     ->text()
                     .startsWith("A comprehensive, customizable, easy to use,  auto maintenance software system."));
+        // The etched separator: the grey line Line1(1) with the white Line1(0) right below it.
+        auto* grey = child<QFrame>(about, "Line1_1");
+        auto* white = child<QFrame>(about, "Line1_0");
+        QCOMPARE(white->geometry().top(), grey->geometry().bottom() + 1);
+        QVERIFY(grey->palette().color(QPalette::Window).lightnessF() <
+                white->palette().color(QPalette::Window).lightnessF());
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : about, Qt::Key(key));
         QVERIFY(registry->find<frmAbout>() == nullptr);
     }
