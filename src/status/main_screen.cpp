@@ -422,10 +422,12 @@ void frmMainScreen::show_fuel_figures(const FuelFigures& figures) {
     QPalette palette = lblgasstat_->palette();
     const QColor colour = program_colour(figures.trend.colour, palette);
     palette.setColor(QPalette::WindowText, colour);
-    // White on the window face cannot be read; a light word gets a dark
-    // ground, as the current mileage has.
-    if (colour.lightnessF() > 0.75) {
-        palette.setColor(QPalette::Window, palette.color(QPalette::ButtonText));
+    // A word that does not stand out from the window's ground (white on a
+    // light one, black or the button text on a dark one) gets a ground of
+    // the opposite lightness.
+    if (qAbs(colour.lightnessF() - palette.color(QPalette::Window).lightnessF()) < 0.4) {
+        palette.setColor(QPalette::Window,
+                         colour.lightnessF() > 0.5 ? QColor(0, 0, 0) : QColor(255, 255, 255));
     }
     lblgasstat_->setPalette(palette);
 }

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include "misc/help_viewer.h"
@@ -226,6 +227,53 @@ private slots:
         }
     }
 
+    void trend_word_stands_out_from_its_ground_data() {
+        QTest::addColumn<QList<float>>("mpgs");  // fill-ups after the creation record
+        QTest::addColumn<bool>("dark_theme");
+        QTest::addColumn<QString>("word");
+        const QList<float> rising{20, 20, 20, 20, 21.2f, 21.2f, 21.2f, 21.2f};
+        const QList<float> steady{20, 20, 20, 20, 20, 20, 20, 20};
+        QTest::newRow("rising, light theme") << rising << false << "RISING ";
+        QTest::newRow("rising, dark theme") << rising << true << "RISING ";
+        QTest::newRow("steady, light theme") << steady << false << "STEADY ";
+        QTest::newRow("steady, dark theme") << steady << true << "STEADY ";
+        QTest::newRow("no trend, dark theme") << QList<float>{30} << true << "N/A";
+    }
+
+    void trend_word_stands_out_from_its_ground() {
+        QFETCH(QList<float>, mpgs);
+        QFETCH(bool, dark_theme);
+        QFETCH(QString, word);
+        const QPalette before = QApplication::palette();
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+        if (dark_theme) {
+            QPalette dark = before;
+            dark.setColor(QPalette::Window, QColor(45, 45, 45));
+            dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+            dark.setColor(QPalette::Button, QColor(60, 60, 60));
+            dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+            QApplication::setPalette(dark);
+        }
+        write_fixture_vehicle(*work);
+        QList<GasEntry> log{GasEntry{date_to_ole(QDate(2024, 1, 1)), 26000, 0.0f, 0.0f}};
+        for (qsizetype i = 0; i < mpgs.size(); ++i) {
+            log.append(GasEntry{date_to_ole(QDate(2024, 1, 8).addDays(7 * i)),
+                                qint32(26000 + 200 * (i + 1)), 10.0f, mpgs[i]});
+        }
+        write_records(*work, QStringLiteral("Blueedan.gas"), log);
+
+        state().car_name = QStringLiteral("Blue Sedan");
+        auto* form = registry->show<frmMainScreen>();
+        QVERIFY(answerer->shown().isEmpty());
+        auto* trend = child<QLabel>(form, "lblgasstat");
+        QCOMPARE(trend->text(), word);
+        QVERIFY(trend->autoFillBackground());
+        const QColor text = trend->palette().color(QPalette::WindowText);
+        const QColor ground = trend->palette().color(QPalette::Window);
+        QVERIFY2(qAbs(text.lightnessF() - ground.lightnessF()) >= 0.4,
+                 qPrintable(text.name() + QStringLiteral(" on ") + ground.name()));
+    }
+
     void load_failures_keep_what_was_filled_data() {
         QTest::addColumn<QString>("failure");
         QTest::addColumn<bool>("fails");
@@ -411,7 +459,11 @@ private slots:
 
     void choosing_on_the_selection_screen_opens_it() {
         write_fixture_vehicle(*work);
+        write_file(work->path() + QStringLiteral("/select.txt"), "Choose a vehicle\r\n");
         auto* select = registry->show<frmSelectCar>();
+        QVERIFY(activate(select));
+        click(child<QPushButton>(select, "Command4"));
+        QVERIFY(registry->find<frmhelp>());
         QVERIFY(activate(select));
         child<QListWidget>(select, "lstCarlist")->setCurrentRow(1);
         click(child<QPushButton>(select, "Command1"));
@@ -421,6 +473,8 @@ private slots:
         QVERIFY(form->isVisible());
         QCOMPARE(text_of(form, "lblCarName"), QStringLiteral("Blue Sedan"));
         QVERIFY(answerer->shown().isEmpty());
+        // Leaving the selection screen closed the help viewer it had opened.
+        QVERIFY(!registry->find<frmhelp>());
     }
 
     void modify_setup_opens_phase_one_behind_which_the_selection_screen_waits() {
