@@ -49,25 +49,38 @@ private slots:
     }
 
     void ok_saves_data() {
-        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<QByteArray>("before");  // empty: no settings.dat yet
+        QTest::addColumn<QStringList>("typed");  // empty: OK on what the dialog shows
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<Thresholds>("thresholds");
-        QTest::newRow("defaults") << QStringList{"250", "500", "500"} << QByteArray("250,500,1,500\r\n")
+        // A month window other than 1 in the file stays in memory; the file gets 1.
+        const QByteArray month_7("250,500,7,500\r\n");
+        QTest::newRow("defaults") << month_7 << QStringList{"250", "500", "500"}
+                                  << QByteArray("250,500,1,500\r\n")
                                   << Thresholds{250, 500, 7, 500};
-        QTest::newRow("equal low and soon") << QStringList{"300", "600", "300"}
-                                            << QByteArray("300,600,1,300\r\n") << Thresholds{300, 600, 7, 300};
-        QTest::newRow("empty box is 0") << QStringList{"", "600", "300"} << QByteArray("0,600,1,300\r\n")
-                                        << Thresholds{0, 600, 7, 300};
+        QTest::newRow("equal low and soon")
+            << month_7 << QStringList{"300", "600", "300"} << QByteArray("300,600,1,300\r\n")
+            << Thresholds{300, 600, 7, 300};
+        QTest::newRow("empty box is 0")
+            << month_7 << QStringList{"", "600", "300"} << QByteArray("0,600,1,300\r\n")
+            << Thresholds{0, 600, 7, 300};
+        QTest::newRow("no file, shown defaults")
+            << QByteArray() << QStringList{} << QByteArray("250,500,1,500\r\n")
+            << Thresholds{250, 500, 1, 500};
     }
 
     void ok_saves() {
+        QFETCH(QByteArray, before);
         QFETCH(QStringList, typed);
         QFETCH(QByteArray, file);
         QFETCH(Thresholds, thresholds);
-        // A month window other than 1 in the file stays in memory; the file gets 1.
-        work->write_data(kSettingsFile, "250,500,7,500\r\n");
+        if (!before.isEmpty()) {
+            work->write_data(kSettingsFile, before);
+        }
         auto* form = registry->show<frmsettings>();
-        fill(form, typed);
+        if (!typed.isEmpty()) {
+            fill(form, typed);
+        }
         click_ok(form);
         QVERIFY(answerer->shown().isEmpty());
         QCOMPARE(work->read_data(kSettingsFile), file);

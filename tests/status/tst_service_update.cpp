@@ -150,6 +150,22 @@ private slots:
             QTest::keyClicks(txtsvc, QStringLiteral("xyz"));
             QCOMPARE(txtsvc->toPlainText(), kLongOil.left(60));
         }
+
+        // OK posts the 60 characters kept, filled with blanks to 70, when
+        // the vehicle keeps a log; without one the log stays as it was.
+        const QByteArray log_before = work->read_data(kLogFile);
+        click(child<QPushButton>(dialog, "Command1"));
+        QVERIFY(answerer->shown().isEmpty());
+        QVERIFY(!registry->find<frmServiceUpdate>());
+        if (log_on) {
+            const MaintEntry entry{date_to_ole(QDate(2024, 6, 15)), 27999,
+                                   fixed_text(kLongOil.left(60))};
+            QCOMPARE(work->read_data(kLogFile),
+                     log_before + QByteArray(kSlotSize - log_before.size(), '\0') +
+                         encode_record(entry));
+        } else {
+            QCOMPARE(work->read_data(kLogFile), log_before);
+        }
     }
 
     void performed_service_asks_then_saves_data() {
