@@ -14,9 +14,7 @@ namespace mantivo {
 frmAbout::frmAbout(AppContext& context, ui::FormRegistry& registry)
     : Form(context, registry, QStringLiteral("frmAbout")) {
     setWindowTitle(QStringLiteral("About Mantivo"));
-    // A fixed dialog frame, kept out of the taskbar.
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    set_border(ui::Border::FixedTool);
     set_close_on_deactivate(true);
 
     auto* picIcon = new QLabel(this);

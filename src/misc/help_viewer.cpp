@@ -16,8 +16,7 @@ namespace mantivo {
 frmhelp::frmhelp(AppContext& context, ui::FormRegistry& registry)
     : Form(context, registry, QStringLiteral("frmhelp")) {
     setWindowTitle(QStringLiteral("Mantivo 2.0 Help"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+    set_border(ui::Border::Resizable, true);
 
     auto* frame = new QGroupBox(QStringLiteral("Mantivo -- HELP"), this);
     frame->setObjectName(QStringLiteral("Frame1"));

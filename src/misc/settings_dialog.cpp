@@ -35,8 +35,7 @@ QLabel* label(QWidget* parent, const char* name, const QString& text) {
 frmsettings::frmsettings(AppContext& context, ui::FormRegistry& registry)
     : Form(context, registry, QStringLiteral("frmsettings")) {
     setWindowTitle(QStringLiteral("Mantivo 2.0"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    set_border(ui::Border::Fixed);
     set_close_on_deactivate(true);
 
     auto* frame = new QGroupBox(QStringLiteral("Settings"), this);

@@ -75,9 +75,7 @@ QHBoxLayout* question_line(QLabel* question, QWidget* list) {
 frmGetInfo::frmGetInfo(AppContext& context, ui::FormRegistry& registry)
     : Form(context, registry, QStringLiteral("frmGetInfo")) {
     setWindowTitle(QStringLiteral("MNV - Setup"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    set_border(ui::Border::Fixed, true);
     set_holds_vehicle(true);
     QFont compact = font();
     compact.setPointSizeF(8);

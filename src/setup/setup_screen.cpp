@@ -157,10 +157,7 @@ SetupScreen::SetupScreen(AppContext& context, ui::FormRegistry& registry, int sc
     : Form(context, registry, setup_screen_layout(screen).form_name),
       layout_(setup_screen_layout(screen)) {
     setWindowTitle(layout_.window_caption);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint |
-                   (layout_.fixed_border ? Qt::MSWindowsFixedSizeDialogHint : Qt::WindowFlags()));
+    set_border(layout_.fixed_border ? ui::Border::Fixed : ui::Border::Resizable, true);
     set_holds_vehicle(true);
     QFont compact = font();
     compact.setPointSizeF(8);
@@ -169,13 +166,13 @@ SetupScreen::SetupScreen(AppContext& context, ui::FormRegistry& registry, int sc
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 2, 6, 4);
     layout->setSpacing(2);
-    for (const SetupFrameSpec& frame : layout_.frames) {
+    for (const SetupFrameLayout& frame : layout_.frames) {
         layout->addWidget(build_frame(this, frame), 1);
     }
 
     auto* button_row = new QHBoxLayout;
     button_row->setSpacing(4);
-    for (const SetupButtonSpec& button : layout_.buttons) {
+    for (const SetupButtonLayout& button : layout_.buttons) {
         auto* b = new CaptionButton(button.caption, this);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         b->setObjectName(button.name);
@@ -200,7 +197,7 @@ SetupScreen::SetupScreen(AppContext& context, ui::FormRegistry& registry, int sc
     set_size_twips(layout_.width_twips, layout_.height_twips, layout_.fixed_border);
 }
 
-QGroupBox* SetupScreen::build_frame(QWidget* parent, const SetupFrameSpec& frame) {
+QGroupBox* SetupScreen::build_frame(QWidget* parent, const SetupFrameLayout& frame) {
     auto* box = new QGroupBox(frame.caption, parent);
     if (frame.bold_caption) {
         // Only the caption is bold: the frame's contents keep the plain font.
@@ -261,11 +258,11 @@ QGroupBox* SetupScreen::build_frame(QWidget* parent, const SetupFrameSpec& frame
 
     const int row_px = ui::twips_to_px(layout_.row_twips);
     int r = 1;
-    for (const SetupRowSpec& row_spec : frame.rows) {
-        const int i = row_spec.item;
+    for (const SetupRowLayout& row_layout : frame.rows) {
+        const int i = row_layout.item;
         ItemControls row;
         row.kind = row_kind_of(i);
-        row.chk1 = new CaptionCheckBox(row_spec.caption, inside);
+        row.chk1 = new CaptionCheckBox(row_layout.caption, inside);
         row.chk1->setObjectName(QStringLiteral("chk1_%1").arg(i));
         // The height follows the wrapped caption.
         row.chk1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -286,7 +283,7 @@ QGroupBox* SetupScreen::build_frame(QWidget* parent, const SetupFrameSpec& frame
             or_word->setAlignment(Qt::AlignCenter);
             grid->addWidget(or_word, r, kOr);
             row.txtmi_inc = item_box(inside, QStringLiteral("txtmi_inc"), i,
-                                     row_spec.mileage_interval_limit, 58);
+                                     row_layout.mileage_interval_limit, 58);
             grid->addWidget(row.txtmi_inc, r, kMiles, Qt::AlignCenter);
         }
         row.txtlast_date = item_box(inside, QStringLiteral("txtlast_date"), i, 8, 68);
@@ -447,7 +444,7 @@ void SetupScreen::save_range() {
     }
 }
 
-void SetupScreen::button_Click(const SetupButtonSpec& button) {
+void SetupScreen::button_Click(const SetupButtonLayout& button) {
     ui::FormRegistry& registry = forms();
     switch (button.action) {
         case SetupAction::Leave: {

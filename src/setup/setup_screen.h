@@ -34,7 +34,7 @@ enum class SetupAction {
     Finish,       // as SaveAndExit, then show the vehicle selection screen
 };
 
-struct SetupButtonSpec {
+struct SetupButtonLayout {
     QString name;
     QString caption;
     SetupAction action = SetupAction::Leave;
@@ -43,17 +43,17 @@ struct SetupButtonSpec {
     bool off_for_new_vehicle = false;  // disabled while a new vehicle is set up
 };
 
-struct SetupRowSpec {
+struct SetupRowLayout {
     int item = 0;
     QString caption;  // the check box's caption; empty on own-item rows
     int mileage_interval_limit = 6;
 };
 
-struct SetupFrameSpec {
+struct SetupFrameLayout {
     QString caption;
     bool bold_caption = false;
     QStringList texts;  // instruction texts (a frame has texts or rows)
-    QList<SetupRowSpec> rows;
+    QList<SetupRowLayout> rows;
     QString or_word = QStringLiteral("-OR-");
     QString date_header = QStringLiteral("Last Serviced (Date)");
 };
@@ -69,8 +69,8 @@ struct SetupScreenLayout {
     int last_item = 0;
     int row_twips = 480;  // distance between item rows
     QString help_file;
-    QList<SetupFrameSpec> frames;
-    QList<SetupButtonSpec> buttons;
+    QList<SetupFrameLayout> frames;
+    QList<SetupButtonLayout> buttons;
 };
 
 inline constexpr int kSetupScreenCount = 5;
@@ -107,10 +107,10 @@ private:
         ItemBoxTexts loaded;  // what the boxes showed after Load
     };
 
-    QGroupBox* build_frame(QWidget* parent, const SetupFrameSpec& frame);
+    QGroupBox* build_frame(QWidget* parent, const SetupFrameLayout& frame);
     ItemBoxTexts box_texts(const ItemControls& row) const;
     void set_tab_order();
-    void button_Click(const SetupButtonSpec& button);
+    void button_Click(const SetupButtonLayout& button);
     // Copies back and writes the screen's items to the vehicle's item file;
     // a failed write is reported and the caller goes on.
     void save_range();

@@ -11,19 +11,19 @@ QString s(const char* text) {
     return QString::fromUtf8(text);
 }
 
-QList<SetupButtonSpec> buttons(std::initializer_list<SetupButtonSpec> list) {
+QList<SetupButtonLayout> buttons(std::initializer_list<SetupButtonLayout> list) {
     return list;
 }
 
-SetupButtonSpec leave(const char* name, const char* caption, int target, bool off_for_new) {
+SetupButtonLayout leave(const char* name, const char* caption, int target, bool off_for_new) {
     return {s(name), s(caption), SetupAction::Leave, target, false, off_for_new};
 }
 
-SetupButtonSpec help() {
+SetupButtonLayout help() {
     return {s("cmdhelp1"), s("HELP!"), SetupAction::Help, 0, false, false};
 }
 
-SetupButtonSpec save_and_exit() {
+SetupButtonLayout save_and_exit() {
     return {s("cmd_save"), s("Save and Exit Setup"), SetupAction::SaveAndExit, 0, true, true};
 }
 
@@ -39,7 +39,7 @@ SetupScreenLayout phase1() {
     layout.last_item = 5;
     layout.help_file = s("rout1.txt");
 
-    SetupFrameSpec instructions;
+    SetupFrameLayout instructions;
     instructions.caption = s("MAINTENANCE SETUP SCREEN -- INSTRUCTIONS");
     instructions.bold_caption = true;
     instructions.texts = {
@@ -55,7 +55,7 @@ SetupScreenLayout phase1() {
           "manual be the final authority!) If a maintenance item is not on the list, you may add "
           "it on the last setup screen."),
     };
-    SetupFrameSpec items;
+    SetupFrameLayout items;
     items.caption = s("Phase 1 -- Routine Maintenance Setup");
     items.date_header = s("Last Serviced (Date-mm/dd/yy)");
     items.rows = {
@@ -88,7 +88,7 @@ SetupScreenLayout phases2and3() {
     layout.last_item = 12;
     layout.help_file = s("rout2.txt");
 
-    SetupFrameSpec phase2;
+    SetupFrameLayout phase2;
     phase2.caption = s("Phase 2 - Routine Inspections Setup");
     phase2.or_word = s("- OR -");
     phase2.rows = {
@@ -97,7 +97,7 @@ SetupScreenLayout phases2and3() {
         {8, s("Inspect entire exhaust system for leaks "), 6},
         {9, s("Inspect and test air conditioning system "), 6},
     };
-    SetupFrameSpec phase3;
+    SetupFrameLayout phase3;
     phase3.caption = s("Phase 3 -- Other Maintenance Items Setup");
     phase3.rows = {
         {10, s("Check operation of all lights and horn"), 6},
@@ -126,7 +126,7 @@ SetupScreenLayout phase4() {
     layout.last_item = 18;
     layout.help_file = s("rout4.txt");
 
-    SetupFrameSpec frame;
+    SetupFrameLayout frame;
     frame.caption = s("Phase 4 - Fluid Level Checks");
     frame.rows = {
         {13, s("Check wiper/washer fluid level every"), 6},
@@ -158,7 +158,7 @@ SetupScreenLayout phase5() {
     layout.row_twips = 360;
     layout.help_file = s("rout5.txt");
 
-    SetupFrameSpec frame;
+    SetupFrameLayout frame;
     frame.caption = s("Phase 5 - Non Routine Maintenance Setup");
     frame.rows = {
         {19, s("Inspect or replace spark plug wires after every"), 6},
@@ -193,7 +193,7 @@ SetupScreenLayout phase6() {
     layout.first_item = 31;
     layout.last_item = 38;
 
-    SetupFrameSpec frame;
+    SetupFrameLayout frame;
     frame.caption = s("Phase 6 - Add your own maintenance items");
     frame.or_word = s("- OR -");
     for (int item = 31; item <= 38; ++item) {

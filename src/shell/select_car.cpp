@@ -52,8 +52,7 @@ QLabel* make_picture(QWidget* parent, const char* name, const QPixmap& pixmap) {
 frmSelectCar::frmSelectCar(AppContext& context, ui::FormRegistry& registry)
     : Form(context, registry, QStringLiteral("frmSelectCar")) {
     setWindowTitle(QStringLiteral("Mantivo 2.0"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    set_border(ui::Border::Fixed);
 
     // Title between two small pictures.
     const QPixmap car = ui::load_picture(context.dir, QStringLiteral("mantivo_car.ico"));

@@ -124,8 +124,7 @@ int selected_row(const QListWidget* list) {
 frmMainScreen::frmMainScreen(AppContext& context, ui::FormRegistry& registry)
     : Form(context, registry, QStringLiteral("frmMainScreen")) {
     setWindowTitle(QStringLiteral("Mantivo 2.0"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    set_border(ui::Border::Fixed);
     // The window's own text: bold 7.8-point MS Sans Serif.
     setFont(sized_font(family_font(font(), QStringLiteral("MS Sans Serif")), 7.8, true));
     const QFont value_font = sized_font(family_font(font(), QStringLiteral("Arial")), 7.8, true);

@@ -54,8 +54,7 @@ QLineEdit* make_box(QWidget* parent, const char* name, int limit, int width) {
 frmServiceUpdate::frmServiceUpdate(AppContext& context, ui::FormRegistry& registry)
     : Form(context, registry, QStringLiteral("frmServiceUpdate")) {
     setWindowTitle(QStringLiteral("Mantivo 1.0"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    set_border(ui::Border::Fixed);
     set_close_on_deactivate(true);
 
     auto* frame = new QGroupBox(QStringLiteral("Service Update"), this);

@@ -75,6 +75,19 @@ void Form::set_default_button(QAbstractButton* button) {
 
 void Form::set_cancel_button(QAbstractButton* button) { cancel_button_ = button; }
 
+void Form::set_border(Border border, bool minimise_button) {
+    Qt::WindowFlags flags = (border == Border::FixedTool ? Qt::Tool : Qt::Window) |
+                            Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (minimise_button) {
+        flags |= Qt::WindowMinimizeButtonHint;
+    }
+    if (border != Border::Resizable) {
+        flags |= Qt::MSWindowsFixedSizeDialogHint;
+    }
+    setWindowFlags(flags);
+}
+
 void Form::set_size_twips(int width, int height, bool fixed) {
     const QSize size = twips_size(width, height);
     if (fixed) {

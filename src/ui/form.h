@@ -21,6 +21,14 @@ class FormRegistry;
 // in its closing query) or the program itself (which always passes).
 enum class CloseReason { User, Program };
 
+// The window frames the program uses. Every one has a title bar with a close
+// box and no maximise button.
+enum class Border {
+    Fixed,       // fixed size
+    FixedTool,   // fixed size, kept out of the taskbar (about box)
+    Resizable,   // the user may resize it
+};
+
 // One window of the program. A form is loaded (created, its Load runs), shown
 // modeless, hidden (it stays loaded) and unloaded (its Unload runs, then it is
 // gone). The registry keeps the loaded forms in the order they were opened.
@@ -67,6 +75,8 @@ public:
     // vehicle must not change under it (the selection screen refuses).
     void set_holds_vehicle(bool on) { holds_vehicle_ = on; }
     bool holds_vehicle() const { return holds_vehicle_; }
+
+    void set_border(Border border, bool minimise_button = false);
 
     // Fixed window size in twips, placed in the middle of the screen.
     void set_size_twips(int width, int height, bool fixed = true);
