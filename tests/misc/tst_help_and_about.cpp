@@ -46,7 +46,7 @@ private slots:
         context->state.help_file = "rout1.txt";
         auto* help = registry->show<frmhelp>();
         QCOMPARE(help->windowTitle(), QStringLiteral("Mantivo 2.0 Help"));
-        QCOMPARE(help_lines(help), lines);
+        QCOMPARE(list_lines(help, "lsthelp"), lines);
         QVERIFY(answerer->shown().isEmpty());
     }
 
@@ -56,7 +56,7 @@ private slots:
         QCOMPARE(answerer->texts(), QStringList{"Error: could not find or open help file."});
         QCOMPARE(answerer->shown().first().icon, ui::MsgIcon::Error);
         QVERIFY(registry->find<frmhelp>() == help);
-        QVERIFY(help_lines(help).isEmpty());
+        QVERIFY(list_lines(help, "lsthelp").isEmpty());
     }
 
     void open_viewer_keeps_its_text_until_reopened() {
@@ -66,10 +66,10 @@ private slots:
         auto* help = registry->show<frmhelp>();
         context->state.help_file = "rout4.txt";
         QCOMPARE(registry->show<frmhelp>(), help);
-        QCOMPARE(help_lines(help), QStringList{"Phase one"});
+        QCOMPARE(list_lines(help, "lsthelp"), QStringList{"Phase one"});
         click(child<QPushButton>(help, "btnclosehelp"));
         QVERIFY(registry->find<frmhelp>() == nullptr);
-        QCOMPARE(help_lines(registry->show<frmhelp>()), QStringList{"Phase four"});
+        QCOMPARE(list_lines(registry->show<frmhelp>(), "lsthelp"), QStringList{"Phase four"});
     }
 
     void about_box_texts_and_keys_data() {
@@ -110,15 +110,6 @@ private slots:
         QTRY_VERIFY(registry->find<frmAbout>() == nullptr);
     }
 
-private:
-    static QStringList help_lines(QWidget* help) {
-        QStringList lines;
-        auto* list = help->findChild<QListWidget*>("lsthelp");
-        for (int i = 0; i < list->count(); ++i) {
-            lines.append(list->item(i)->text());
-        }
-        return lines;
-    }
 };
 
 QTEST_MAIN(TestHelpAndAbout)

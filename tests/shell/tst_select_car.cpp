@@ -67,7 +67,7 @@ private slots:
             write_cars(cars);
         }
         auto* form = registry->show<frmSelectCar>();
-        QCOMPARE(list_lines(form), lines);
+        QCOMPARE(list_lines(form, "lstCarlist"), lines);
         auto* list = child<QListWidget>(form, "lstCarlist");
         QCOMPARE(list->selectedItems().isEmpty() ? -1 : list->row(list->selectedItems().first()), selected);
         QVERIFY(answerer->shown().isEmpty());
@@ -83,7 +83,7 @@ private slots:
         QCOMPARE(answerer->texts(),
                  QStringList{"Fatal Error: Could not open or find file carinfo.dat in the MNVDATA directory."});
         QCOMPARE(answerer->shown().first().icon, ui::MsgIcon::Error);
-        QCOMPARE(list_lines(form), (QStringList{"1999 Blue Sedan", "<Setup New Car>"}));
+        QCOMPARE(list_lines(form, "lstCarlist"), (QStringList{"1999 Blue Sedan", "<Setup New Car>"}));
     }
 
     void choosing_a_vehicle_sets_year_and_name_data() {
@@ -151,7 +151,7 @@ private slots:
         QCOMPARE(answerer->texts(), messages);
         QCOMPARE(work->read_data(kCarInfoFile), before);
         QVERIFY(work->data_exists("Blueedan"));
-        QCOMPARE(list_lines(form).size(), 3);
+        QCOMPARE(list_lines(form, "lstCarlist").size(), 3);
     }
 
     void deleting_vehicles_rewrites_the_list_and_removes_their_files() {
@@ -168,7 +168,7 @@ private slots:
 
         delete_row(form, 1);  // B
         QCOMPARE(work->read_data(kCarInfoFile), record_file::whole_file_bytes({encode_record(a), encode_record(c)}));
-        QCOMPARE(list_lines(form), (QStringList{"1999 Blue Sedan", "2010 Camper", "<Setup New Car>"}));
+        QCOMPARE(list_lines(form, "lstCarlist"), (QStringList{"1999 Blue Sedan", "2010 Camper", "<Setup New Car>"}));
         QVERIFY(!work->data_exists("Red agon"));
         QVERIFY(!work->data_exists("Red agon.gas"));
         QVERIFY(work->data_exists("Red agon.log"));  // its flag says it keeps no maintenance log
@@ -182,7 +182,7 @@ private slots:
         delete_row(form, 0);  // the only one left
         QCOMPARE(work->read_data(kCarInfoFile), QByteArray());
         QVERIFY(work->data_exists(kCarInfoFile));
-        QCOMPARE(list_lines(form), QStringList{"<Setup New Car>"});
+        QCOMPARE(list_lines(form, "lstCarlist"), QStringList{"<Setup New Car>"});
         QVERIFY(list->selectedItems().isEmpty());
         QVERIFY(!work->data_exists("Blueedan.gas") && !work->data_exists("Blueedan.log"));
     }
@@ -269,14 +269,6 @@ private:
         QVERIFY2(record_file::rewrite_all_records(work->data_path(kCarInfoFile), cars, error), qPrintable(error));
     }
 
-    static QStringList list_lines(QWidget* form) {
-        QStringList lines;
-        auto* list = form->findChild<QListWidget*>("lstCarlist");
-        for (int i = 0; i < list->count(); ++i) {
-            lines.append(list->item(i)->text());
-        }
-        return lines;
-    }
 
     void delete_row(QWidget* form, int row) {
         child<QListWidget>(form, "lstCarlist")->setCurrentRow(row);

@@ -22,14 +22,6 @@ using namespace mantivo::test;
 
 namespace {
 
-QStringList list_lines(QListWidget* list) {
-    QStringList lines;
-    for (int i = 0; i < list->count(); ++i) {
-        lines.append(list->item(i)->text());
-    }
-    return lines;
-}
-
 QString text_of(QWidget* form, const char* name) {
     return child<QLabel>(form, QLatin1String(name))->text();
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -75,6 +76,18 @@ void type_into(QLineEdit* box, const QString& text) {
     box->setFocus(Qt::MouseFocusReason);
     box->selectAll();
     QTest::keyClicks(box, text);
+}
+
+QStringList list_lines(QListWidget* list) {
+    QStringList lines;
+    for (int i = 0; list && i < list->count(); ++i) {
+        lines.append(list->item(i)->text());
+    }
+    return lines;
+}
+
+QStringList list_lines(QWidget* window, const QString& list_name) {
+    return list_lines(child<QListWidget>(window, list_name));
 }
 
 bool activate(QWidget* window) {

@@ -10,6 +10,7 @@
 class QWidget;
 class QAbstractButton;
 class QLineEdit;
+class QListWidget;
 
 namespace mantivo::test {
 
@@ -62,6 +63,11 @@ void double_click(QWidget* widget, QPoint pos = QPoint());
 void type_into(QLineEdit* box, const QString& text);
 // Shows a window and waits until it is active.
 bool activate(QWidget* window);
+
+// The lines of a list box, top to bottom; the second form finds the list in a
+// window by its name.
+QStringList list_lines(QListWidget* list);
+QStringList list_lines(QWidget* window, const QString& list_name);
 
 // Finds a child by objectName; fails the lookup with a clear message.
 template <typename T>
