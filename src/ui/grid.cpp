@@ -72,8 +72,6 @@ void Grid::set_text(int row, int column, const QString& text) {
 
 int Grid::current_row() const { return currentRow() < 0 ? 1 : currentRow() + 1; }
 
-void Grid::set_current_row(int row) { setCurrentCell(row - 1, 0); }
-
 void Grid::clear_cells() {
     for (int r = 0; r < rowCount(); ++r) {
         for (int c = 0; c < columnCount(); ++c) {

@@ -26,7 +26,6 @@ public:
 
     // The current data row (1 when the user has not chosen one).
     int current_row() const;
-    void set_current_row(int row);
 
     // Clears the text of every cell, headings included.
     void clear_cells();

@@ -109,7 +109,6 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(help));
         QTRY_VERIFY(registry->find<frmAbout>() == nullptr);
     }
-
 };
 
 QTEST_MAIN(TestHelpAndAbout)
