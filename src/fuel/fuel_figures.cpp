@@ -6,7 +6,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "status/exchange_sort.h"
+#include "store/exchange_sort.h"
 #include "store/record_file.h"
 #include "store/values.h"
 

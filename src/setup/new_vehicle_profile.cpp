@@ -9,8 +9,7 @@
 #include <QVBoxLayout>
 
 #include "setup/new_vehicle.h"
-#include "setup/setup_screen.h"
-#include "shell/select_car.h"
+#include "nav/routes.h"
 #include "store/app_context.h"
 #include "store/input_checks.h"
 #include "store/record_file.h"
@@ -273,7 +272,7 @@ void frmGetInfo::cmdgetinfo_Click() {
             return;
     }
     hide_form();
-    forms().show<frmMaint_Setup>();
+    nav::show_setup_screen(forms(), 1);
 }
 
 bool frmGetInfo::query_unload(ui::CloseReason reason) {
@@ -288,10 +287,8 @@ void frmGetInfo::on_unload() {
     // setup screens at the end of the run), the setup run ends here and the
     // selection screen comes back.
     ui::FormRegistry& registry = forms();
-    close_setup_screens(registry);
-    if (!registry.being_unloaded<frmSelectCar>()) {
-        registry.show<frmSelectCar>();
-    }
+    nav::close_setup_screens(registry);
+    nav::show_selection_screen(registry);
 }
 
 }  // namespace mantivo

@@ -12,9 +12,7 @@
 #include <QStylePainter>
 #include <QVBoxLayout>
 
-#include "misc/help_viewer.h"
-#include "setup/new_vehicle_profile.h"
-#include "shell/select_car.h"
+#include "nav/routes.h"
 #include "store/app_context.h"
 #include "store/vehicle_files.h"
 #include "ui/form_registry.h"
@@ -449,24 +447,21 @@ void SetupScreen::button_Click(const SetupButtonLayout& button) {
     switch (button.action) {
         case SetupAction::Leave: {
             save_range();
-            if (SetupScreen* target = load_setup_screen(registry, button.target_screen)) {
-                target->show_form();
-            }
+            nav::show_setup_screen(registry, button.target_screen);
             hide_form();
             return;
         }
         case SetupAction::Help:
-            context().state.help_file = layout_.help_file;
-            registry.show<frmhelp>();
+            nav::show_help(registry, layout_.help_file);
             return;
         case SetupAction::SaveAndExit:
             save_range();
-            close_setup_screens(registry);  // this screen is closed too
+            nav::close_setup_screens(registry);  // this screen is closed too
             return;
         case SetupAction::Finish:
             save_range();
-            close_setup_screens(registry);
-            registry.show<frmSelectCar>();
+            nav::close_setup_screens(registry);
+            nav::show_selection_screen(registry);
             return;
     }
 }
@@ -477,66 +472,6 @@ bool SetupScreen::query_unload(ui::CloseReason reason) {
     }
     ui::MessageBoxes::warning(this, use_the_buttons_message());
     return false;
-}
-
-SetupScreen* load_setup_screen(ui::FormRegistry& forms, int screen) {
-    switch (screen) {
-        case 1:
-            return forms.load<frmMaint_Setup>();
-        case 2:
-            return forms.load<frmMaint_Setup2>();
-        case 3:
-            return forms.load<frmMaint_Setup3>();
-        case 4:
-            return forms.load<frmMaint_Setup4>();
-        case 5:
-            return forms.load<frmMaint_Setup5>();
-        default:
-            return nullptr;
-    }
-}
-
-SetupScreen* find_setup_screen(const ui::FormRegistry& forms, int screen) {
-    switch (screen) {
-        case 1:
-            return forms.find<frmMaint_Setup>();
-        case 2:
-            return forms.find<frmMaint_Setup2>();
-        case 3:
-            return forms.find<frmMaint_Setup3>();
-        case 4:
-            return forms.find<frmMaint_Setup4>();
-        case 5:
-            return forms.find<frmMaint_Setup5>();
-        default:
-            return nullptr;
-    }
-}
-
-void close_setup_screens(ui::FormRegistry& forms) {
-    SharedState& state = forms.context().state;
-    state.setup_done = true;
-    // The profile screen first: while it goes, it runs this routine once more
-    // and brings the selection screen back; the windows it closes are then
-    // skipped here.
-    forms.unload_if_loaded<frmGetInfo>();
-    for (int screen = 1; screen <= kSetupScreenCount; ++screen) {
-        if (SetupScreen* form = find_setup_screen(forms, screen)) {
-            form->unload();
-        }
-    }
-    forms.unload_if_loaded<frmhelp>();
-    state.setup_done = false;
-}
-
-void start_modify_setup(ui::FormRegistry& forms, const std::function<void()>& close_main_screen) {
-    QPointer<SetupScreen> phase1 = forms.load<frmMaint_Setup>();
-    if (close_main_screen) {
-        close_main_screen();
-    }
-    if (phase1 && forms.find<frmMaint_Setup>() == phase1) {
-        phase1->show_form();
-    }
 }
 
 }  // namespace mantivo

@@ -3,7 +3,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <map>
 
 #include "setup/setup_rules.h"
@@ -18,8 +17,8 @@ namespace mantivo {
 
 // The setup screens edit one vehicle's service schedule phase by phase. The
 // five screens differ only in the tables below (rows, frames, buttons and
-// window), so one class serves them all; each screen is a type of its own
-// because the form registry keeps one form per type.
+// window), so one class serves them all; the registry tells them apart by
+// their screen ids.
 //
 // Screen 1 frmMaint_Setup   phase 1         items 1 to 5
 // Screen 2 frmMaint_Setup2  phases 2 and 3  items 6 to 12
@@ -125,33 +124,5 @@ private:
     std::map<int, ItemControls> items_;
     QList<QPushButton*> buttons_;
 };
-
-// One type per screen, named as the program names its windows.
-template <int Screen>
-class SetupScreenOf final : public SetupScreen {
-public:
-    SetupScreenOf(AppContext& context, ui::FormRegistry& registry)
-        : SetupScreen(context, registry, Screen) {}
-};
-
-using frmMaint_Setup = SetupScreenOf<1>;
-using frmMaint_Setup2 = SetupScreenOf<2>;
-using frmMaint_Setup3 = SetupScreenOf<3>;
-using frmMaint_Setup4 = SetupScreenOf<4>;
-using frmMaint_Setup5 = SetupScreenOf<5>;
-
-// Loads the screen of that number (1 to 5) when it is not loaded.
-SetupScreen* load_setup_screen(ui::FormRegistry& forms, int screen);
-// The loaded screen of that number, or nullptr.
-SetupScreen* find_setup_screen(const ui::FormRegistry& forms, int screen);
-
-// Closes, without asking, the profile screen, the five setup screens and the
-// help viewer, those that are open; setup_done is set while this runs.
-void close_setup_screens(ui::FormRegistry& forms);
-
-// "Modify Setup": loads the phase 1 screen on svc_items as the main screen
-// read them, lets the caller close the main screen, then shows phase 1.
-void start_modify_setup(ui::FormRegistry& forms,
-                        const std::function<void()>& close_main_screen = {});
 
 }  // namespace mantivo

@@ -11,11 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "misc/about_box.h"
-#include "misc/help_viewer.h"
-#include "misc/settings_dialog.h"
-#include "status/main_screen.h"
-#include "setup/new_vehicle_profile.h"
+#include "nav/routes.h"
 #include "store/app_context.h"
 #include "store/record_file.h"
 #include "store/values.h"
@@ -130,12 +126,10 @@ frmSelectCar::frmSelectCar(AppContext& context, ui::FormRegistry& registry)
     connect(lstCarlist_, &QListWidget::itemDoubleClicked, this, [this] { lstCarlist_DblClick(); });
     connect(select, &QPushButton::clicked, this, &frmSelectCar::Command1_Click);
     connect(del, &QPushButton::clicked, this, &frmSelectCar::Command2_Click);
-    connect(settings, &QPushButton::clicked, this, [this] { forms().show<frmsettings>(); });
-    connect(help, &QPushButton::clicked, this, [this] {
-        this->context().state.help_file = QStringLiteral("select.txt");
-        forms().show<frmhelp>();
-    });
-    connect(about, &QPushButton::clicked, this, [this] { forms().show<frmAbout>(); });
+    connect(settings, &QPushButton::clicked, this, [this] { nav::show_settings(forms()); });
+    connect(help, &QPushButton::clicked, this,
+            [this] { nav::show_help(forms(), QStringLiteral("select.txt")); });
+    connect(about, &QPushButton::clicked, this, [this] { nav::show_about(forms()); });
     connect(exit, &QPushButton::clicked, this, &frmSelectCar::Command5_Click);
     // Backup and restore arrive with the backup window.
     backup->setEnabled(false);
@@ -218,20 +212,13 @@ void frmSelectCar::lstCarlist_DblClick() {
         open_new_car_profile();
         return;
     }
-    SharedState& state = context().state;
-    state.car_year = to_int16(leading_number(line.left(4))).value_or(0);
-    state.car_name = line.mid(5);
-    open_vehicle();
-}
-
-void frmSelectCar::open_vehicle() {
     unload();
-    forms().show<frmMainScreen>();
+    nav::open_vehicle(forms(), line.mid(5), to_int16(leading_number(line.left(4))).value_or(0));
 }
 
 void frmSelectCar::open_new_car_profile() {
     unload();
-    forms().show<frmGetInfo>();
+    nav::start_new_vehicle(forms());
 }
 
 void frmSelectCar::Command1_Click() {

@@ -36,8 +36,6 @@ private:
     // True (after telling the user) while a setup screen works on the vehicle.
     bool refuse_while_vehicle_in_use();
 
-    // Where a chosen line leads.
-    void open_vehicle();
     void open_new_car_profile();
 
     QListWidget* lstCarlist_;

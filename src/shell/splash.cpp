@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "shell/select_car.h"
+#include "nav/routes.h"
 #include "store/app_context.h"
 #include "ui/form_registry.h"
 #include "ui/pictures.h"
@@ -78,6 +78,6 @@ frmMantivoSplash::frmMantivoSplash(AppContext& context, ui::FormRegistry& regist
     set_size_twips(7476, 4740);
 }
 
-void frmMantivoSplash::on_unload() { forms().show<frmSelectCar>(); }
+void frmMantivoSplash::on_unload() { nav::show_selection_screen(forms()); }
 
 }  // namespace mantivo

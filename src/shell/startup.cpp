@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QThread>
 
-#include "shell/splash.h"
 #include "store/app_context.h"
 #include "ui/form_registry.h"
 #include "ui/message_box.h"
@@ -19,7 +18,10 @@ void run_startup(AppContext& context, ui::FormRegistry& forms) {
                                     "the Settings button."));
     }
 
-    frmMantivoSplash* splash = forms.show<frmMantivoSplash>();
+    ui::Form* splash = forms.show(ui::ScreenId::Splash);
+    if (!splash) {
+        return;
+    }
     // One second on screen, repainting; the time of day starts again from 0
     // at midnight, which ends the wait as well.
     const double start = context.clock->seconds_of_day();

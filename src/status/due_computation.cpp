@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "status/exchange_sort.h"
+#include "store/exchange_sort.h"
 #include "store/app_context.h"
 #include "store/ole_date.h"
 #include "store/values.h"

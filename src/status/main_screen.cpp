@@ -14,12 +14,9 @@
 #include <QVBoxLayout>
 
 #include "fuel/fuel_figures.h"
-#include "misc/help_viewer.h"
-#include "setup/setup_screen.h"
-#include "shell/select_car.h"
+#include "nav/routes.h"
 #include "status/due_computation.h"
 #include "status/main_screen_logic.h"
-#include "status/service_update.h"
 #include "status/service_update_logic.h"
 #include "store/app_context.h"
 #include "store/ole_date.h"
@@ -354,7 +351,7 @@ bool frmMainScreen::load_vehicle() {
         return false;
     };
 
-    state.sel_row = 999;
+    sel_row_ = kNoRow;
 
     const CarListResult list = read_car_list(state, context().dir);
     if (!list.ok) {
@@ -436,9 +433,7 @@ void frmMainScreen::on_unload() {
     // open between events, so there is no file to close here. When that screen
     // is itself closing (it closes the other windows first), it is not opened
     // again behind its own back.
-    if (!forms().being_unloaded<frmSelectCar>()) {
-        forms().show<frmSelectCar>();
-    }
+    nav::show_selection_screen(forms());
 }
 
 bool frmMainScreen::eventFilter(QObject* watched, QEvent* event) {
@@ -455,12 +450,10 @@ bool frmMainScreen::eventFilter(QObject* watched, QEvent* event) {
     return Form::eventFilter(watched, event);
 }
 
-void frmMainScreen::list_Click(QListWidget* list) {
-    context().state.sel_row = selected_row(list);
-}
+void frmMainScreen::list_Click(QListWidget* list) { sel_row_ = selected_row(list); }
 
 void frmMainScreen::list_DblClick(QListWidget* list) {
-    context().state.sel_row = selected_row(list);
+    sel_row_ = selected_row(list);
     open_service_update(list == lstmi_);
 }
 
@@ -473,41 +466,33 @@ void frmMainScreen::btnDueByDate_Click() {
 }
 
 void frmMainScreen::open_service_update(bool by_mileage) {
-    SharedState& state = context().state;
-    const int row = state.sel_row;
+    const SharedState& state = context().state;
+    const int row = sel_row_;
     const int count = by_mileage ? state.mi_row_count : state.dt_row_count;
-    if (row == 999 || row < 0 || row >= count) {
+    // A row beyond the list, or one that names no service item (a damaged
+    // item record), is no choice.
+    if (row == kNoRow || row < 0 || row >= count ||
+        service_update_item(state, row, by_mileage) == 0) {
         ui::MessageBoxes::error(this, no_item_selected_message());
         return;
     }
-    state.upd_by_mi = by_mileage;
-    state.upd_by_dt = !by_mileage;
-    if (service_update_item(state) == 0) {
-        // The row names no service item (a damaged item record).
-        ui::MessageBoxes::error(this, no_item_selected_message());
-        return;
-    }
-    // A dialog still open for another row gives way to the new one.
-    forms().unload_if_loaded<frmServiceUpdate>();
-    forms().show<frmServiceUpdate>();
+    nav::open_service_update(forms(), row, by_mileage);
 }
 
-// The windows these three buttons open are not part of the program yet.
-void frmMainScreen::Command1_Click() {}
+void frmMainScreen::Command1_Click() { nav::open_mileage_update(forms()); }
 
-void frmMainScreen::Command8_Click() {}
+void frmMainScreen::Command8_Click() { nav::open_fuel_log(forms()); }
 
-void frmMainScreen::Command3_Click() {}
+void frmMainScreen::Command3_Click() { nav::open_maint_log(forms()); }
 
 void frmMainScreen::Command4_Click() {
     // Phase 1 loads on the items this screen read; this screen closes (which
     // shows the selection screen behind), then phase 1 is shown.
-    start_modify_setup(forms(), [this] { unload(); });
+    nav::start_modify_setup(forms(), [this] { unload(); });
 }
 
 void frmMainScreen::Command9_Click() {
-    context().state.help_file = QStringLiteral("mnscreen.txt");
-    forms().show<frmhelp>();
+    nav::show_help(forms(), QStringLiteral("mnscreen.txt"));
 }
 
 void frmMainScreen::Command7_Click() {

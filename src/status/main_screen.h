@@ -37,8 +37,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
-    // The buttons that lead to the vehicle's other windows; each opens its
-    // window here once that window exists.
+    // The buttons that lead to the vehicle's other windows.
     void Command1_Click();  // "Update Mileage/Fuel Use": the mileage and fuel update
     void Command8_Click();  // "Fuel Log/Reports": the fuel log viewer
     void Command3_Click();  // "Maintenance Log/Reports": the maintenance log viewer
@@ -61,6 +60,10 @@ private:
     void list_Click(QListWidget* list);
     void list_DblClick(QListWidget* list);
     void open_service_update(bool by_mileage);
+
+    static constexpr int kNoRow = 999;
+    // The row chosen in either list (kNoRow until a click chooses one).
+    int sel_row_ = kNoRow;
 
     QLabel* lblCarName_;
     QLabel* lbllastdate_;

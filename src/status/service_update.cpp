@@ -14,7 +14,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "status/main_screen.h"
+#include "nav/routes.h"
 #include "status/service_update_logic.h"
 #include "store/app_context.h"
 #include "store/input_checks.h"
@@ -276,9 +276,7 @@ void frmServiceUpdate::Command1_Click() {
 
     // The main screen works the status out again from the files.
     unload();
-    forms().unload_if_loaded<frmMainScreen>();
-    forms().show<frmMainScreen>();
-    state.sel_row = 999;
+    nav::reload_main_screen(forms());
 }
 
 void frmServiceUpdate::limit_service_text() {

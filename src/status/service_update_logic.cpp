@@ -30,11 +30,17 @@ double moved_date(double last_date, int months) {
 }  // namespace
 
 int service_update_item(const SharedState& state) {
-    const int row = state.sel_row;
+    if (!state.upd_by_mi && !state.upd_by_dt) {
+        return 0;
+    }
+    return service_update_item(state, state.sel_row, state.upd_by_mi);
+}
+
+int service_update_item(const SharedState& state, int row, bool by_mileage) {
     int item = 0;
-    if (state.upd_by_mi && row >= 0 && row < state.mi_row_count && row < kItemCount) {
+    if (by_mileage && row >= 0 && row < state.mi_row_count && row < kItemCount) {
         item = state.mi_rows[row];
-    } else if (state.upd_by_dt && row >= 0 && row < state.dt_row_count && row < kItemCount) {
+    } else if (!by_mileage && row >= 0 && row < state.dt_row_count && row < kItemCount) {
         item = state.dt_rows[row];
     }
     return item >= 1 && item <= kItemCount ? item : 0;

@@ -22,6 +22,8 @@ enum class ServiceChoice {
 // the chosen row of the list named by upd_by_mi / upd_by_dt. 0 when sel_row is
 // not a row of that list or the row names no item of 1..38 (a damaged record).
 int service_update_item(const SharedState& state);
+// The same for a row and list not yet handed to the dialog.
+int service_update_item(const SharedState& state, int row, bool by_mileage);
 
 // Which of the two waiting choices the dialog offers. From the mileage list
 // "Wait until due by mileage" is never offered, and "Wait until due by date"

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "ui/screen_id.h"
+
 class QAbstractButton;
 class QLineEdit;
 
@@ -41,6 +43,8 @@ public:
 
     AppContext& context() const { return context_; }
     FormRegistry& forms() const { return registry_; }
+    // The id the registry loaded this window by (None for unlisted windows).
+    ScreenId screen_id() const { return screen_id_; }
 
     // Show modeless, in front, active.
     void show_form();
@@ -102,6 +106,7 @@ private:
 
     AppContext& context_;
     FormRegistry& registry_;
+    ScreenId screen_id_ = ScreenId::None;
     QHash<QWidget*, std::function<bool()>> checks_;
     QPointer<QAbstractButton> default_button_;
     QPointer<QAbstractButton> cancel_button_;

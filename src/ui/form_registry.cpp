@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "store/log.h"
 #include "ui/check_filter.h"
 
 namespace mantivo::ui {
@@ -20,6 +21,63 @@ FormRegistry::~FormRegistry() {
 }
 
 void FormRegistry::register_form(Form* form) { forms_.append(form); }
+
+void FormRegistry::set_factory(ScreenId id, FormFactory factory) {
+    factories_[static_cast<int>(id)] = std::move(factory);
+}
+
+bool FormRegistry::has_factory(ScreenId id) const {
+    return bool(factories_[static_cast<int>(id)]);
+}
+
+Form* FormRegistry::find(ScreenId id) const {
+    for (Form* form : forms_) {
+        if (form && form->screen_id() == id && !form->is_unloading()) {
+            return form;
+        }
+    }
+    return nullptr;
+}
+
+bool FormRegistry::being_unloaded(ScreenId id) const {
+    for (const QPointer<Form>& form : forms_) {
+        if (form && form->is_unloading() && form->screen_id() == id) {
+            return true;
+        }
+    }
+    return false;
+}
+
+Form* FormRegistry::load(ScreenId id) {
+    if (Form* existing = find(id)) {
+        return existing;
+    }
+    const FormFactory& factory = factories_[static_cast<int>(id)];
+    if (!factory) {
+        qCWarning(lcMantivo) << "No window is registered for screen" << static_cast<int>(id);
+        return nullptr;
+    }
+    Form* form = factory(context_, *this);
+    form->screen_id_ = id;
+    QPointer<Form> guard(form);
+    register_form(form);
+    form->on_load();
+    return guard && !form->is_unloading() ? form : nullptr;
+}
+
+Form* FormRegistry::show(ScreenId id) {
+    Form* form = load(id);
+    if (form) {
+        form->show_form();
+    }
+    return form;
+}
+
+void FormRegistry::unload_if_loaded(ScreenId id) {
+    if (Form* form = find(id)) {
+        form->unload();
+    }
+}
 
 QList<Form*> FormRegistry::loaded() const {
     QList<Form*> list;

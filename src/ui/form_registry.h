@@ -3,14 +3,21 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <array>
+#include <functional>
 
 #include "ui/form.h"
+#include "ui/screen_id.h"
 
 namespace mantivo::ui {
 
+// Makes the window of one screen id; the program fills the table once at start.
+using FormFactory = std::function<Form*(AppContext&, FormRegistry&)>;
+
 // Knows every loaded form in the order it was opened, so "close every other
 // window, most recent first" and "close X if it is open" are single calls.
-// There is one form of each kind, as each window of the program exists once.
+// Windows are reached by their screen id through a table of factories, so no
+// screen needs another screen's type. Each window of the program exists once.
 class FormRegistry : public QObject {
     Q_OBJECT
 
@@ -20,7 +27,31 @@ public:
 
     AppContext& context() const { return context_; }
 
-    // The loaded form of this kind, or nullptr.
+    void set_factory(ScreenId id, FormFactory factory);
+    bool has_factory(ScreenId id) const;
+
+    // Loads the window when it is not loaded (its Load runs) and returns it;
+    // nullptr when its Load unloaded it again or no factory is known.
+    Form* load(ScreenId id);
+    // Loads when needed and shows the window in front.
+    Form* show(ScreenId id);
+    // The loaded window, or nullptr.
+    Form* find(ScreenId id) const;
+    // True while the window runs its Unload.
+    bool being_unloaded(ScreenId id) const;
+    void unload_if_loaded(ScreenId id);
+
+    // Typed forms of the calls above, for tests that look inside a window.
+    template <typename F>
+    F* find(ScreenId id) const {
+        return qobject_cast<F*>(find(id));
+    }
+    template <typename F>
+    F* show(ScreenId id) {
+        return qobject_cast<F*>(show(id));
+    }
+
+    // The loaded form of this kind, or nullptr (tests).
     template <typename F>
     F* find() const {
         for (Form* form : forms_) {
@@ -31,21 +62,15 @@ public:
         return nullptr;
     }
 
-    // True while the form of this kind runs its Unload.
     template <typename F>
-    bool being_unloaded() const {
-        for (const QPointer<Form>& form : forms_) {
-            if (form && form->is_unloading() && dynamic_cast<const F*>(form.data())) {
-                return true;
-            }
-        }
-        return false;
+    F* load(ScreenId id) {
+        return qobject_cast<F*>(load(id));
     }
 
-    // Loads the form when it is not loaded (its Load runs) and returns it;
-    // nullptr when its Load unloaded it again.
+    // A window made outside the screen table, loaded (and shown) by its type:
+    // the window layer's tests use these for windows of their own.
     template <typename F>
-    F* load() {
+    F* load_unlisted() {
         if (F* existing = find<F>()) {
             return existing;
         }
@@ -55,22 +80,13 @@ public:
         form->on_load();
         return guard && !form->is_unloading() ? form : nullptr;
     }
-
-    // Loads when needed and shows the form in front.
     template <typename F>
-    F* show() {
-        F* form = load<F>();
+    F* show_unlisted() {
+        F* form = load_unlisted<F>();
         if (form) {
             form->show_form();
         }
         return form;
-    }
-
-    template <typename F>
-    void unload_if_loaded() {
-        if (F* form = find<F>()) {
-            form->unload();
-        }
     }
 
     // Unloads every loaded form except keep, the most recently opened first.
@@ -97,7 +113,10 @@ signals:
 private:
     void schedule_last_window_check();
 
+    Form* start_load(Form* form, ScreenId id);
+
     AppContext& context_;
+    std::array<FormFactory, static_cast<int>(ScreenId::Count)> factories_;
     QList<QPointer<Form>> forms_;
     QPointer<Form> last_active_;
     bool quit_when_last_closed_ = false;

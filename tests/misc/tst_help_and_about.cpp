@@ -44,7 +44,7 @@ private slots:
         QFETCH(QStringList, lines);
         write_file(work->path() + "/rout1.txt", file);
         context->state.help_file = "rout1.txt";
-        auto* help = registry->show<frmhelp>();
+        auto* help = registry->show<frmhelp>(ui::ScreenId::Help);
         QCOMPARE(help->windowTitle(), QStringLiteral("Mantivo 2.0 Help"));
         QCOMPARE(list_lines(help, "lsthelp"), lines);
         QVERIFY(answerer->shown().isEmpty());
@@ -52,7 +52,7 @@ private slots:
 
     void missing_help_file_is_reported_and_the_viewer_stays() {
         context->state.help_file = "rout5.txt";
-        auto* help = registry->show<frmhelp>();
+        auto* help = registry->show<frmhelp>(ui::ScreenId::Help);
         QCOMPARE(answerer->texts(), QStringList{"Error: could not find or open help file."});
         QCOMPARE(answerer->shown().first().icon, ui::MsgIcon::Error);
         QVERIFY(registry->find<frmhelp>() == help);
@@ -63,13 +63,13 @@ private slots:
         write_file(work->path() + "/rout1.txt", "Phase one\r\n");
         write_file(work->path() + "/rout4.txt", "Phase four\r\n");
         context->state.help_file = "rout1.txt";
-        auto* help = registry->show<frmhelp>();
+        auto* help = registry->show<frmhelp>(ui::ScreenId::Help);
         context->state.help_file = "rout4.txt";
-        QCOMPARE(registry->show<frmhelp>(), help);
+        QCOMPARE(registry->show<frmhelp>(ui::ScreenId::Help), help);
         QCOMPARE(list_lines(help, "lsthelp"), QStringList{"Phase one"});
         click(child<QPushButton>(help, "btnclosehelp"));
         QVERIFY(registry->find<frmhelp>() == nullptr);
-        QCOMPARE(list_lines(registry->show<frmhelp>(), "lsthelp"), QStringList{"Phase four"});
+        QCOMPARE(list_lines(registry->show<frmhelp>(ui::ScreenId::Help), "lsthelp"), QStringList{"Phase four"});
     }
 
     void about_box_texts_and_keys_data() {
@@ -80,7 +80,7 @@ private slots:
 
     void about_box_texts_and_keys() {
         QFETCH(int, key);
-        auto* about = registry->show<frmAbout>();
+        auto* about = registry->show<frmAbout>(ui::ScreenId::About);
         QVERIFY(QTest::qWaitForWindowActive(about));
         QCOMPARE(about->windowTitle(), QStringLiteral("About Mantivo"));
         QCOMPARE(child<QLabel>(about, "lblVersion")->text(), QStringLiteral("Version 2.0"));
@@ -98,13 +98,13 @@ private slots:
     }
 
     void about_box_closes_when_another_form_becomes_active() {
-        auto* settings = registry->show<frmsettings>();
+        auto* settings = registry->show<frmsettings>(ui::ScreenId::Settings);
         QVERIFY(QTest::qWaitForWindowActive(settings));
-        auto* about = registry->show<frmAbout>();
+        auto* about = registry->show<frmAbout>(ui::ScreenId::About);
         QVERIFY(QTest::qWaitForWindowActive(about));
         QVERIFY(registry->find<frmsettings>() == nullptr);  // the settings dialog left on activation too
         QVERIFY(registry->find<frmhelp>() == nullptr);
-        auto* help = registry->show<frmhelp>();
+        auto* help = registry->show<frmhelp>(ui::ScreenId::Help);
         answerer->clear_log();  // no help file here
         QVERIFY(QTest::qWaitForWindowActive(help));
         QTRY_VERIFY(registry->find<frmAbout>() == nullptr);

@@ -42,7 +42,7 @@ private slots:
             work->write_data(kSettingsFile, file);
         }
         context->state.set_thresholds({1, 2, 3, 4});
-        auto* form = registry->show<frmsettings>();
+        auto* form = registry->show<frmsettings>(ui::ScreenId::Settings);
         QCOMPARE(boxes(form), shown);
         // Replaced at once, even before OK.
         QCOMPARE(context->state.thresholds(), thresholds);
@@ -77,7 +77,7 @@ private slots:
         if (!before.isEmpty()) {
             work->write_data(kSettingsFile, before);
         }
-        auto* form = registry->show<frmsettings>();
+        auto* form = registry->show<frmsettings>(ui::ScreenId::Settings);
         if (!typed.isEmpty()) {
             fill(form, typed);
         }
@@ -105,7 +105,7 @@ private slots:
         QFETCH(QStringList, typed);
         QFETCH(QString, box);
         QFETCH(QString, message);
-        auto* form = registry->show<frmsettings>();
+        auto* form = registry->show<frmsettings>(ui::ScreenId::Settings);
         QVERIFY(QTest::qWaitForWindowActive(form));
         fill(form, typed);
         click_ok(form);
@@ -119,7 +119,7 @@ private slots:
     }
 
     void boxes_take_four_characters() {
-        auto* form = registry->show<frmsettings>();
+        auto* form = registry->show<frmsettings>(ui::ScreenId::Settings);
         for (const char* name : {"lo", "hi", "txtduesoon"}) {
             QCOMPARE(child<QLineEdit>(form, name)->maxLength(), 4);
         }
@@ -128,7 +128,7 @@ private slots:
     void cancel_writes_nothing() {
         work->write_data(kSettingsFile, "300,600,2,400\r\n");
         context->state.set_thresholds({1, 2, 3, 4});
-        auto* form = registry->show<frmsettings>();
+        auto* form = registry->show<frmsettings>(ui::ScreenId::Settings);
         fill(form, {"100", "200", "300"});
         click(child<QPushButton>(form, "cmdcancel"));
         QCOMPARE(work->read_data(kSettingsFile), QByteArray("300,600,2,400\r\n"));
@@ -137,7 +137,7 @@ private slots:
     }
 
     void closes_when_another_form_becomes_active() {
-        auto* form = registry->show<frmsettings>();
+        auto* form = registry->show<frmsettings>(ui::ScreenId::Settings);
         QVERIFY(QTest::qWaitForWindowActive(form));
         // A window that is no form of the program leaves it open.
         QWidget stranger;
@@ -147,7 +147,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(form));
         // Another form closes it without saving.
         form->findChild<QLineEdit*>("lo")->setText("100");
-        auto* help = registry->show<frmhelp>();
+        auto* help = registry->show<frmhelp>(ui::ScreenId::Help);
         answerer->clear_log();  // no help file in this folder
         QVERIFY(QTest::qWaitForWindowActive(help));
         QTRY_VERIFY(registry->find<frmsettings>() == nullptr);

@@ -10,6 +10,7 @@
 
 #include "screen_fixture.h"
 #include "misc/help_viewer.h"
+#include "nav/routes.h"
 #include "setup/default_schedule.h"
 #include "setup/new_vehicle_profile.h"
 #include "setup/setup_rules.h"
@@ -27,6 +28,17 @@ using namespace mantivo::test;
 namespace {
 
 const QDate kToday(2024, 6, 15);
+
+using nav::close_setup_screens;
+using nav::start_modify_setup;
+
+SetupScreen* load_setup_screen(ui::FormRegistry& forms, int screen) {
+    return forms.load<SetupScreen>(nav::setup_screen_id(screen));
+}
+
+SetupScreen* find_setup_screen(const ui::FormRegistry& forms, int screen) {
+    return forms.find<SetupScreen>(nav::setup_screen_id(screen));
+}
 const QString kFile = QStringLiteral("Blueedan");
 
 // Item k of an item file.
@@ -91,7 +103,7 @@ private slots:
     }
 
     void new_vehicle_passes_every_phase_in_order() {
-        auto* select = registry->show<frmSelectCar>();
+        auto* select = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
         QVERIFY(QTest::qWaitForWindowActive(select));
         child<QListWidget>(select, "lstCarlist")->setCurrentRow(0);
         click(child<QPushButton>(select, "Command1"));
@@ -166,7 +178,7 @@ private slots:
 
         // Setting up again later in the same run stays in new-vehicle mode.
         start_modify_setup(*registry);
-        auto* phase1 = registry->find<frmMaint_Setup>();
+        auto* phase1 = registry->find<SetupScreen>(ui::ScreenId::MaintSetup1);
         QVERIFY(phase1 && phase1->isVisible());
         QCOMPARE(enabled_buttons(phase1), (QStringList{"cmdcontinue", "cmdhelp1"}));
     }
@@ -211,11 +223,11 @@ private slots:
         }
         bool phase1_loaded_before_close = false;
         start_modify_setup(*registry, [&] {
-            auto* phase1 = registry->find<frmMaint_Setup>();
+            auto* phase1 = registry->find<SetupScreen>(ui::ScreenId::MaintSetup1);
             phase1_loaded_before_close = phase1 && !phase1->isVisible();
         });
         QVERIFY(phase1_loaded_before_close);
-        auto* phase1 = registry->find<frmMaint_Setup>();
+        auto* phase1 = registry->find<SetupScreen>(ui::ScreenId::MaintSetup1);
         QVERIFY(QTest::qWaitForWindowActive(phase1));
         enter_text(child<QLineEdit>(phase1, "txtdate_inc_2"), "50");
         click(child<QPushButton>(phase1, "cmd_phase5"));
@@ -228,11 +240,11 @@ private slots:
         QCOMPARE(slots_of(after, 6, 18), slots_of(before, 6, 18));
         QCOMPARE(slots_of(after, 19, 38), slots_of(before, 19, 38));
 
-        auto* phase5 = registry->find<frmMaint_Setup4>();
+        auto* phase5 = registry->find<SetupScreen>(ui::ScreenId::MaintSetup4);
         QVERIFY(phase5 && phase5->isVisible());
         QVERIFY(!phase1->isVisible());
-        QCOMPARE(registry->find<frmMaint_Setup>(), phase1);  // hidden, still loaded
-        QVERIFY(!registry->find<frmMaint_Setup2>() && !registry->find<frmMaint_Setup3>());
+        QCOMPARE(registry->find<SetupScreen>(ui::ScreenId::MaintSetup1), phase1);  // hidden, still loaded
+        QVERIFY(!registry->find<SetupScreen>(ui::ScreenId::MaintSetup2) && !registry->find<SetupScreen>(ui::ScreenId::MaintSetup3));
     }
 
     void box_checks_data() {
@@ -324,7 +336,7 @@ private slots:
         vehicle_in_file();
         const QByteArray before = work->read_data(kFile);
         start_modify_setup(*registry);
-        auto* phase1 = registry->find<frmMaint_Setup>();
+        auto* phase1 = registry->find<SetupScreen>(ui::ScreenId::MaintSetup1);
         QVERIFY(QTest::qWaitForWindowActive(phase1));
         auto* edit = child<QLineEdit>(phase1, box);
         enter_text(edit, typed);
@@ -343,7 +355,7 @@ private slots:
         QVERIFY(answerer->shown().isEmpty());
         QCOMPARE(QApplication::focusWidget(), other);
         click(child<QPushButton>(phase1, "cmd_save"));
-        QVERIFY(!registry->find<frmMaint_Setup>());
+        QVERIFY(!registry->find<SetupScreen>(ui::ScreenId::MaintSetup1));
         const ServiceItem item = record_of(work->read_data(kFile), 2);
         const double value = field == QLatin1String("miles")     ? item.mileage_interval
                              : field == QLatin1String("last_mi") ? item.last_mileage
@@ -364,7 +376,7 @@ private slots:
         write_items();
         const QByteArray before = work->read_data(kFile);
         start_modify_setup(*registry);
-        auto* phase1 = registry->find<frmMaint_Setup>();
+        auto* phase1 = registry->find<SetupScreen>(ui::ScreenId::MaintSetup1);
         QVERIFY(QTest::qWaitForWindowActive(phase1));
         QCOMPARE(child<QLineEdit>(phase1, "txtlast_date_3")->text(), QStringLiteral("5/1/25"));
         QCOMPARE(child<QLineEdit>(phase1, "txtmi_inc_1")->text(), QStringLiteral("1500"));
@@ -377,7 +389,7 @@ private slots:
         vehicle_in_file();
         const ServiceItem item1 = context->state.svc_items[1];
         start_modify_setup(*registry);
-        auto* phase1 = registry->find<frmMaint_Setup>();
+        auto* phase1 = registry->find<SetupScreen>(ui::ScreenId::MaintSetup1);
         QVERIFY(QTest::qWaitForWindowActive(phase1));
         auto* months = child<QLineEdit>(phase1, "txtdate_inc_1");
         QVERIFY(months->isEnabled());
@@ -412,7 +424,7 @@ private slots:
         }
         write_file(work->path() + QStringLiteral("/rout1.txt"), "\"Phase 1\"\r\n");
         context->state.help_file = QStringLiteral("rout1.txt");
-        QVERIFY(registry->show<frmhelp>());
+        QVERIFY(registry->show<frmhelp>(ui::ScreenId::Help));
         SetupScreen* form = load_setup_screen(*registry, screen);
         QVERIFY(QTest::qWaitForWindowActive(activate_form(form)));
         form->close();
@@ -479,7 +491,7 @@ private slots:
         QCOMPARE(item.mileage_interval, 0);
         QCOMPARE(item.last_mileage, 0);
         QCOMPARE(item.last_date, date_to_ole(kToday));
-        QVERIFY(!registry->find<frmMaint_Setup5>());
+        QVERIFY(!registry->find<SetupScreen>(ui::ScreenId::MaintSetup5));
         QVERIFY(registry->find<frmSelectCar>());
     }
 
@@ -583,12 +595,12 @@ private slots:
         QVERIFY(QDir(work->path() + QStringLiteral("/MNVDATA"))
                     .mkdir(kFile));  // no file can be written there
         start_modify_setup(*registry);
-        auto* phase1 = registry->find<frmMaint_Setup>();
+        auto* phase1 = registry->find<SetupScreen>(ui::ScreenId::MaintSetup1);
         QVERIFY(QTest::qWaitForWindowActive(phase1));
         click(child<QPushButton>(phase1, "cmdcontinue"));
         QCOMPARE(answerer->texts(), QStringList{service_items_write_failure_message()});
         QCOMPARE(answerer->shown().first().icon, ui::MsgIcon::Error);
-        auto* phase2 = registry->find<frmMaint_Setup2>();
+        auto* phase2 = registry->find<SetupScreen>(ui::ScreenId::MaintSetup2);
         QVERIFY(phase2 && phase2->isVisible());
     }
 

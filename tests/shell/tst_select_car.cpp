@@ -66,7 +66,7 @@ private slots:
         if (!cars.isEmpty()) {
             write_cars(cars);
         }
-        auto* form = registry->show<frmSelectCar>();
+        auto* form = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
         QCOMPARE(list_lines(form, "lstCarlist"), lines);
         auto* list = child<QListWidget>(form, "lstCarlist");
         QCOMPARE(list->selectedItems().isEmpty() ? -1 : list->row(list->selectedItems().first()), selected);
@@ -79,7 +79,7 @@ private slots:
         garbage[0] = char(0xF0);  // a year length far beyond the slot
         records.append(garbage);
         work->write_data(kCarInfoFile, record_file::whole_file_bytes(records));
-        auto* form = registry->show<frmSelectCar>();
+        auto* form = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
         QCOMPARE(answerer->texts(),
                  QStringList{"Fatal Error: Could not open or find file carinfo.dat in the MNVDATA directory."});
         QCOMPARE(answerer->shown().first().icon, ui::MsgIcon::Error);
@@ -95,7 +95,7 @@ private slots:
     void choosing_a_vehicle_sets_year_and_name() {
         QFETCH(bool, double_click);
         write_cars({car("1999", "Blue Sedan", "Blueedan"), car("2001", "Red Wagon", "Red agon")});
-        auto* form = registry->show<frmSelectCar>();
+        auto* form = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
         QVERIFY(QTest::qWaitForWindowActive(form));
         auto* list = child<QListWidget>(form, "lstCarlist");
         list->setCurrentRow(1);
@@ -111,7 +111,7 @@ private slots:
 
     void enter_with_no_line_selected_says_so() {
         write_cars({car("1999", "Blue Sedan", "Blueedan")});
-        auto* form = registry->show<frmSelectCar>();
+        auto* form = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
         QVERIFY(QTest::qWaitForWindowActive(form));
         QTest::keyClick(child<QListWidget>(form, "lstCarlist"), Qt::Key_Return);
         QCOMPARE(answerer->texts(), QStringList{"Error: No item selected"});
@@ -142,7 +142,7 @@ private slots:
         write_cars({car("1999", "Blue Sedan", "Blueedan"), car("2001", "Red Wagon", "Red agon")});
         work->write_data("Blueedan", QByteArray(92, 'x'));
         const QByteArray before = work->read_data(kCarInfoFile);
-        auto* form = registry->show<frmSelectCar>();
+        auto* form = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
         child<QListWidget>(form, "lstCarlist")->setCurrentRow(row);
         for (ui::MsgAnswer a : answers) {
             answerer->script(a);
@@ -163,7 +163,7 @@ private slots:
                                  "Red agon.log", "Campmper", "Campmper.gas", "Campmper.log"}) {
             work->write_data(name, "x");
         }
-        auto* form = registry->show<frmSelectCar>();
+        auto* form = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
         auto* list = child<QListWidget>(form, "lstCarlist");
 
         delete_row(form, 1);  // B
@@ -191,7 +191,7 @@ private slots:
         const CarInfo a = car("1999", "Blue Sedan", "Blueedan");
         const CarInfo c = car("2010", "Camper", "Campmper");
         write_cars({a, CarInfo{}, c});
-        auto* form = registry->show<frmSelectCar>();
+        auto* form = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
         delete_row(form, 1);  // "2010 Camper", record 3
         QCOMPARE(work->read_data(kCarInfoFile),
                  record_file::whole_file_bytes({encode_record(a), encode_record(CarInfo{})}));
@@ -207,8 +207,8 @@ private slots:
         QFETCH(QString, button);
         write_cars({car("1999", "Blue Sedan", "Blueedan")});
         const QByteArray before = work->read_data(kCarInfoFile);
-        registry->load<VehicleHolder>();
-        auto* form = registry->show<frmSelectCar>();
+        registry->load_unlisted<VehicleHolder>();
+        auto* form = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
         context->state.car_name = "Red Wagon";
         child<QListWidget>(form, "lstCarlist")->setCurrentRow(0);
         child<QPushButton>(form, button)->click();
@@ -219,7 +219,7 @@ private slots:
     }
 
     void leaving_saves_the_placement_and_closes_other_windows() {
-        auto* form = registry->show<frmSelectCar>();
+        auto* form = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
         QVERIFY(QTest::qWaitForWindowExposed(form));
         click(child<QPushButton>(form, "Command4"));
         click(child<QPushButton>(form, "Command7"));
@@ -232,7 +232,7 @@ private slots:
     }
 
     void leaving_while_minimised_saves_no_placement() {
-        auto* form = registry->show<frmSelectCar>();
+        auto* form = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
         form->showMinimized();
         QTRY_VERIFY(form->isMinimized());
         ui::UserSettings::save("MainHeight", "unset");
@@ -242,7 +242,7 @@ private slots:
 
     void buttons_open_settings_help_and_about() {
         write_file(work->path() + "/select.txt", "Choose a vehicle\r\n");
-        auto* form = registry->show<frmSelectCar>();
+        auto* form = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
         child<QPushButton>(form, "cmdsettings")->click();
         QVERIFY(registry->find<frmsettings>());
         child<QPushButton>(form, "Command4")->click();
@@ -256,7 +256,7 @@ private slots:
     }
 
     void exit_program_closes_the_other_windows_and_ends() {
-        auto* form = registry->show<frmSelectCar>();
+        auto* form = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
         child<QPushButton>(form, "cmdsettings")->click();
         child<QPushButton>(form, "Command5")->click();
         QCOMPARE(ending->count(), 1);

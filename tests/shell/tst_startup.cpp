@@ -1,6 +1,7 @@
 // The start-up routine: thresholds and flags, the splash, then the selection screen.
 #include <QtTest>
 
+#include "app/screens.h"
 #include "gui_support.h"
 #include "shell/select_car.h"
 #include "shell/splash.h"
@@ -40,6 +41,7 @@ private slots:
         context->state.add_from_viewer = true;
         static_cast<FixedClock&>(*context->clock).set_tick(0.25);
         ui::FormRegistry forms(*context);
+        register_screens(forms);
         ScriptedAnswerer answerer;
 
         run_startup(*context, forms);

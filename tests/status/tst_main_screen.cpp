@@ -10,6 +10,7 @@
 
 #include "misc/help_viewer.h"
 #include "screen_fixture.h"
+#include "nav/routes.h"
 #include "setup/setup_screen.h"
 #include "shell/select_car.h"
 #include "status/main_screen.h"
@@ -64,7 +65,7 @@ private slots:
     void shows_the_vehicle_written_by_the_store() {
         write_fixture_vehicle(*work);
         state().car_name = QStringLiteral("Blue Sedan");
-        auto* form = registry->show<frmMainScreen>();
+        auto* form = registry->show<frmMainScreen>(ui::ScreenId::MainScreen);
         QVERIFY(form);
         QVERIFY(answerer->shown().isEmpty());
 
@@ -95,7 +96,6 @@ private slots:
 
         QCOMPARE(state().car_index, 2);
         QCOMPARE(state().car_file, QStringLiteral("Blueedan"));
-        QCOMPARE(state().sel_row, 999);
         QCOMPARE(state().gas_count, 2);
     }
 
@@ -124,7 +124,7 @@ private slots:
         work->write_data(QStringLiteral("Blueedan"), item_record);
 
         // Chosen on the selection screen.
-        auto* select = registry->show<frmSelectCar>();
+        auto* select = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
         QVERIFY(activate(select));
         auto* cars = child<QListWidget>(select, "lstCarlist");
         QCOMPARE(cars->item(0)->text(), QStringLiteral("1999 Blue Sedan"));
@@ -157,7 +157,7 @@ private slots:
         write_records(*work, QStringLiteral("Bluedan2"), items);
 
         state().car_name = QStringLiteral("Blue Sedan");
-        auto* form = registry->show<frmMainScreen>();
+        auto* form = registry->show<frmMainScreen>(ui::ScreenId::MainScreen);
         QVERIFY(answerer->shown().isEmpty());
         QCOMPARE(state().car_index, 3);
         QCOMPARE(state().car_file, QStringLiteral("Bluedan2"));
@@ -187,7 +187,7 @@ private slots:
         QFETCH(QString, shown);
         write_fixture_vehicle(*work, car("Blue Sedan", "Blueedan", mileage));
         state().car_name = QStringLiteral("Blue Sedan");
-        auto* form = registry->show<frmMainScreen>();
+        auto* form = registry->show<frmMainScreen>(ui::ScreenId::MainScreen);
         QCOMPARE(text_of(form, "lblCurMi"), shown);
         QCOMPARE(state().cur_mi, mileage.toInt());
     }
@@ -210,7 +210,7 @@ private slots:
         QFETCH(QString, maint);
         write_fixture_vehicle(*work, car("Blue Sedan", "Blueedan", "27999", gas, maint));
         state().car_name = QStringLiteral("Blue Sedan");
-        auto* form = registry->show<frmMainScreen>();
+        auto* form = registry->show<frmMainScreen>(ui::ScreenId::MainScreen);
         QCOMPARE(child<QPushButton>(form, "Command8")->isEnabled(), gas == QLatin1String("YES"));
         QCOMPARE(child<QPushButton>(form, "Command3")->isEnabled(), maint == QLatin1String("YES"));
         // Without fuel tracking the figures keep their design text.
@@ -255,7 +255,7 @@ private slots:
         write_records(*work, QStringLiteral("Blueedan.gas"), log);
 
         state().car_name = QStringLiteral("Blue Sedan");
-        auto* form = registry->show<frmMainScreen>();
+        auto* form = registry->show<frmMainScreen>(ui::ScreenId::MainScreen);
         QVERIFY(answerer->shown().isEmpty());
         auto* trend = child<QLabel>(form, "lblgasstat");
         QCOMPARE(trend->text(), word);
@@ -291,7 +291,7 @@ private slots:
         }
 
         state().car_name = QStringLiteral("Blue Sedan");
-        auto* form = registry->show<frmMainScreen>();
+        auto* form = registry->show<frmMainScreen>(ui::ScreenId::MainScreen);
         QVERIFY(form);
         if (fails) {
             QCOMPARE(answerer->texts(), QStringList{frmMainScreen::load_failure_message()});
@@ -313,7 +313,7 @@ private slots:
         write_fixture_vehicle(*work);
         work->write_data(QStringLiteral("Blueedan"), QByteArray(50, '\0'));  // item 1 cut short
         state().car_name = QStringLiteral("Blue Sedan");
-        registry->load<frmMainScreen>();
+        registry->load<frmMainScreen>(ui::ScreenId::MainScreen);
         QCOMPARE(answerer->texts(), QStringList{service_items_read_failure_message()});
         QCOMPARE(answerer->shown().first().icon, ui::MsgIcon::Error);
         QCOMPARE(ending->count(), 1);
@@ -323,7 +323,7 @@ private slots:
         write_fixture_vehicle(*work);
         state().car_name = QStringLiteral("Green Van");
         state().car_file = QStringLiteral("Earlier1");
-        auto* form = registry->show<frmMainScreen>();
+        auto* form = registry->show<frmMainScreen>(ui::ScreenId::MainScreen);
         QCOMPARE(answerer->texts(), QStringList{frmMainScreen::load_failure_message()});
         QCOMPARE(text_of(form, "lblCarName"), QString());
         QCOMPARE(state().car_file, QStringLiteral("Earlier1"));
@@ -372,7 +372,7 @@ private slots:
         }
         write_records(*work, QStringLiteral("Blueedan"), items);
         state().car_name = QStringLiteral("Blue Sedan");
-        auto* form = registry->show<frmMainScreen>();
+        auto* form = registry->show<frmMainScreen>(ui::ScreenId::MainScreen);
         QVERIFY(activate(form));
         auto* lstmi = child<QListWidget>(form, "lstmi");
         auto* lstdt = child<QListWidget>(form, "lstdt");
@@ -418,7 +418,7 @@ private slots:
         QFETCH(QString, way);
         write_fixture_vehicle(*work);
         state().car_name = QStringLiteral("Blue Sedan");
-        auto* form = registry->show<frmMainScreen>();
+        auto* form = registry->show<frmMainScreen>(ui::ScreenId::MainScreen);
         QVERIFY(activate(form));
         if (way == QLatin1String("button")) {
             click(child<QPushButton>(form, "Command7"));
@@ -439,7 +439,7 @@ private slots:
         write_fixture_vehicle(*work);
         write_file(work->path() + QStringLiteral("/mnscreen.txt"), "\"Main screen help\"\r\n");
         state().car_name = QStringLiteral("Blue Sedan");
-        auto* form = registry->show<frmMainScreen>();
+        auto* form = registry->show<frmMainScreen>(ui::ScreenId::MainScreen);
         QVERIFY(activate(form));
         click(child<QPushButton>(form, "Command9"));
         QCOMPARE(state().help_file, QStringLiteral("mnscreen.txt"));
@@ -452,7 +452,7 @@ private slots:
     void choosing_on_the_selection_screen_opens_it() {
         write_fixture_vehicle(*work);
         write_file(work->path() + QStringLiteral("/select.txt"), "Choose a vehicle\r\n");
-        auto* select = registry->show<frmSelectCar>();
+        auto* select = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
         QVERIFY(activate(select));
         click(child<QPushButton>(select, "Command4"));
         QVERIFY(registry->find<frmhelp>());
@@ -472,24 +472,24 @@ private slots:
     void modify_setup_opens_phase_one_behind_which_the_selection_screen_waits() {
         write_fixture_vehicle(*work);
         state().car_name = QStringLiteral("Blue Sedan");
-        auto* form = registry->show<frmMainScreen>();
+        auto* form = registry->show<frmMainScreen>(ui::ScreenId::MainScreen);
         QVERIFY(activate(form));
         const auto items = state().svc_items;
         click(child<QPushButton>(form, "Command4"));
         QVERIFY(!registry->find<frmMainScreen>());
-        auto* phase1 = registry->find<frmMaint_Setup>();
+        auto* phase1 = registry->find<SetupScreen>(ui::ScreenId::MaintSetup1);
         QVERIFY(phase1 && phase1->isVisible());
         QVERIFY(registry->find<frmSelectCar>() && registry->find<frmSelectCar>()->isVisible());
         QVERIFY(state().svc_items == items);
-        close_setup_screens(*registry);
+        nav::close_setup_screens(*registry);
     }
 
     void choosing_on_a_selection_screen_left_behind_opens_one_main_screen() {
         write_fixture_vehicle(*work);
         state().car_name = QStringLiteral("Blue Sedan");
         // A reload of the main screen leaves the selection screen open behind it.
-        registry->show<frmMainScreen>()->unload();
-        registry->show<frmMainScreen>();
+        registry->show<frmMainScreen>(ui::ScreenId::MainScreen)->unload();
+        registry->show<frmMainScreen>(ui::ScreenId::MainScreen);
         auto* select = registry->find<frmSelectCar>();
         QVERIFY(select && select->isVisible());
 

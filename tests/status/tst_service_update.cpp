@@ -511,7 +511,7 @@ private slots:
 private:
     frmMainScreen* open_main_screen() {
         state().car_name = QStringLiteral("Blue Sedan");
-        auto* form = registry->show<frmMainScreen>();
+        auto* form = registry->show<frmMainScreen>(ui::ScreenId::MainScreen);
         if (form && !activate(form)) {
             qWarning("The main screen did not become active");
         }

@@ -127,7 +127,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, move);
         QFETCH(bool, refused);
-        auto* form = registry->show<CheckedForm>();
+        auto* form = registry->show_unlisted<CheckedForm>();
         QVERIFY(QTest::qWaitForWindowActive(form));
         type_into(form->box, typed);
         QCOMPARE(QApplication::focusWidget(), form->box);
@@ -173,7 +173,7 @@ private slots:
     }
 
     void button_that_causes_no_check_acts() {
-        auto* form = registry->show<CheckedForm>();
+        auto* form = registry->show_unlisted<CheckedForm>();
         QVERIFY(QTest::qWaitForWindowActive(form));
         type_into(form->box, QStringLiteral("bad"));
         click(form->cancel);
@@ -191,7 +191,7 @@ private slots:
 
     void enter_and_escape_press_default_and_cancel_without_check() {
         QFETCH(int, key);
-        auto* form = registry->show<CheckedForm>();
+        auto* form = registry->show_unlisted<CheckedForm>();
         QVERIFY(QTest::qWaitForWindowActive(form));
         type_into(form->box, QStringLiteral("bad"));
         QTest::keyClick(form->box, Qt::Key(key));
@@ -203,10 +203,10 @@ private slots:
     }
 
     void moving_to_another_window_runs_no_check() {
-        auto* form = registry->show<CheckedForm>();
+        auto* form = registry->show_unlisted<CheckedForm>();
         QVERIFY(QTest::qWaitForWindowActive(form));
         type_into(form->box, QStringLiteral("bad"));
-        auto* stubborn = registry->show<StubbornForm>();
+        auto* stubborn = registry->show_unlisted<StubbornForm>();
         auto* other_button = new QPushButton(QStringLiteral("Elsewhere"), stubborn);
         other_button->resize(150, 40);
         other_button->show();
@@ -220,9 +220,9 @@ private slots:
     }
 
     void another_form_becoming_active_closes_a_passing_form() {
-        auto* home = registry->show<CheckedForm>();
+        auto* home = registry->show_unlisted<CheckedForm>();
         QVERIFY(QTest::qWaitForWindowActive(home));
-        QPointer<PassingForm> passing = registry->show<PassingForm>();
+        QPointer<PassingForm> passing = registry->show_unlisted<PassingForm>();
         QVERIFY(QTest::qWaitForWindowActive(passing));
 
         home->activateWindow();
@@ -233,8 +233,8 @@ private slots:
     }
 
     void own_message_box_does_not_close_a_passing_form() {
-        QVERIFY(QTest::qWaitForWindowActive(registry->show<CheckedForm>()));
-        QPointer<PassingForm> passing = registry->show<PassingForm>();
+        QVERIFY(QTest::qWaitForWindowActive(registry->show_unlisted<CheckedForm>()));
+        QPointer<PassingForm> passing = registry->show_unlisted<PassingForm>();
         QVERIFY(QTest::qWaitForWindowActive(passing));
 
         // The real box this time: it takes the activation while it is open.
@@ -256,7 +256,7 @@ private slots:
     }
 
     void refused_close_keeps_the_form_open() {
-        QPointer<StubbornForm> form = registry->show<StubbornForm>();
+        QPointer<StubbornForm> form = registry->show_unlisted<StubbornForm>();
         QVERIFY(QTest::qWaitForWindowExposed(form));
         form->close();  // the close box
         QCOMPARE(form->queries, 1);
@@ -270,9 +270,9 @@ private slots:
     }
 
     void unload_all_except_goes_most_recent_first() {
-        auto* first = registry->show<CheckedForm>();
-        registry->show<StubbornForm>();
-        registry->show<PassingForm>();
+        auto* first = registry->show_unlisted<CheckedForm>();
+        registry->show_unlisted<StubbornForm>();
+        registry->show_unlisted<PassingForm>();
         registry->unload_all_except(first);
         QCOMPARE(g_unload_order, (QStringList{QStringLiteral("frmPassing"), QStringLiteral("frmStubborn")}));
         QCOMPARE(registry->loaded(), QList<ui::Form*>{first});
@@ -282,22 +282,22 @@ private slots:
         registry->set_quit_when_last_closed(true);
         int ends = 0;
         connect(registry.get(), &ui::FormRegistry::no_window_left, [&] { ++ends; });
-        auto* first = registry->show<CheckedForm>();
+        auto* first = registry->show_unlisted<CheckedForm>();
         QVERIFY(QTest::qWaitForWindowExposed(first));
         // A handler that unloads one window and shows the next does not end it.
         first->unload();
-        registry->show<StubbornForm>();
+        registry->show_unlisted<StubbornForm>();
         QTest::qWait(20);
         QCOMPARE(ends, 0);
         // A hidden form alone does not keep the program going.
-        registry->load<PassingForm>();
+        registry->load_unlisted<PassingForm>();
         registry->find<StubbornForm>()->unload();
         QTRY_COMPARE(ends, 1);
     }
 
     void load_returns_the_one_loaded_form() {
-        auto* a = registry->load<CheckedForm>();
-        QCOMPARE(registry->load<CheckedForm>(), a);
+        auto* a = registry->load_unlisted<CheckedForm>();
+        QCOMPARE(registry->load_unlisted<CheckedForm>(), a);
         QVERIFY(!a->isVisible());  // loaded, not shown
         a->hide_form();
         QCOMPARE(registry->find<CheckedForm>(), a);  // hidden forms stay loaded

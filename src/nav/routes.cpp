@@ -1,0 +1,121 @@
+#include "nav/routes.h"
+
+#include <QPointer>
+
+#include "store/app_context.h"
+#include "ui/form_registry.h"
+
+namespace mantivo::nav {
+namespace {
+
+using ui::ScreenId;
+
+SharedState& state_of(ui::FormRegistry& forms) { return forms.context().state; }
+
+constexpr int kNoRow = 999;
+
+}  // namespace
+
+ScreenId setup_screen_id(int screen) {
+    switch (screen) {
+        case 1:
+            return ScreenId::MaintSetup1;
+        case 2:
+            return ScreenId::MaintSetup2;
+        case 3:
+            return ScreenId::MaintSetup3;
+        case 4:
+            return ScreenId::MaintSetup4;
+        case 5:
+            return ScreenId::MaintSetup5;
+        default:
+            return ScreenId::None;
+    }
+}
+
+void show_help(ui::FormRegistry& forms, const QString& file) {
+    state_of(forms).help_file = file;
+    forms.show(ScreenId::Help);
+}
+
+void show_settings(ui::FormRegistry& forms) { forms.show(ScreenId::Settings); }
+
+void show_about(ui::FormRegistry& forms) { forms.show(ScreenId::About); }
+
+void show_selection_screen(ui::FormRegistry& forms) {
+    if (!forms.being_unloaded(ScreenId::SelectCar)) {
+        forms.show(ScreenId::SelectCar);
+    }
+}
+
+void open_vehicle(ui::FormRegistry& forms, const QString& car_name, qint16 car_year) {
+    SharedState& state = state_of(forms);
+    state.car_name = car_name;
+    state.car_year = car_year;
+    state.sel_row = kNoRow;
+    forms.show(ScreenId::MainScreen);
+}
+
+void reload_main_screen(ui::FormRegistry& forms) {
+    forms.unload_if_loaded(ScreenId::MainScreen);
+    state_of(forms).sel_row = kNoRow;
+    forms.show(ScreenId::MainScreen);
+}
+
+void start_new_vehicle(ui::FormRegistry& forms) { forms.show(ScreenId::GetInfo); }
+
+bool show_setup_screen(ui::FormRegistry& forms, int screen) {
+    const ScreenId id = setup_screen_id(screen);
+    return id != ScreenId::None && forms.show(id);
+}
+
+void start_modify_setup(ui::FormRegistry& forms, const std::function<void()>& close_main_screen) {
+    QPointer<ui::Form> screen1 = forms.load(ScreenId::MaintSetup1);
+    if (close_main_screen) {
+        close_main_screen();
+    }
+    if (screen1 && forms.find(ScreenId::MaintSetup1) == screen1) {
+        screen1->show_form();
+    }
+}
+
+void close_setup_screens(ui::FormRegistry& forms) {
+    SharedState& state = state_of(forms);
+    state.setup_done = true;
+    // The profile screen first: while it goes, it runs this routine once more
+    // and brings the selection screen back; the windows it closes are then
+    // skipped here.
+    forms.unload_if_loaded(ScreenId::GetInfo);
+    for (int screen = 1; screen <= 5; ++screen) {
+        forms.unload_if_loaded(setup_screen_id(screen));
+    }
+    forms.unload_if_loaded(ScreenId::Help);
+    state.setup_done = false;
+}
+
+void open_service_update(ui::FormRegistry& forms, int row, bool by_mileage) {
+    SharedState& state = state_of(forms);
+    forms.unload_if_loaded(ScreenId::ServiceUpdate);
+    state.sel_row = row;
+    state.upd_by_mi = by_mileage;
+    state.upd_by_dt = !by_mileage;
+    forms.show(ScreenId::ServiceUpdate);
+}
+
+void open_mileage_update(ui::FormRegistry& forms) { forms.show(ScreenId::MileageUpdate); }
+
+void open_fuel_log(ui::FormRegistry& forms) { forms.show(ScreenId::ViewGas); }
+
+void open_maint_log(ui::FormRegistry& forms) { forms.show(ScreenId::ViewMaint); }
+
+void open_maint_add(ui::FormRegistry& forms, bool from_viewer) {
+    state_of(forms).add_from_viewer = from_viewer;
+    forms.show(ScreenId::MaintAdd);
+}
+
+void open_backup(ui::FormRegistry& forms, bool from_reminder) {
+    state_of(forms).backup_wanted = from_reminder;
+    forms.show(ScreenId::Backup);
+}
+
+}  // namespace mantivo::nav

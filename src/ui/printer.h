@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace mantivo::ui {
+
+// One text of a printed line, at a column counted from the report's origin.
+struct PrintedText {
+    int column = 0;
+    QString text;
+};
+
+// One printed line: the font size it was printed with and its texts.
+struct PrintedLine {
+    int font_points = 10;
+    QList<PrintedText> texts;
+
+    // The line as plain text, each text padded out to its column.
+    QString as_text() const;
+};
+
+// A whole report as laid out, before it reaches paper.
+struct PrintedReport {
+    int origin_columns = 0;  // left margin, in columns of the body font
+    int origin_lines = 0;    // top margin, in lines
+    QList<PrintedLine> lines;
+
+    QStringList as_text() const;
+};
+
+// Lays out a report the way the program has always printed: in character
+// units (a column is the average character width of the current font, a line
+// its height), from an origin moved in from the page's corner, with texts put
+// into print zones of 14 columns or moved on by positioning steps.
+// end_document() hands the finished report to a backend.
+class ReportPrinter {
+public:
+    static constexpr int kZoneWidth = 14;
+
+    virtual ~ReportPrinter() = default;
+
+    void set_origin(int columns, int lines);
+    void set_font_size(int points);
+    // The text at the start of the next print zone (the first zone when the
+    // line is still empty).
+    void print_in_zone(const QString& text);
+    // A positioning step: the next text starts that many columns further on.
+    void step(int columns);
+    // The text right where the previous one ended.
+    void print(const QString& text);
+    // Ends the current line (an empty line when nothing was printed on it).
+    void new_line();
+
+    // Sends the report to the backend and starts a new one. False, with the
+    // reason in error, when it could not be printed; the report is then
+    // abandoned.
+    bool end_document(QString& error);
+
+    const PrintedReport& report() const { return report_; }
+
+protected:
+    virtual bool output(const PrintedReport& report, QString& error) = 0;
+
+private:
+    PrintedLine& current_line();
+
+    PrintedReport report_;
+    int font_points_ = 10;
+    int cursor_ = 0;        // column where the next text would start
+    bool line_open_ = false;
+};
+
+// Keeps every report instead of printing it; tests read the lines as text.
+class RecordingPrinter final : public ReportPrinter {
+public:
+    const QList<PrintedReport>& printed() const { return printed_; }
+    // When set, every report fails with this reason (a printer that is not ready).
+    void fail_with(const QString& reason) { failure_ = reason; }
+
+protected:
+    bool output(const PrintedReport& report, QString& error) override;
+
+private:
+    QList<PrintedReport> printed_;
+    QString failure_;
+};
+
+enum class PrintOutcome {
+    Printed,     // sent to the default printer
+    SavedAsPdf,  // no printer on the system: written to the PDF file the user chose
+    Cancelled,   // no printer, and the user cancelled the save dialog: nothing written
+    Failed,      // the printer or the file failed; error says why
+};
+
+// Lays out a report through lay_out and sends it to the system's default
+// printer. On a system without any printer the same report is offered as a PDF
+// file: a save dialog in the user's home folder proposing
+// "<pdf_title> <yyyy-mm-dd>.pdf" (today's date), then a note naming the file
+// written.
+PrintOutcome print_report(QWidget* parent, const QString& pdf_title, const QDate& today,
+                          const std::function<void(ReportPrinter&)>& lay_out, QString& error);
+
+// Tests route every report to a recording printer instead of the system.
+void set_report_recorder(RecordingPrinter* recorder);
+
+}  // namespace mantivo::ui
