@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "ui/form_registry.h"
+#include "ui/message_box.h"
 #include "ui/twips.h"
 
 namespace mantivo::ui {
@@ -43,8 +44,18 @@ bool Form::run_check(QLineEdit* box) {
     if (it == checks_.constEnd() || (*it)()) {
         return true;
     }
-    // Refused: the focus stays in the box with its whole text selected. The
-    // selection is repeated once the event that moved the focus is over,
+    keep_focus_in(box);
+    return false;
+}
+
+bool Form::refuse(QLineEdit* box, const QString& message) {
+    MessageBoxes::warning(this, message);
+    keep_focus_in(box);
+    return false;
+}
+
+void Form::keep_focus_in(QLineEdit* box) {
+    // The selection is repeated once the event that moved the focus is over,
     // because the line edit's own focus handling may undo it.
     QPointer<QLineEdit> guard(box);
     box->setFocus(Qt::OtherFocusReason);
@@ -54,7 +65,6 @@ bool Form::run_check(QLineEdit* box) {
             guard->selectAll();
         }
     });
-    return false;
 }
 
 void Form::set_causes_checks(QWidget* control, bool causes) {

@@ -59,6 +59,12 @@ public:
     void set_check(QLineEdit* box, std::function<bool()> check);
     bool has_check(QWidget* box) const;
     bool run_check(QLineEdit* box);
+    // Refuses what a box holds: the message with the warning icon, then the
+    // focus stays in (or goes back to) the box with its whole text selected.
+    // Returns false, so a check can end with "return refuse(...)".
+    bool refuse(QLineEdit* box, const QString& message);
+    // The same without a message (after a question answered No).
+    void keep_focus_in(QLineEdit* box);
 
     // Controls marked so act without running a box's check (some Cancel buttons).
     static void set_causes_checks(QWidget* control, bool causes);

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+
+// The small controls every window is built from, made one way. Each takes its
+// parent, then the control's name (kept as its objectName, so tests find it;
+// empty for a label nobody looks up), then its caption.
+namespace mantivo::ui {
+
+QLabel* make_label(QWidget* parent, const QString& name, const QString& text);
+QPushButton* make_button(QWidget* parent, const QString& name, const QString& caption);
+QRadioButton* make_option(QWidget* parent, const QString& name, const QString& caption);
+QCheckBox* make_check(QWidget* parent, const QString& name, const QString& caption);
+QGroupBox* make_frame(QWidget* parent, const QString& name, const QString& caption);
+// A text box taking at most max_length characters, width_px pixels wide.
+QLineEdit* make_box(QWidget* parent, const QString& name, int max_length, int width_px);
+// A drop-down list that accepts nothing but its items.
+QComboBox* make_list(QWidget* parent, const QString& name);
+
+void set_bold(QWidget* control, bool bold = true);
+
+}  // namespace mantivo::ui
