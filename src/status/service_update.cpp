@@ -257,21 +257,20 @@ void frmServiceUpdate::Command1_Click() {
 
     const ServiceItem updated = updated_item(state.svc_items[item_], choice, performed);
 
-    // The log line goes first: when it cannot be written the user is told and
-    // nothing changes, so no service is recorded without its log line.
-    if (choice == ServiceChoice::Performed && state.maint_log_on) {
-        QString message;
-        if (!post_service_entry(context().dir, state.car_file,
-                                service_log_entry(performed, txtsvc_->toPlainText()), message)) {
+    const bool log_it = choice == ServiceChoice::Performed && state.maint_log_on;
+    const MaintEntry log_entry = service_log_entry(performed, txtsvc_->toPlainText());
+    QString message;
+    switch (record_service(state, context().dir, item_, updated, log_it ? &log_entry : nullptr,
+                           message)) {
+        case ServiceRecorded::Yes:
+            break;
+        case ServiceRecorded::LogRefused:
+            // Nothing was written: the dialog stays for the user to decide.
             ui::MessageBoxes::error(this, message);
             return;
-        }
-    }
-
-    state.svc_items[item_] = updated;
-    QString error;
-    if (!write_service_items(state, context().dir, state.car_file, item_, item_, error)) {
-        ui::MessageBoxes::error(this, service_items_write_failure_message());
+        case ServiceRecorded::ItemNotWritten:
+            ui::MessageBoxes::error(this, message);
+            break;
     }
 
     // The main screen works the status out again from the files.

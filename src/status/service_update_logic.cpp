@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "store/input_checks.h"
+#include "store/log.h"
 #include "store/ole_date.h"
 #include "store/record_file.h"
 #include "store/values.h"
+#include "store/vehicle_files.h"
 
 namespace mantivo {
 namespace {
@@ -157,19 +160,53 @@ bool post_service_entry(const DataDir& dir, const QString& car_file, const Maint
                         QString& message) {
     const auto path = dir.data_file(maintenance_log_file_name(car_file));
     if (!path) {
+        qCWarning(lcMantivo) << "Service update: no log file name for" << car_file;
         message = maintenance_log_write_failure_message();
         return false;
     }
     if (record_file::count(*path) >= kMaxLogEntries) {
+        qCWarning(lcMantivo) << "Service update: the maintenance log is full:" << *path;
         message = log_capacity_message();
         return false;
     }
     QString error;
     if (!record_file::append_record(*path, encode_record(entry), kMaxLogEntries, error)) {
+        qCWarning(lcMantivo) << "Service update: appending to the maintenance log failed:" << error;
         message = maintenance_log_write_failure_message();
         return false;
     }
     return true;
+}
+
+ServiceRecorded record_service(SharedState& state, const DataDir& dir, int item,
+                               const ServiceItem& updated, const MaintEntry* log_entry,
+                               QString& message) {
+    std::optional<record_file::FileMark> posted;
+    if (log_entry) {
+        const auto path = dir.data_file(maintenance_log_file_name(state.car_file));
+        const record_file::FileMark before = path ? record_file::mark(*path) : record_file::FileMark{};
+        if (!post_service_entry(dir, state.car_file, *log_entry, message)) {
+            return ServiceRecorded::LogRefused;
+        }
+        posted = before;
+    }
+
+    const ServiceItem previous = state.svc_items[item];
+    state.svc_items[item] = updated;
+    QString error;
+    if (write_service_items(state, dir, state.car_file, item, item, error)) {
+        return ServiceRecorded::Yes;
+    }
+    qCWarning(lcMantivo) << "Service update: writing item" << item << "failed:" << error;
+    state.svc_items[item] = previous;
+    if (posted) {
+        QString undo_error;
+        if (!record_file::take_back(*posted, undo_error)) {
+            qCWarning(lcMantivo) << "Service update: taking the log line back failed:" << undo_error;
+        }
+    }
+    message = service_items_write_failure_message();
+    return ServiceRecorded::ItemNotWritten;
 }
 
 }  // namespace mantivo

@@ -94,6 +94,23 @@ QString maintenance_log_file_name(const QString& car_file);
 bool post_service_entry(const DataDir& dir, const QString& car_file, const MaintEntry& entry,
                         QString& message);
 
+// How recording a service ended.
+enum class ServiceRecorded {
+    Yes,             // log line (when asked for) and item written
+    LogRefused,      // the log line could not be posted: nothing was written
+    ItemNotWritten,  // the item could not be written: the log line was taken back
+};
+
+// Records what the dialog decided: posts log_entry (when given) to the
+// vehicle's maintenance log, then writes the updated item into svc_items and
+// the item file. The log line goes first, so a log that is full or cannot be
+// written changes nothing; when the item then cannot be written, the log line
+// is taken back, so the log never holds a service the schedule does not show.
+// message is the text to show when the result is not Yes; the detail is logged.
+ServiceRecorded record_service(SharedState& state, const DataDir& dir, int item,
+                               const ServiceItem& updated, const MaintEntry* log_entry,
+                               QString& message);
+
 // Our own message for a maintenance log that could not be written.
 QString maintenance_log_write_failure_message();
 

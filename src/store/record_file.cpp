@@ -97,6 +97,30 @@ bool append_record(const QString& path, const QByteArray& record, qint64 max_rec
     return write_record(path, n + 1, record, error);
 }
 
+FileMark mark(const QString& path) {
+    const QFileInfo info(path);
+    return FileMark{path, info.exists(), info.exists() ? info.size() : 0};
+}
+
+bool take_back(const FileMark& mark, QString& error) {
+    if (!mark.existed) {
+        if (QFile::exists(mark.path) && !QFile::remove(mark.path)) {
+            error = QStringLiteral("Could not remove %1 again").arg(mark.path);
+            return false;
+        }
+        return true;
+    }
+    QFile file(mark.path);
+    if (!file.resize(mark.size)) {
+        error = QStringLiteral("Could not cut %1 back to %2 bytes: %3")
+                    .arg(mark.path)
+                    .arg(mark.size)
+                    .arg(file.errorString());
+        return false;
+    }
+    return true;
+}
+
 QByteArray whole_file_bytes(const QList<QByteArray>& records) {
     QByteArray bytes;
     for (qsizetype i = 0; i < records.size(); ++i) {

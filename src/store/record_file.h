@@ -46,6 +46,18 @@ bool write_record(const QString& path, qint64 record_number, const QByteArray& r
 bool append_record(const QString& path, const QByteArray& record, qint64 max_records,
                    QString& error, const QString& full_message = log_capacity_message());
 
+// Where a file stands before an append, so that the append can be taken back
+// when a later step of the same change fails.
+struct FileMark {
+    QString path;
+    bool existed = false;
+    qint64 size = 0;
+};
+FileMark mark(const QString& path);
+// Puts the file back as it was at the mark: cut back to its old size (the
+// append only wrote past it), or removed when it did not exist.
+bool take_back(const FileMark& mark, QString& error);
+
 // The bytes of a file that holds exactly these records: each record at the
 // start of its slot, zeros between them, nothing after the last one.
 QByteArray whole_file_bytes(const QList<QByteArray>& records);

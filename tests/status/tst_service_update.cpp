@@ -496,10 +496,13 @@ private slots:
         open_main_screen();
         auto* dialog = open_dialog(true, QStringLiteral("Rotate tires"));
         QVERIFY(dialog);
+        const QByteArray log_before = work->read_data(kLogFile);
         // The item file turns into a folder: it can be neither written nor read.
         QVERIFY(QFile::remove(work->data_path(kItemFile)));
         QVERIFY(QDir(work->path() + QStringLiteral("/MNVDATA")).mkdir(kItemFile));
         click(child<QPushButton>(dialog, "Command1"));
+        // The service's log line was taken back: the log is as it was.
+        QCOMPARE(work->read_data(kLogFile), log_before);
         // The write failure is told, the dialog goes on and reloads the main
         // screen, whose load cannot read the items and ends the program.
         QCOMPARE(answerer->texts(), (QStringList{service_items_write_failure_message(),

@@ -65,6 +65,8 @@ private slots:
     void truncated_log_fails();
     void read_then_rewrite_keeps_bytes_data();
     void read_then_rewrite_keeps_bytes();
+    void taken_back_append_leaves_old_bytes_data();
+    void taken_back_append_leaves_old_bytes();
 };
 
 void RecordFileTest::counting_rule_data() {
@@ -442,6 +444,35 @@ void RecordFileTest::read_then_rewrite_keeps_bytes() {
     }
     QVERIFY2(ok, qPrintable(error));
     QCOMPARE(work.read_data(QStringLiteral("f")).toHex(' '), bytes.toHex(' '));
+}
+
+
+void RecordFileTest::taken_back_append_leaves_old_bytes_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("no file yet") << QByteArray() << false;
+    QTest::newRow("short last slot") << gas_log_fixture(3, false) << true;
+    QTest::newRow("full last slot") << gas_log_fixture(3, true) << true;
+}
+
+void RecordFileTest::taken_back_append_leaves_old_bytes() {
+    QFETCH(QByteArray, before);
+    QFETCH(bool, exists);
+    TempWorkDir work;
+    const QString name = QStringLiteral("Blueedan.gas");
+    if (exists) {
+        work.write_data(name, before);
+    }
+    const QString path = work.data_path(name);
+    const record_file::FileMark mark = record_file::mark(path);
+    QString error;
+    QVERIFY(record_file::append_record(path, encode_record(gas(9)), kMaxLogEntries, error));
+    QVERIFY(work.read_data(name) != before);
+    QVERIFY2(record_file::take_back(mark, error), qPrintable(error));
+    QCOMPARE(work.data_exists(name), exists);
+    if (exists) {
+        QCOMPARE(work.read_data(name), before);
+    }
 }
 
 QTEST_GUILESS_MAIN(RecordFileTest)
