@@ -13,6 +13,7 @@
 
 #include "nav/routes.h"
 #include "store/app_context.h"
+#include "store/log.h"
 #include "store/record_file.h"
 #include "store/values.h"
 #include "store/vehicle_files.h"
@@ -268,6 +269,7 @@ void frmSelectCar::Command2_Click() {
     }
     QString error;
     if (!record_file::rewrite_all_records(*context().dir.data_file(kCarInfoFile), remaining, error)) {
+        qCWarning(lcMantivo) << "Delete vehicle: rewriting the vehicle list failed:" << error;
         ui::MessageBoxes::error(
             this, QStringLiteral("Fatal Error. Could not access file. You may need to restore from backup."));
         return;
@@ -286,19 +288,11 @@ void frmSelectCar::Command2_Click() {
         }
     }
 
-    // Then the vehicle's own files; a failed deletion skips the rest.
-    QStringList files{removed.file_name};
-    if (removed.gas_log_flag == QLatin1String("YES")) {
-        files.append(removed.file_name + QStringLiteral(".gas"));
-    }
-    if (removed.maint_log_flag == QLatin1String("YES")) {
-        files.append(removed.file_name + QStringLiteral(".log"));
-    }
-    for (const QString& name : files) {
-        const auto path = context().dir.data_file(name);
-        if (!path || !QFile::remove(*path)) {
-            break;
-        }
+    // Then the vehicle's own files. One that cannot be removed would block a
+    // new vehicle of the same description, so the user is told which remain.
+    const QStringList left_behind = remove_vehicle_files(context().dir, removed);
+    if (!left_behind.isEmpty()) {
+        ui::MessageBoxes::error(this, vehicle_files_remain_message(left_behind));
     }
 }
 

@@ -1,7 +1,10 @@
 #include "store/vehicle_files.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 
+#include "store/log.h"
 #include "store/record_file.h"
 
 namespace mantivo {
@@ -84,6 +87,43 @@ bool write_service_items(const SharedState& state, const DataDir& dir, const QSt
         }
     }
     return true;
+}
+
+QStringList remove_vehicle_files(const DataDir& dir, const CarInfo& car) {
+    QStringList names{car.file_name};
+    if (car.gas_log_flag == QLatin1String("YES")) {
+        names.append(car.file_name + QStringLiteral(".gas"));
+    }
+    if (car.maint_log_flag == QLatin1String("YES")) {
+        names.append(car.file_name + QStringLiteral(".log"));
+    }
+    QStringList remaining;
+    for (const QString& name : names) {
+        const auto path = dir.data_file(name);
+        if (!path) {
+            qCWarning(lcMantivo) << "Delete vehicle: no file of that name may be removed:" << name;
+            remaining.append(name);
+            continue;
+        }
+        QFile file(*path);
+        if (!QFileInfo::exists(*path) && !QFileInfo(*path).isSymLink()) {
+            continue;
+        }
+        if (!file.remove()) {
+            qCWarning(lcMantivo) << "Delete vehicle: could not remove" << *path << ":"
+                                 << file.errorString();
+            remaining.append(name);
+        }
+    }
+    return remaining;
+}
+
+QString vehicle_files_remain_message(const QStringList& names) {
+    return QStringLiteral(
+               "The vehicle was deleted, but these of its files could not be removed from the "
+               "MNVDATA folder: %1. Please delete them by hand before you set up a vehicle of "
+               "the same description.")
+        .arg(names.join(QStringLiteral(", ")));
 }
 
 QString service_items_read_failure_message() {

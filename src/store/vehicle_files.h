@@ -32,6 +32,13 @@ bool read_service_items(SharedState& state, const DataDir& dir, const QString& f
 bool write_service_items(const SharedState& state, const DataDir& dir, const QString& file,
                          int first, int last, QString& error);
 
+// Removes a deleted vehicle's item file and, as its flags say, its ".gas" and
+// ".log" files; a file that is already gone counts as removed. Every file is
+// tried; the names of those that remain come back (the reasons are logged).
+QStringList remove_vehicle_files(const DataDir& dir, const CarInfo& car);
+// Our own message naming the files of a deleted vehicle that could not be removed.
+QString vehicle_files_remain_message(const QStringList& names);
+
 // The messages the screens show for failures of the item file.
 QString service_items_read_failure_message();
 QString service_items_write_failure_message();

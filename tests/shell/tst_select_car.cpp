@@ -9,6 +9,7 @@
 #include "misc/settings_dialog.h"
 #include "shell/select_car.h"
 #include "store/record_file.h"
+#include "store/vehicle_files.h"
 #include "ui/form_registry.h"
 #include "ui/user_settings.h"
 
@@ -185,6 +186,23 @@ private slots:
         QCOMPARE(list_lines(form, "lstCarlist"), QStringList{"<Setup New Car>"});
         QVERIFY(list->selectedItems().isEmpty());
         QVERIFY(!work->data_exists("Blueedan.gas") && !work->data_exists("Blueedan.log"));
+    }
+
+    void a_file_that_cannot_be_removed_is_named() {
+        const CarInfo a = car("1999", "Blue Sedan", "Blueedan", "YES", "YES");
+        write_cars({a});
+        work->write_data("Blueedan", "x");
+        work->write_data("Blueedan.log", "x");
+        // The fuel log is a folder with something in it: it cannot be removed.
+        QVERIFY(QDir(work->path()).mkpath(QStringLiteral("MNVDATA/Blueedan.gas/keep")));
+        auto* form = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
+        delete_row(form, 0);
+        QCOMPARE(work->read_data(kCarInfoFile), QByteArray());
+        // Every other file went; the one that stays is named.
+        QVERIFY(!work->data_exists("Blueedan") && !work->data_exists("Blueedan.log"));
+        QCOMPARE(answerer->texts().size(), 3);
+        QCOMPARE(answerer->texts().last(), vehicle_files_remain_message({"Blueedan.gas"}));
+        QCOMPARE(answerer->shown().last().icon, ui::MsgIcon::Error);
     }
 
     void deleting_behind_a_record_without_a_line_deletes_the_right_vehicle() {
