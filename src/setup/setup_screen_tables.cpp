@@ -212,8 +212,9 @@ SetupScreenLayout phase6() {
 const SetupScreenLayout& setup_screen_layout(int screen) {
     static const std::array<SetupScreenLayout, kSetupScreenCount> layouts{phase1(), phases2and3(),
                                                                       phase4(), phase5(), phase6()};
-    Q_ASSERT(screen >= 1 && screen <= kSetupScreenCount);
-    return layouts[static_cast<size_t>(screen - 1)];
+    // Checked in every build: a wrong number stops here instead of reading
+    // past the table.
+    return layouts.at(static_cast<size_t>(screen - 1));
 }
 
 }  // namespace mantivo

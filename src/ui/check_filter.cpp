@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextEdit>
 #include <QWindow>
 
@@ -14,8 +15,10 @@
 namespace mantivo::ui {
 
 void CheckFilter::install() {
-    static CheckFilter* filter = nullptr;
-    if (!filter) {
+    // One filter per application: it is the application's child and goes with
+    // it, and the guard then lets a later application get a filter of its own.
+    static QPointer<CheckFilter> filter;
+    if (!filter && qApp) {
         filter = new CheckFilter;
         filter->setParent(qApp);
         qApp->installEventFilter(filter);

@@ -97,6 +97,19 @@ private slots:
 
     void init() { start(kToday); }
 
+    void screen_numbers_outside_the_tables_are_refused_data() {
+        QTest::addColumn<int>("screen");
+        QTest::newRow("0") << 0;
+        QTest::newRow("6") << 6;
+        QTest::newRow("-1") << -1;
+    }
+
+    void screen_numbers_outside_the_tables_are_refused() {
+        QFETCH(int, screen);
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, setup_screen_layout(screen));
+        QVERIFY(!nav::show_setup_screen(*registry, screen));
+    }
+
     void cleanup() {
         const QString problems = finish();
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
