@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTextEdit>
 #include <QWindow>
 
@@ -105,13 +106,23 @@ bool CheckFilter::eventFilter(QObject* watched, QEvent* event) {
             const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
             const bool escape = key->key() == Qt::Key_Escape;
             const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-            // Enter on a focused button presses that button, as the user expects.
-            if (enter && plain && form->default_button() && !qobject_cast<QAbstractButton*>(receiver) &&
-                !qobject_cast<QTextEdit*>(receiver) && !qobject_cast<QPlainTextEdit*>(receiver)) {
-                if (form->default_button()->isEnabled()) {
-                    form->default_button()->click();
+            // Enter on a focused push button presses that button, as in every
+            // Windows dialog; anywhere else (a box, an option button, a check
+            // box, a list) it presses the window's default button.
+            if (enter && plain) {
+                if (auto* push = qobject_cast<QPushButton*>(receiver)) {
+                    if (push->isEnabled()) {
+                        push->click();
+                    }
+                    return true;
                 }
-                return true;
+                if (form->default_button() && !qobject_cast<QTextEdit*>(receiver) &&
+                    !qobject_cast<QPlainTextEdit*>(receiver)) {
+                    if (form->default_button()->isEnabled()) {
+                        form->default_button()->click();
+                    }
+                    return true;
+                }
             }
             if (escape && plain && form->cancel_button()) {
                 if (form->cancel_button()->isEnabled()) {

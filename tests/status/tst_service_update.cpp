@@ -461,6 +461,21 @@ private slots:
         QCOMPARE(state().svc_items[5].last_mileage, 27999);
     }
 
+    void enter_at_once_records_the_service() {
+        write_fixture_vehicle(*work);
+        const QByteArray log_before = work->read_data(kLogFile);
+        open_main_screen();
+        auto* dialog = open_dialog(true, QStringLiteral("Rotate tires"));
+        QVERIFY(dialog);
+        auto* optservice = child<QRadioButton>(dialog, "optservice");
+        QVERIFY(optservice->hasFocus());
+        QTest::keyClick(optservice, Qt::Key_Return);
+        QVERIFY(answerer->shown().isEmpty());
+        QVERIFY(!registry->find<frmServiceUpdate>());
+        QCOMPARE(state().svc_items[5].last_mileage, 27999);
+        QVERIFY(work->read_data(kLogFile).size() > log_before.size());
+    }
+
     void cancel_and_deactivate_change_nothing_data() {
         QTest::addColumn<QString>("way");
         QTest::newRow("Cancel") << "cancel";

@@ -1,7 +1,9 @@
 // The window behaviour every screen shares: checks when the focus leaves a
 // box, default and cancel buttons, closing when another window becomes active,
 // closing queries and the registry of open windows.
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -29,12 +31,15 @@ public:
         box->setObjectName(QStringLiteral("txtbox"));
         other_box = new QLineEdit(this);
         other_box->setObjectName(QStringLiteral("txtother"));
+        option = new QRadioButton(QStringLiteral("Option"), this);
+        tick = new QCheckBox(QStringLiteral("Tick"), this);
         ok = new QPushButton(QStringLiteral("OK"), this);
         cancel = new QPushButton(QStringLiteral("Cancel"), this);
         other = new QPushButton(QStringLiteral("&Other"), this);
         for (QWidget* w : {static_cast<QWidget*>(box), static_cast<QWidget*>(other_box),
                            static_cast<QWidget*>(ok), static_cast<QWidget*>(cancel),
-                           static_cast<QWidget*>(other)}) {
+                           static_cast<QWidget*>(other), static_cast<QWidget*>(option),
+                           static_cast<QWidget*>(tick)}) {
             layout->addWidget(w);
         }
         set_default_button(ok);
@@ -60,6 +65,8 @@ public:
     QPushButton* ok;
     QPushButton* cancel;
     QPushButton* other;
+    QRadioButton* option;
+    QCheckBox* tick;
     int ok_clicks = 0, cancel_clicks = 0, other_clicks = 0, checks = 0;
 };
 
@@ -200,6 +207,38 @@ private slots:
         QCOMPARE(form->cancel_clicks, escape ? 1 : 0);
         QCOMPARE(form->checks, 0);
         QCOMPARE(QApplication::focusWidget(), form->box);
+    }
+
+    void enter_goes_to_the_focused_push_button_or_the_default_data() {
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<int>("ok");
+        QTest::addColumn<int>("cancel");
+        QTest::addColumn<int>("other");
+        QTest::newRow("text box") << "txtother" << 1 << 0 << 0;
+        QTest::newRow("option button") << "option" << 1 << 0 << 0;
+        QTest::newRow("check box") << "tick" << 1 << 0 << 0;
+        QTest::newRow("default button") << "ok" << 1 << 0 << 0;
+        QTest::newRow("cancel button") << "cancel" << 0 << 1 << 0;
+        QTest::newRow("another button") << "other" << 0 << 0 << 1;
+    }
+
+    void enter_goes_to_the_focused_push_button_or_the_default() {
+        QFETCH(QString, focused);
+        QFETCH(int, ok);
+        QFETCH(int, cancel);
+        QFETCH(int, other);
+        auto* form = registry->show_unlisted<CheckedForm>();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        const QHash<QString, QWidget*> controls{{"txtother", form->other_box}, {"option", form->option},
+                                               {"tick", form->tick},          {"ok", form->ok},
+                                               {"cancel", form->cancel},      {"other", form->other}};
+        QWidget* target = controls.value(focused);
+        target->setFocus();
+        QCOMPARE(QApplication::focusWidget(), target);
+        QTest::keyClick(target, Qt::Key_Return);
+        QCOMPARE(form->ok_clicks, ok);
+        QCOMPARE(form->cancel_clicks, cancel);
+        QCOMPARE(form->other_clicks, other);
     }
 
     void moving_to_another_window_runs_no_check() {
