@@ -96,4 +96,11 @@ bool activate(QWidget* window) {
     return QTest::qWaitForWindowActive(window);
 }
 
+void fail_missing_control(const QWidget* parent, const QString& name) {
+    const QString where = parent ? parent->objectName() : QStringLiteral("(no window)");
+    const QByteArray message =
+        QStringLiteral("No control named %1 in %2").arg(name, where).toUtf8();
+    QTest::qFail(message.constData(), __FILE__, __LINE__);
+}
+
 }  // namespace mantivo::test

@@ -69,19 +69,31 @@ bool activate(QWidget* window);
 QStringList list_lines(QListWidget* list);
 QStringList list_lines(QWidget* window, const QString& list_name);
 
-// Finds a child by objectName; fails the lookup with a clear message.
+// Finds a child by objectName. A missing control fails the running test
+// with its name; a stand-in control is returned (a child of parent), so the
+// test goes on to its end instead of crashing the test program.
 template <typename T>
 T* child(QWidget* parent, const QString& name);
+
+// Records the failure of a missing control in the running test.
+void fail_missing_control(const QWidget* parent, const QString& name);
 
 }  // namespace mantivo::test
 
 #include <QWidget>
+#include <type_traits>
 
 template <typename T>
 T* mantivo::test::child(QWidget* parent, const QString& name) {
-    T* found = parent->findChild<T*>(name);
-    if (!found) {
-        qWarning("No control named %s in %s", qPrintable(name), qPrintable(parent->objectName()));
+    T* found = parent ? parent->findChild<T*>(name) : nullptr;
+    if (found) {
+        return found;
     }
-    return found;
+    fail_missing_control(parent, name);
+    if constexpr (std::is_constructible_v<T, QWidget*>) {
+        if (parent) {
+            return new T(parent);
+        }
+    }
+    return nullptr;
 }

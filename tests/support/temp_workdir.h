@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "record_printing.h"
 #include "store/app_context.h"
 
 namespace mantivo::test {

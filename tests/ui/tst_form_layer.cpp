@@ -241,6 +241,16 @@ private slots:
         QCOMPARE(form->other_clicks, other);
     }
 
+    void a_missing_control_fails_the_test_without_a_crash() {
+        auto* form = registry->show_unlisted<PassingForm>();
+        QEXPECT_FAIL("", "no control of that name exists", Continue);
+        auto* box = child<QLineEdit>(form, "txtnone");
+        // A stand-in comes back, so the rest of the test runs without a crash.
+        QVERIFY(box);
+        box->setText(QStringLiteral("typed"));
+        QCOMPARE(box->window(), form);
+    }
+
     void moving_to_another_window_runs_no_check() {
         auto* form = registry->show_unlisted<CheckedForm>();
         QVERIFY(QTest::qWaitForWindowActive(form));
