@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "store/app_context.h"
+#include "store/log.h"
 #include "store/text_fields.h"
 #include "ui/message_box.h"
 
@@ -45,6 +46,8 @@ void frmhelp::on_load() {
     const auto path = context().dir.working_file(context().state.help_file);
     QFile file(path.value_or(QString()));
     if (!path || !file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcMantivo) << "Help viewer: cannot open help file" << context().state.help_file
+                             << ":" << (path ? file.errorString() : QStringLiteral("not a plain file name"));
         ui::MessageBoxes::error(this, QStringLiteral("Error: could not find or open help file."));
         return;
     }

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "store/app_context.h"
+#include "store/log.h"
 #include "store/input_checks.h"
 #include "store/values.h"
 #include "ui/message_box.h"
@@ -84,7 +85,11 @@ void frmsettings::on_load() {
     SharedState& state = context().state;
     Thresholds thresholds;
     QString error;
-    if (read_settings_file(context().dir, thresholds, error) != SettingsRead::Read) {
+    const SettingsRead read = read_settings_file(context().dir, thresholds, error);
+    if (read != SettingsRead::Read) {
+        if (read == SettingsRead::Unreadable) {
+            qCWarning(lcMantivo) << "Settings dialog: settings.dat unreadable, defaults used:" << error;
+        }
         thresholds = Thresholds{};
     }
     state.set_thresholds(thresholds);
@@ -123,6 +128,7 @@ void frmsettings::cmdok_Click() {
     if (!write_settings_file(context().dir, lo, hi, soon, error)) {
         // Nothing was saved: the dialog stays open so the user can try again
         // or cancel, and the thresholds in use stay as they were.
+        qCWarning(lcMantivo) << "Settings dialog: saving settings.dat failed:" << error;
         ui::MessageBoxes::error(this, QStringLiteral("Error. Could not save the settings in "
                                                      "settings.dat. Nothing was changed."));
         return;

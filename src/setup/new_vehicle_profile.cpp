@@ -11,6 +11,7 @@
 #include "setup/new_vehicle.h"
 #include "nav/routes.h"
 #include "store/app_context.h"
+#include "store/log.h"
 #include "store/input_checks.h"
 #include "store/record_file.h"
 #include "store/values.h"
@@ -265,9 +266,11 @@ void frmGetInfo::cmdgetinfo_Click() {
             ui::MessageBoxes::warning(this, vehicle_capacity_message());
             return;
         case Outcome::ListUnreadable:
+            qCWarning(lcMantivo) << "New vehicle: vehicle list:" << result.error;
             ui::MessageBoxes::error(this, car_list_failure_message());
             return;
         case Outcome::WriteFailed:
+            qCWarning(lcMantivo) << "New vehicle: writing its files failed:" << result.error;
             ui::MessageBoxes::error(this, vehicle_files_failure_message());
             return;
     }

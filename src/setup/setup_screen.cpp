@@ -14,6 +14,7 @@
 
 #include "nav/routes.h"
 #include "store/app_context.h"
+#include "store/log.h"
 #include "store/vehicle_files.h"
 #include "ui/form_registry.h"
 #include "ui/message_box.h"
@@ -438,6 +439,8 @@ void SetupScreen::save_range() {
     QString error;
     if (!write_service_items(state, context().dir, state.car_file, layout_.first_item,
                              layout_.last_item, error)) {
+        qCWarning(lcMantivo) << "Setup screen: writing items" << layout_.first_item << "to"
+                             << layout_.last_item << "failed:" << error;
         ui::MessageBoxes::error(this, service_items_write_failure_message());
     }
 }

@@ -157,6 +157,9 @@ void frmSelectCar::on_load() {
         const CarListResult result = read_car_list(state, context().dir);
         n = result.count;
         failed = !result.ok;
+        if (failed) {
+            qCWarning(lcMantivo) << "Vehicle list:" << result.error;
+        }
     }
     vehicle_count_ = n;
     for (int i = 1; i <= n; ++i) {

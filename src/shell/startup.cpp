@@ -4,6 +4,7 @@
 #include <QThread>
 
 #include "store/app_context.h"
+#include "store/log.h"
 #include "ui/form_registry.h"
 #include "ui/message_box.h"
 
@@ -12,6 +13,7 @@ namespace mantivo {
 void run_startup(AppContext& context, ui::FormRegistry& forms) {
     QString error;
     if (apply_startup_values(context.state, context.dir, error) == SettingsRead::Unreadable) {
+        qCWarning(lcMantivo) << "Start-up: settings.dat unreadable, defaults used:" << error;
         ui::MessageBoxes::warning(
             nullptr, QStringLiteral("The settings file settings.dat could not be read. Mantivo "
                                     "uses the standard settings until you save new ones with "

@@ -19,6 +19,7 @@
 #include "status/main_screen_logic.h"
 #include "status/service_update_logic.h"
 #include "store/app_context.h"
+#include "store/log.h"
 #include "store/ole_date.h"
 #include "store/values.h"
 #include "store/vehicle_files.h"
@@ -355,11 +356,13 @@ bool frmMainScreen::load_vehicle() {
 
     const CarListResult list = read_car_list(state, context().dir);
     if (!list.ok) {
+        qCWarning(lcMantivo) << "Main screen: vehicle list:" << list.error;
         return fail();
     }
     QString name;
     const VehicleLookup lookup = find_current_vehicle(state, list.count, name);
     if (lookup == VehicleLookup::BadMileage) {
+        qCWarning(lcMantivo) << "Main screen: the mileage of" << state.car_name << "is no number";
         return fail();
     }
     if (lookup == VehicleLookup::NotFound) {
@@ -367,6 +370,7 @@ bool frmMainScreen::load_vehicle() {
         // list). The values left from an earlier vehicle would show and change
         // that vehicle's files under an empty name, so nothing more is loaded
         // and the buttons that work on the vehicle stay off.
+        qCWarning(lcMantivo) << "Main screen: no vehicle is described as" << state.car_name;
         for (QPushButton* button : {Command1_, Command8_, Command3_, Command4_}) {
             button->setEnabled(false);
         }
@@ -382,6 +386,7 @@ bool frmMainScreen::load_vehicle() {
 
     QString error;
     if (!read_service_items(state, context().dir, state.car_file, error)) {
+        qCWarning(lcMantivo) << "Main screen: service items:" << error;
         ui::MessageBoxes::error(this, service_items_read_failure_message());
         ui::end_program();
         return false;
