@@ -2,10 +2,16 @@
 # any of them is missing. Sourced, not run.
 
 MANTIVO_PACKAGES=(cmake make g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev)
+# What the tests need beyond that: the formatter whose rules the sources keep.
+MANTIVO_TEST_PACKAGES=(clang-format)
 
+# mantivo_missing_packages [package...]: those of the named packages (by
+# default the program's) that are not installed.
 mantivo_missing_packages() {
     local missing=() p
-    for p in "${MANTIVO_PACKAGES[@]}"; do
+    local wanted=("$@")
+    [ ${#wanted[@]} -eq 0 ] && wanted=("${MANTIVO_PACKAGES[@]}")
+    for p in "${wanted[@]}"; do
         if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
             missing+=("$p")
         fi
@@ -13,9 +19,11 @@ mantivo_missing_packages() {
     echo "${missing[@]}"
 }
 
+# mantivo_install_packages [package...]: installs the named packages (by
+# default the program's) that are missing.
 mantivo_install_packages() {
     local missing
-    missing=$(mantivo_missing_packages)
+    missing=$(mantivo_missing_packages "$@")
     [ -z "$missing" ] && return 0
     if [ "$(id -u)" -ne 0 ]; then
         echo "Mantivo needs these Debian packages: $missing" >&2

@@ -23,6 +23,7 @@
 #include "store/ole_date.h"
 #include "store/values.h"
 #include "store/vehicle_files.h"
+#include "ui/controls.h"
 #include "ui/form_registry.h"
 #include "ui/message_box.h"
 #include "ui/pictures.h"
@@ -50,26 +51,6 @@ QFont family_font(const QFont& base, const QString& family) {
     QFont font = base;
     font.setFamilies({family, base.family()});
     return font;
-}
-
-QLabel* make_label(QWidget* parent, const QString& text, const char* name = nullptr) {
-    auto* label = new QLabel(text, parent);
-    if (name) {
-        label->setObjectName(QLatin1String(name));
-    }
-    return label;
-}
-
-QPushButton* make_button(QWidget* parent, const char* name, const QString& text) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
-
-QGroupBox* make_frame(QWidget* parent, const char* name, const QString& caption) {
-    auto* frame = new QGroupBox(caption, parent);
-    frame->setObjectName(QLatin1String(name));
-    return frame;
 }
 
 void set_text_colour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
@@ -125,42 +106,79 @@ frmMainScreen::frmMainScreen(AppContext& context, ui::FormRegistry& registry)
     set_border(ui::Border::Fixed);
     // The window's own text: bold 7.8-point MS Sans Serif.
     setFont(sized_font(family_font(font(), QStringLiteral("MS Sans Serif")), 7.8, true));
-    const QFont value_font = sized_font(family_font(font(), QStringLiteral("Arial")), 7.8, true);
 
-    // Left column: the vehicle, its mileage, the fuel figures and the options.
-    lblCarName_ = make_label(this, QString(), "lblCarName");
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(6, 4, 6, 6);
+    layout->setSpacing(8);
+    layout->addLayout(build_vehicle_column(), 0);
+    layout->addLayout(build_service_column(), 1);
+
+    connect(Command1_, &QPushButton::clicked, this, &frmMainScreen::Command1_Click);
+    connect(Command8_, &QPushButton::clicked, this, &frmMainScreen::Command8_Click);
+    connect(Command3_, &QPushButton::clicked, this, &frmMainScreen::Command3_Click);
+    connect(Command4_, &QPushButton::clicked, this, &frmMainScreen::Command4_Click);
+    // A row chosen with the keyboard counts as a click on it.
+    connect(lstmi_, &QListWidget::itemSelectionChanged, this, [this] { list_Click(lstmi_); });
+    connect(lstdt_, &QListWidget::itemSelectionChanged, this, [this] { list_Click(lstdt_); });
+
+    set_size_twips(kWidthTwips, kHeightTwips);
+}
+
+QLayout* frmMainScreen::build_vehicle_column() {
+    // The vehicle, its mileage, the fuel figures and the options.
+    lblCarName_ = ui::make_label(this, QStringLiteral("lblCarName"), QString());
     lblCarName_->setFont(sized_font(font(), 12, true));
-    auto* last_caption = make_label(this, QStringLiteral("Mileage last updated on:"), "Label1");
-    lbllastdate_ = make_label(this, QString(), "lbllastdate");
+    auto* last_caption =
+        ui::make_label(this, QStringLiteral("Label1"), QStringLiteral("Mileage last updated on:"));
+    lbllastdate_ = ui::make_label(this, QStringLiteral("lbllastdate"), QString());
     auto* last_row = new QHBoxLayout;
     last_row->addWidget(last_caption);
     last_row->addWidget(lbllastdate_, 1);
 
-    auto* mileage_frame = make_frame(this, "Frame1", QStringLiteral("Current Mileage"));
-    lblCurMi_ = make_label(mileage_frame, QString(), "lblCurMi");
+    auto* left = new QVBoxLayout;
+    left->setSpacing(4);
+    left->addWidget(lblCarName_);
+    left->addLayout(last_row);
+    left->addWidget(build_mileage_frame());
+    left->addWidget(build_fuel_frame());
+    left->addStretch();
+    left->addWidget(build_options_frame());
+    return left;
+}
+
+QWidget* frmMainScreen::build_mileage_frame() {
+    auto* frame = ui::make_frame(this, QStringLiteral("Frame1"), QStringLiteral("Current Mileage"));
+    lblCurMi_ = ui::make_label(frame, QStringLiteral("lblCurMi"), QString());
     lblCurMi_->setFont(sized_font(font(), 12, true));
     lblCurMi_->setAlignment(Qt::AlignCenter);
     lblCurMi_->setAutoFillBackground(true);
-    {
-        // Light on dark: the highlighted-text colour on the button-text colour.
-        QPalette palette = lblCurMi_->palette();
-        palette.setColor(QPalette::WindowText, palette.color(QPalette::HighlightedText));
-        palette.setColor(QPalette::Window, palette.color(QPalette::ButtonText));
-        lblCurMi_->setPalette(palette);
-    }
+    // Light on dark: the highlighted-text colour on the button-text colour.
+    QPalette palette = lblCurMi_->palette();
+    palette.setColor(QPalette::WindowText, palette.color(QPalette::HighlightedText));
+    palette.setColor(QPalette::Window, palette.color(QPalette::ButtonText));
+    lblCurMi_->setPalette(palette);
     lblCurMi_->setMinimumWidth(96);
-    Command1_ = make_button(mileage_frame, "Command1", QStringLiteral("Update Mileage/Fuel Use"));
-    auto* mileage_layout = new QVBoxLayout(mileage_frame);
-    mileage_layout->setContentsMargins(6, 2, 6, 4);
-    mileage_layout->setSpacing(4);
-    mileage_layout->addWidget(lblCurMi_, 0, Qt::AlignHCenter);
-    mileage_layout->addWidget(Command1_);
+    Command1_ = ui::make_button(frame, QStringLiteral("Command1"),
+                                QStringLiteral("Update Mileage/Fuel Use"));
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(6, 2, 6, 4);
+    layout->setSpacing(4);
+    layout->addWidget(lblCurMi_, 0, Qt::AlignHCenter);
+    layout->addWidget(Command1_);
+    return frame;
+}
 
-    auto* fuel_frame = make_frame(this, "Frame2", QStringLiteral("Fuel / Maintenance Info"));
+QWidget* frmMainScreen::build_fuel_frame() {
+    auto* frame =
+        ui::make_frame(this, QStringLiteral("Frame2"), QStringLiteral("Fuel / Maintenance Info"));
+    const QFont value_font = sized_font(family_font(font(), QStringLiteral("Arial")), 7.8, true);
     const auto value_label = [&](const char* name) {
-        QLabel* label = make_label(fuel_frame, QStringLiteral("N/A"), name);
+        QLabel* label = ui::make_label(frame, QLatin1String(name), QStringLiteral("N/A"));
         label->setFont(value_font);
         return label;
+    };
+    const auto caption = [&](const char* name, const char* text) {
+        return ui::make_label(frame, QLatin1String(name), QLatin1String(text));
     };
     lblcurgasmi_ = value_label("lblcurgasmi");
     lblavggasmi_ = value_label("lblavggasmi");
@@ -168,23 +186,26 @@ frmMainScreen::frmMainScreen(AppContext& context, ui::FormRegistry& registry)
     lblhi_ = value_label("lblhi");
     lblgasstat_ = value_label("lblgasstat");
     lblgasstat_->setAutoFillBackground(true);
-    auto* lo_caption = make_label(fuel_frame, QStringLiteral("LOW MPG:"), "Label8");
+    auto* lo_caption = caption("Label8", "LOW MPG:");
     set_text_colour(lo_caption, QPalette::WindowText, QColor(255, 0, 0));
-    auto* hi_caption = make_label(fuel_frame, QStringLiteral("HI MPG:"), "Label9");
+    auto* hi_caption = caption("Label9", "HI MPG:");
     set_text_colour(hi_caption, QPalette::WindowText, QColor(0, 0, 255));
-    QPixmap car = ui::load_picture(context.dir, QStringLiteral("mantivo_car.ico"));
+    QPixmap car = ui::load_picture(context().dir, QStringLiteral("mantivo_car.ico"));
     if (car.isNull()) {
         car = style()->standardIcon(QStyle::SP_DriveHDIcon).pixmap(32, 32);
     }
-    Command8_ = make_button(fuel_frame, "Command8", QStringLiteral("Fuel Log/Reports"));
-    Command3_ = make_button(fuel_frame, "Command3", QStringLiteral("Maintenance Log/Reports"));
+    Command8_ =
+        ui::make_button(frame, QStringLiteral("Command8"), QStringLiteral("Fuel Log/Reports"));
+    Command3_ = ui::make_button(frame, QStringLiteral("Command3"),
+                                QStringLiteral("Maintenance Log/Reports"));
+
     auto* figures = new QGridLayout;
     figures->setHorizontalSpacing(6);
     figures->setVerticalSpacing(1);
-    figures->addWidget(fixed_picture(fuel_frame, car, 32), 0, 0, 2, 1, Qt::AlignTop);
-    figures->addWidget(make_label(fuel_frame, QStringLiteral("CURRENT MPG:"), "Label6"), 0, 1);
+    figures->addWidget(fixed_picture(frame, car, 32), 0, 0, 2, 1, Qt::AlignTop);
+    figures->addWidget(caption("Label6", "CURRENT MPG:"), 0, 1);
     figures->addWidget(lblcurgasmi_, 0, 2);
-    figures->addWidget(make_label(fuel_frame, QStringLiteral("AVERAGE MPG:"), "Label7"), 1, 1);
+    figures->addWidget(caption("Label7", "AVERAGE MPG:"), 1, 1);
     figures->addWidget(lblavggasmi_, 1, 2);
     figures->addWidget(lo_caption, 2, 1);
     figures->addWidget(lbllo_, 2, 2);
@@ -192,140 +213,128 @@ frmMainScreen::frmMainScreen(AppContext& context, ui::FormRegistry& registry)
     figures->addWidget(lblhi_, 3, 2);
     figures->setColumnStretch(2, 1);
     auto* trend_row = new QHBoxLayout;
-    trend_row->addWidget(
-        make_label(fuel_frame, QStringLiteral("Your gas mileage is currently:"), "Label10"));
+    trend_row->addWidget(caption("Label10", "Your gas mileage is currently:"));
     trend_row->addWidget(lblgasstat_);
     trend_row->addStretch();
-    auto* fuel_layout = new QVBoxLayout(fuel_frame);
-    fuel_layout->setContentsMargins(6, 2, 6, 4);
-    fuel_layout->setSpacing(3);
-    fuel_layout->addLayout(figures);
-    fuel_layout->addLayout(trend_row);
-    fuel_layout->addWidget(Command8_);
-    fuel_layout->addWidget(Command3_);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(6, 2, 6, 4);
+    layout->setSpacing(3);
+    layout->addLayout(figures);
+    layout->addLayout(trend_row);
+    layout->addWidget(Command8_);
+    layout->addWidget(Command3_);
+    return frame;
+}
 
-    auto* options = make_frame(this, "options", QStringLiteral("Options"));
-    Command4_ = make_button(options, "Command4", QStringLiteral("Modify Setup"));
-    auto* help = make_button(options, "Command9", QStringLiteral("HELP!"));
-    auto* back = make_button(options, "Command7", QStringLiteral("Return to Main Menu"));
+QWidget* frmMainScreen::build_options_frame() {
+    auto* frame = ui::make_frame(this, QStringLiteral("options"), QStringLiteral("Options"));
+    Command4_ = ui::make_button(frame, QStringLiteral("Command4"), QStringLiteral("Modify Setup"));
+    auto* help = ui::make_button(frame, QStringLiteral("Command9"), QStringLiteral("HELP!"));
+    auto* back =
+        ui::make_button(frame, QStringLiteral("Command7"), QStringLiteral("Return to Main Menu"));
     back->setFont(sized_font(font(), 9.6, true));
-    auto* options_layout = new QGridLayout(options);
-    options_layout->setContentsMargins(6, 2, 6, 4);
-    options_layout->setSpacing(4);
-    options_layout->addWidget(Command4_, 0, 0);
-    options_layout->addWidget(help, 0, 1);
-    options_layout->addWidget(back, 1, 0, 1, 2);
+    auto* layout = new QGridLayout(frame);
+    layout->setContentsMargins(6, 2, 6, 4);
+    layout->setSpacing(4);
+    layout->addWidget(Command4_, 0, 0);
+    layout->addWidget(help, 0, 1);
+    layout->addWidget(back, 1, 0, 1, 2);
+    set_default_button(back);
+    connect(help, &QPushButton::clicked, this, &frmMainScreen::Command9_Click);
+    connect(back, &QPushButton::clicked, this, &frmMainScreen::Command7_Click);
+    return frame;
+}
 
-    auto* left = new QVBoxLayout;
-    left->setSpacing(4);
-    left->addWidget(lblCarName_);
-    left->addLayout(last_row);
-    left->addWidget(mileage_frame);
-    left->addWidget(fuel_frame);
-    left->addStretch();
-    left->addWidget(options);
-
-    // Right column: the service notice and the two due lists.
-    auto* title = make_label(this, QStringLiteral("Vehicle Service Information"), "Label2");
+QLayout* frmMainScreen::build_service_column() {
+    // The service notice and the two due lists.
+    auto* title = ui::make_label(this, QStringLiteral("Label2"),
+                                 QStringLiteral("Vehicle Service Information"));
     title->setFont(sized_font(font(), 13.8, false, true));
     title->setAlignment(Qt::AlignCenter);
 
-    auto* notice_frame = make_frame(this, "Frame3", QStringLiteral("Service Notice"));
-    imgstatus_ = new QLabel(notice_frame);
-    imgstatus_->setObjectName(QStringLiteral("imgstatus"));
-    imgstatus_->setFixedSize(ui::twips_size(732, 708));
-    imgstatus_->setScaledContents(true);
-    const QFont notice_font = sized_font(font(), 9.6, true);
-    lblsvcnotice_ = make_label(notice_frame, QString(), "lblsvcnotice");
-    lblsvcnotice_->setFont(notice_font);
-    lbldumi_ = make_label(notice_frame, QString(), "lbldumi");
-    lbldumi_->setFont(notice_font);
-    lbldudt_ = make_label(notice_frame, QString(), "lbldudt");
-    lbldudt_->setFont(notice_font);
-    auto* counts = new QGridLayout;
-    counts->setHorizontalSpacing(6);
-    counts->setVerticalSpacing(0);
-    counts->addWidget(make_label(notice_frame, QStringLiteral("Due by Mileage:"), "Label3"), 0, 0);
-    counts->addWidget(lbldumi_, 0, 1);
-    counts->addWidget(make_label(notice_frame, QStringLiteral("Due by Date:"), "Label4"), 1, 0);
-    counts->addWidget(lbldudt_, 1, 1);
-    counts->setColumnStretch(1, 1);
-    auto* notice_texts = new QVBoxLayout;
-    notice_texts->setSpacing(2);
-    notice_texts->addWidget(lblsvcnotice_);
-    notice_texts->addLayout(counts);
-    auto* notice_layout = new QHBoxLayout(notice_frame);
-    notice_layout->setContentsMargins(6, 2, 6, 4);
-    notice_layout->addWidget(imgstatus_, 0, Qt::AlignVCenter);
-    notice_layout->addLayout(notice_texts, 1);
-
-    const QPixmap arrow = style()->standardIcon(QStyle::SP_ArrowRight).pixmap(16, 16);
-    const auto due_frame = [&](const char* frame_name, const QString& caption,
-                               const char* list_name, const QColor& text_colour,
-                               const QString& hint, const char* button_name, QListWidget*& list,
-                               QPushButton*& button) {
-        QGroupBox* frame = make_frame(this, frame_name, caption);
-        list = new QListWidget(frame);
-        list->setObjectName(QLatin1String(list_name));
-        list->setSelectionMode(QAbstractItemView::SingleSelection);
-        QPalette palette = list->palette();
-        palette.setColor(QPalette::Text, text_colour);
-        palette.setColor(QPalette::Base, QColor(255, 255, 255));
-        list->setPalette(palette);
-        list->viewport()->installEventFilter(this);
-        button = make_button(frame, button_name, QStringLiteral("Update"));
-        auto* hint_label = make_label(frame, hint);
-        hint_label->setWordWrap(true);
-        auto* hint_row = new QHBoxLayout;
-        hint_row->setSpacing(4);
-        hint_row->addWidget(fixed_picture(frame, arrow, 16));
-        hint_row->addWidget(hint_label, 1);
-        hint_row->addWidget(button);
-        auto* frame_layout = new QVBoxLayout(frame);
-        frame_layout->setContentsMargins(6, 2, 6, 4);
-        frame_layout->setSpacing(3);
-        frame_layout->addWidget(list, 1);
-        frame_layout->addLayout(hint_row);
-        return frame;
-    };
     QPushButton* by_mi = nullptr;
     QPushButton* by_dt = nullptr;
-    QGroupBox* mi_frame =
-        due_frame("Frame4", QStringLiteral("Service Due By Mileage"), "lstmi", QColor(192, 0, 0),
-                  QStringLiteral("To update: double-click item, or select item and press: press:"),
-                  "btnDueByMi", lstmi_, by_mi);
-    QGroupBox* dt_frame =
-        due_frame("Frame5", QStringLiteral("Service Due By Date"), "lstdt", QColor(0, 0, 192),
-                  QStringLiteral("To update: double-click item, or select item and press:"),
-                  "btnDueByDate", lstdt_, by_dt);
+    QWidget* mi_frame = build_due_frame(
+        "Frame4", QStringLiteral("Service Due By Mileage"), "lstmi", QColor(192, 0, 0),
+        QStringLiteral("To update: double-click item, or select item and press: press:"),
+        "btnDueByMi", lstmi_, by_mi);
+    QWidget* dt_frame = build_due_frame(
+        "Frame5", QStringLiteral("Service Due By Date"), "lstdt", QColor(0, 0, 192),
+        QStringLiteral("To update: double-click item, or select item and press:"),
+        "btnDueByDate", lstdt_, by_dt);
+    connect(by_mi, &QPushButton::clicked, this, &frmMainScreen::btnDueByMi_Click);
+    connect(by_dt, &QPushButton::clicked, this, &frmMainScreen::btnDueByDate_Click);
 
     auto* right = new QVBoxLayout;
     right->setSpacing(4);
     right->addWidget(title);
-    right->addWidget(notice_frame);
+    right->addWidget(build_notice_frame());
     right->addWidget(mi_frame, 1);
     right->addWidget(dt_frame, 1);
+    return right;
+}
 
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(6, 4, 6, 6);
-    layout->setSpacing(8);
-    layout->addLayout(left, 0);
-    layout->addLayout(right, 1);
+QWidget* frmMainScreen::build_notice_frame() {
+    auto* frame = ui::make_frame(this, QStringLiteral("Frame3"), QStringLiteral("Service Notice"));
+    imgstatus_ = ui::make_label(frame, QStringLiteral("imgstatus"), QString());
+    imgstatus_->setFixedSize(ui::twips_size(732, 708));
+    imgstatus_->setScaledContents(true);
+    const QFont notice_font = sized_font(font(), 9.6, true);
+    lblsvcnotice_ = ui::make_label(frame, QStringLiteral("lblsvcnotice"), QString());
+    lblsvcnotice_->setFont(notice_font);
+    lbldumi_ = ui::make_label(frame, QStringLiteral("lbldumi"), QString());
+    lbldumi_->setFont(notice_font);
+    lbldudt_ = ui::make_label(frame, QStringLiteral("lbldudt"), QString());
+    lbldudt_->setFont(notice_font);
+    auto* counts = new QGridLayout;
+    counts->setHorizontalSpacing(6);
+    counts->setVerticalSpacing(0);
+    counts->addWidget(
+        ui::make_label(frame, QStringLiteral("Label3"), QStringLiteral("Due by Mileage:")), 0, 0);
+    counts->addWidget(lbldumi_, 0, 1);
+    counts->addWidget(
+        ui::make_label(frame, QStringLiteral("Label4"), QStringLiteral("Due by Date:")), 1, 0);
+    counts->addWidget(lbldudt_, 1, 1);
+    counts->setColumnStretch(1, 1);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(lblsvcnotice_);
+    texts->addLayout(counts);
+    auto* layout = new QHBoxLayout(frame);
+    layout->setContentsMargins(6, 2, 6, 4);
+    layout->addWidget(imgstatus_, 0, Qt::AlignVCenter);
+    layout->addLayout(texts, 1);
+    return frame;
+}
 
-    set_default_button(back);
-    connect(Command1_, &QPushButton::clicked, this, &frmMainScreen::Command1_Click);
-    connect(Command8_, &QPushButton::clicked, this, &frmMainScreen::Command8_Click);
-    connect(Command3_, &QPushButton::clicked, this, &frmMainScreen::Command3_Click);
-    connect(Command4_, &QPushButton::clicked, this, &frmMainScreen::Command4_Click);
-    connect(help, &QPushButton::clicked, this, &frmMainScreen::Command9_Click);
-    connect(back, &QPushButton::clicked, this, &frmMainScreen::Command7_Click);
-    connect(by_mi, &QPushButton::clicked, this, &frmMainScreen::btnDueByMi_Click);
-    connect(by_dt, &QPushButton::clicked, this, &frmMainScreen::btnDueByDate_Click);
-    // A row chosen with the keyboard counts as a click on it.
-    connect(lstmi_, &QListWidget::itemSelectionChanged, this, [this] { list_Click(lstmi_); });
-    connect(lstdt_, &QListWidget::itemSelectionChanged, this, [this] { list_Click(lstdt_); });
-
-    set_size_twips(kWidthTwips, kHeightTwips);
+QWidget* frmMainScreen::build_due_frame(const char* frame_name, const QString& caption,
+                                        const char* list_name, const QColor& text_colour,
+                                        const QString& hint, const char* button_name,
+                                        QListWidget*& list, QPushButton*& button) {
+    QGroupBox* frame = ui::make_frame(this, QLatin1String(frame_name), caption);
+    list = new QListWidget(frame);
+    list->setObjectName(QLatin1String(list_name));
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    QPalette palette = list->palette();
+    palette.setColor(QPalette::Text, text_colour);
+    palette.setColor(QPalette::Base, QColor(255, 255, 255));
+    list->setPalette(palette);
+    list->viewport()->installEventFilter(this);
+    button = ui::make_button(frame, QLatin1String(button_name), QStringLiteral("Update"));
+    auto* hint_label = ui::make_label(frame, QString(), hint);
+    hint_label->setWordWrap(true);
+    const QPixmap arrow = style()->standardIcon(QStyle::SP_ArrowRight).pixmap(16, 16);
+    auto* hint_row = new QHBoxLayout;
+    hint_row->setSpacing(4);
+    hint_row->addWidget(fixed_picture(frame, arrow, 16));
+    hint_row->addWidget(hint_label, 1);
+    hint_row->addWidget(button);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(6, 2, 6, 4);
+    layout->setSpacing(3);
+    layout->addWidget(list, 1);
+    layout->addLayout(hint_row);
+    return frame;
 }
 
 void frmMainScreen::on_load() {

@@ -2,7 +2,9 @@
 
 #include "ui/form.h"
 
+class QColor;
 class QLabel;
+class QLayout;
 class QListWidget;
 class QPushButton;
 
@@ -49,6 +51,17 @@ private slots:
     void btnDueByDate_Click();
 
 private:
+    // The window's parts, built once by the constructor.
+    QLayout* build_vehicle_column();
+    QWidget* build_mileage_frame();
+    QWidget* build_fuel_frame();
+    QWidget* build_options_frame();
+    QLayout* build_service_column();
+    QWidget* build_notice_frame();
+    QWidget* build_due_frame(const char* frame_name, const QString& caption, const char* list_name,
+                             const QColor& text_colour, const QString& hint,
+                             const char* button_name, QListWidget*& list, QPushButton*& button);
+
     // The load's steps after the placement; false when a step failed and the
     // rest were skipped (or the program was ended).
     bool load_vehicle();
