@@ -21,33 +21,12 @@
 #include "store/ole_date.h"
 #include "store/values.h"
 #include "store/vehicle_files.h"
+#include "ui/controls.h"
 #include "ui/form_registry.h"
 #include "ui/message_box.h"
 
 namespace mantivo {
 namespace {
-
-QLabel* make_label(QWidget* parent, const QString& text, const char* name = nullptr) {
-    auto* label = new QLabel(text, parent);
-    if (name) {
-        label->setObjectName(QLatin1String(name));
-    }
-    return label;
-}
-
-QRadioButton* make_option(QWidget* parent, const char* name, const QString& text) {
-    auto* option = new QRadioButton(text, parent);
-    option->setObjectName(QLatin1String(name));
-    return option;
-}
-
-QLineEdit* make_box(QWidget* parent, const char* name, int limit, int width) {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setMaxLength(limit);
-    box->setFixedWidth(width);
-    return box;
-}
 
 }  // namespace
 
@@ -57,84 +36,13 @@ frmServiceUpdate::frmServiceUpdate(AppContext& context, ui::FormRegistry& regist
     set_border(ui::Border::Fixed);
     set_close_on_deactivate(true);
 
-    auto* frame = new QGroupBox(QStringLiteral("Service Update"), this);
-    frame->setObjectName(QStringLiteral("Frame1"));
-
-    txtsvc_ = new QPlainTextEdit(frame);
-    txtsvc_->setObjectName(QStringLiteral("txtsvc"));
-    txtsvc_->setTabChangesFocus(true);
-    txtsvc_->setFixedHeight(txtsvc_->fontMetrics().lineSpacing() * 2 + 12);
-    txtsvc_->installEventFilter(this);
-    Label5_ = make_label(
-        frame,
-        QStringLiteral(
-            "(This is what will be posted to the maintenance log. You may edit it if you wish.)"),
-        "Label5");
-    QFont narrow = Label5_->font();
-    narrow.setFamilies({QStringLiteral("Arial Narrow"), narrow.family()});
-    narrow.setStretch(QFont::SemiCondensed);
-    narrow.setPointSizeF(7.2);
-    narrow.setBold(true);
-    Label5_->setFont(narrow);
-    Label5_->setWordWrap(true);
-
-    lblinc_ = make_label(frame, QString(), "lblinc");
-    lblm_ = make_label(frame, QString(), "lblm");
-    lbldtmi_ = make_label(frame, QString(), "lbldtmi");
-    auto* every_row = new QHBoxLayout;
-    every_row->addWidget(make_label(frame, QStringLiteral("Every:"), "Label2"));
-    every_row->addWidget(lblinc_);
-    every_row->addWidget(lblm_);
-    every_row->addSpacing(16);
-    every_row->addWidget(make_label(frame, QStringLiteral("Date/Mileage:"), "Label3"));
-    every_row->addWidget(lbldtmi_);
-    every_row->addStretch();
-
-    optservice_ = make_option(frame, "optservice", QStringLiteral("Service performed at:"));
-    txtdt_ = make_box(frame, "txtdt", 8, 72);
-    txtmi_ = make_box(frame, "txtmi", 7, 72);
-    optmi_ = make_option(frame, "optmi", QStringLiteral("Wait until due by mileage"));
-    optdt_ = make_option(frame, "optdt", QStringLiteral("Wait until due by date"));
-    opti_ = make_option(frame, "opti", QStringLiteral("Ignore/Reset to next due date/mileage"));
-    // The service's date and mileage sit under their option, indented.
-    auto* performed_row = new QHBoxLayout;
-    performed_row->addSpacing(24);
-    performed_row->addWidget(make_label(frame, QStringLiteral("Date:"), "Label4"));
-    performed_row->addWidget(txtdt_);
-    performed_row->addSpacing(8);
-    performed_row->addWidget(make_label(frame, QStringLiteral("Mileage:"), "Label6"));
-    performed_row->addWidget(txtmi_);
-    performed_row->addStretch();
-
-    Command1_ = new QPushButton(QStringLiteral("OK"), frame);
-    Command1_->setObjectName(QStringLiteral("Command1"));
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), frame);
-    cancel->setObjectName(QStringLiteral("Command2"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Command1_);
-    buttons->addWidget(cancel);
-
-    auto* service_row = new QHBoxLayout;
-    service_row->addWidget(make_label(frame, QStringLiteral("Service:"), "Label1"), 0,
-                           Qt::AlignTop);
-    service_row->addWidget(txtsvc_, 1);
-
+    auto* frame = ui::make_frame(this, QStringLiteral("Frame1"), QStringLiteral("Service Update"));
     auto* frame_layout = new QVBoxLayout(frame);
     frame_layout->setSpacing(4);
-    frame_layout->addLayout(service_row);
-    frame_layout->addWidget(Label5_);
-    frame_layout->addLayout(every_row);
-    frame_layout->addSpacing(4);
-    frame_layout->addWidget(optservice_, 0, Qt::AlignLeft);
-    frame_layout->addLayout(performed_row);
-    // Each option keeps its own width, so a click beside its text does not
-    // count as a click on it.
-    frame_layout->addWidget(optmi_, 0, Qt::AlignLeft);
-    frame_layout->addWidget(optdt_, 0, Qt::AlignLeft);
-    frame_layout->addWidget(opti_, 0, Qt::AlignLeft);
+    build_service_text(frame, frame_layout);
+    build_choices(frame, frame_layout);
     frame_layout->addStretch();
-    frame_layout->addLayout(buttons);
+    QPushButton* cancel = build_buttons(frame, frame_layout);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 4, 6, 6);
@@ -149,14 +57,98 @@ frmServiceUpdate::frmServiceUpdate(AppContext& context, ui::FormRegistry& regist
     setTabOrder(Command1_, cancel);
     setTabOrder(cancel, txtsvc_);
 
+    set_check(txtdt_, [this] { return txtdt_Validate(); });
+    set_size_twips(6600, 4200);
+}
+
+void frmServiceUpdate::build_service_text(QWidget* frame, QVBoxLayout* layout) {
+    // The text posted to the log, its note, and the item's interval.
+    txtsvc_ = new QPlainTextEdit(frame);
+    txtsvc_->setObjectName(QStringLiteral("txtsvc"));
+    txtsvc_->setTabChangesFocus(true);
+    txtsvc_->setFixedHeight(txtsvc_->fontMetrics().lineSpacing() * 2 + 12);
+    txtsvc_->installEventFilter(this);
+    connect(txtsvc_, &QPlainTextEdit::textChanged, this, &frmServiceUpdate::limit_service_text);
+    Label5_ = ui::make_label(
+        frame, QStringLiteral("Label5"),
+        QStringLiteral(
+            "(This is what will be posted to the maintenance log. You may edit it if you wish.)"));
+    QFont narrow = Label5_->font();
+    narrow.setFamilies({QStringLiteral("Arial Narrow"), narrow.family()});
+    narrow.setStretch(QFont::SemiCondensed);
+    narrow.setPointSizeF(7.2);
+    narrow.setBold(true);
+    Label5_->setFont(narrow);
+    Label5_->setWordWrap(true);
+
+    lblinc_ = ui::make_label(frame, QStringLiteral("lblinc"), QString());
+    lblm_ = ui::make_label(frame, QStringLiteral("lblm"), QString());
+    lbldtmi_ = ui::make_label(frame, QStringLiteral("lbldtmi"), QString());
+    auto* every_row = new QHBoxLayout;
+    every_row->addWidget(ui::make_label(frame, QStringLiteral("Label2"), QStringLiteral("Every:")));
+    every_row->addWidget(lblinc_);
+    every_row->addWidget(lblm_);
+    every_row->addSpacing(16);
+    every_row->addWidget(
+        ui::make_label(frame, QStringLiteral("Label3"), QStringLiteral("Date/Mileage:")));
+    every_row->addWidget(lbldtmi_);
+    every_row->addStretch();
+
+    auto* service_row = new QHBoxLayout;
+    service_row->addWidget(ui::make_label(frame, QStringLiteral("Label1"), QStringLiteral("Service:")),
+                           0, Qt::AlignTop);
+    service_row->addWidget(txtsvc_, 1);
+
+    layout->addLayout(service_row);
+    layout->addWidget(Label5_);
+    layout->addLayout(every_row);
+    layout->addSpacing(4);
+}
+
+void frmServiceUpdate::build_choices(QWidget* frame, QVBoxLayout* layout) {
+    optservice_ = ui::make_option(frame, QStringLiteral("optservice"),
+                                  QStringLiteral("Service performed at:"));
+    txtdt_ = ui::make_box(frame, QStringLiteral("txtdt"), 8, 72);
+    txtmi_ = ui::make_box(frame, QStringLiteral("txtmi"), 7, 72);
+    optmi_ = ui::make_option(frame, QStringLiteral("optmi"),
+                             QStringLiteral("Wait until due by mileage"));
+    optdt_ =
+        ui::make_option(frame, QStringLiteral("optdt"), QStringLiteral("Wait until due by date"));
+    opti_ = ui::make_option(frame, QStringLiteral("opti"),
+                            QStringLiteral("Ignore/Reset to next due date/mileage"));
+    // The service's date and mileage sit under their option, indented.
+    auto* performed_row = new QHBoxLayout;
+    performed_row->addSpacing(24);
+    performed_row->addWidget(ui::make_label(frame, QStringLiteral("Label4"), QStringLiteral("Date:")));
+    performed_row->addWidget(txtdt_);
+    performed_row->addSpacing(8);
+    performed_row->addWidget(
+        ui::make_label(frame, QStringLiteral("Label6"), QStringLiteral("Mileage:")));
+    performed_row->addWidget(txtmi_);
+    performed_row->addStretch();
+
+    layout->addWidget(optservice_, 0, Qt::AlignLeft);
+    layout->addLayout(performed_row);
+    // Each option keeps its own width, so a click beside its text does not
+    // count as a click on it.
+    layout->addWidget(optmi_, 0, Qt::AlignLeft);
+    layout->addWidget(optdt_, 0, Qt::AlignLeft);
+    layout->addWidget(opti_, 0, Qt::AlignLeft);
+}
+
+QPushButton* frmServiceUpdate::build_buttons(QWidget* frame, QVBoxLayout* layout) {
+    Command1_ = ui::make_button(frame, QStringLiteral("Command1"), QStringLiteral("OK"));
+    auto* cancel = ui::make_button(frame, QStringLiteral("Command2"), QStringLiteral("Cancel"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Command1_);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
     set_default_button(Command1_);
     set_cancel_button(cancel);
-    set_check(txtdt_, [this] { return txtdt_Validate(); });
     connect(Command1_, &QPushButton::clicked, this, &frmServiceUpdate::Command1_Click);
     connect(cancel, &QPushButton::clicked, this, [this] { unload(); });
-    connect(txtsvc_, &QPlainTextEdit::textChanged, this, &frmServiceUpdate::limit_service_text);
-
-    set_size_twips(6600, 4200);
+    return cancel;
 }
 
 void frmServiceUpdate::on_load() {
@@ -209,19 +201,6 @@ bool frmServiceUpdate::txtdt_Validate() {
     return true;
 }
 
-void frmServiceUpdate::focus_box(QLineEdit* box) {
-    box->setFocus(Qt::OtherFocusReason);
-    box->selectAll();
-    // The box's own focus handling may undo the selection once the click
-    // that led here is over; select again then.
-    QPointer<QLineEdit> guard(box);
-    QTimer::singleShot(0, box, [guard] {
-        if (guard) {
-            guard->selectAll();
-        }
-    });
-}
-
 void frmServiceUpdate::Command1_Click() {
     SharedState& state = context().state;
     const ServiceChoice choice = optservice_->isChecked() ? ServiceChoice::Performed
@@ -249,7 +228,7 @@ void frmServiceUpdate::Command1_Click() {
                     break;
             }
             if (!go_on) {
-                focus_box(box);
+                keep_focus_in(box);
                 return;
             }
         }

@@ -4,6 +4,7 @@
 
 class QLabel;
 class QLineEdit;
+class QVBoxLayout;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -35,7 +36,10 @@ private:
     // Keeps the log text to one line of at most 60 characters.
     void limit_service_text();
     // Gives a box the focus with its whole text selected.
-    static void focus_box(QLineEdit* box);
+    // The window's parts, built once by the constructor.
+    void build_service_text(QWidget* frame, QVBoxLayout* layout);
+    void build_choices(QWidget* frame, QVBoxLayout* layout);
+    QPushButton* build_buttons(QWidget* frame, QVBoxLayout* layout);
 
     int item_ = 0;  // the item's position in svc_items
     QPlainTextEdit* txtsvc_;
