@@ -1,5 +1,6 @@
 #include "app/screens.h"
 
+#include "maintlog/maint_add.h"
 #include "maintlog/view_maint.h"
 #include "misc/about_box.h"
 #include "misc/help_viewer.h"
@@ -47,6 +48,7 @@ void register_screens(ui::FormRegistry& forms) {
     add<frmMainScreen>(forms, ScreenId::MainScreen);
     add<frmServiceUpdate>(forms, ScreenId::ServiceUpdate);
     add<frmviewmaint>(forms, ScreenId::ViewMaint);
+    add<frmmaintadd>(forms, ScreenId::MaintAdd);
 }
 
 }  // namespace mantivo
