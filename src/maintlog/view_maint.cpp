@@ -48,6 +48,9 @@ frmviewmaint::frmviewmaint(AppContext& context, ui::FormRegistry& registry)
         ui::make_frame(this, QStringLiteral("Frame1"), QStringLiteral("Maintenance Log"));
     grdmaint_ = new ui::Grid(frame);
     grdmaint_->setObjectName(QStringLiteral("grdmaint"));
+    // A click keeps the table where it is, as a grid of fixed columns does;
+    // the wide description column would otherwise jump into view.
+    grdmaint_->setAutoScroll(false);
 
     QGroupBox* range = ui::make_frame(frame, QStringLiteral("Frame2"), QStringLiteral("Range"));
     txtlorange_ = range_box(range, QStringLiteral("txtlorange"));
@@ -67,16 +70,16 @@ frmviewmaint::frmviewmaint(AppContext& context, ui::FormRegistry& registry)
     Command3_ = ui::make_button(frame, QStringLiteral("Command3"), QStringLiteral("Delete Entry"));
     Command2_ =
         ui::make_button(frame, QStringLiteral("Command2"), QStringLiteral("Return to Main Screen"));
-    auto* buttons = new QGridLayout;
-    buttons->setSpacing(4);
-    buttons->addWidget(Command1_, 0, 0);
-    buttons->addWidget(btnaddentry_, 0, 1);
-    buttons->addWidget(Command3_, 1, 0);
-    buttons->addWidget(Command2_, 1, 1);
-
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(range, 0, Qt::AlignBottom);
-    bottom->addLayout(buttons, 1);
+    // The range beside Print and Delete; Add and Return on the row below,
+    // each button wide enough for its caption.
+    auto* bottom = new QGridLayout;
+    bottom->setHorizontalSpacing(6);
+    bottom->setVerticalSpacing(4);
+    bottom->addWidget(range, 0, 0, 2, 1);
+    bottom->addWidget(Command1_, 0, 1);
+    bottom->addWidget(Command3_, 1, 1);
+    bottom->addWidget(btnaddentry_, 2, 0);
+    bottom->addWidget(Command2_, 2, 1);
 
     auto* frame_layout = new QVBoxLayout(frame);
     frame_layout->setContentsMargins(6, 4, 6, 6);
