@@ -1,5 +1,7 @@
 #include "app/screens.h"
 
+#include "maintlog/maint_add.h"
+#include "maintlog/view_maint.h"
 #include "misc/about_box.h"
 #include "misc/help_viewer.h"
 #include "misc/settings_dialog.h"
@@ -45,6 +47,8 @@ void register_screens(ui::FormRegistry& forms) {
     add_setup_screen(forms, ScreenId::MaintSetup5, 5);
     add<frmMainScreen>(forms, ScreenId::MainScreen);
     add<frmServiceUpdate>(forms, ScreenId::ServiceUpdate);
+    add<frmviewmaint>(forms, ScreenId::ViewMaint);
+    add<frmmaintadd>(forms, ScreenId::MaintAdd);
 }
 
 }  // namespace mantivo

@@ -144,11 +144,7 @@ ServiceItem updated_item(const ServiceItem& item, ServiceChoice choice,
 }
 
 MaintEntry service_log_entry(const PerformedValues& performed, const QString& text) {
-    return MaintEntry{date_to_ole(performed.date), performed.mileage, fixed_text(text)};
-}
-
-QString maintenance_log_file_name(const QString& car_file) {
-    return car_file + QStringLiteral(".log");
+    return make_maint_entry(performed.date, performed.mileage, text);
 }
 
 QString maintenance_log_write_failure_message() {
@@ -158,24 +154,20 @@ QString maintenance_log_write_failure_message() {
 
 bool post_service_entry(const DataDir& dir, const QString& car_file, const MaintEntry& entry,
                         QString& message) {
-    const auto path = dir.data_file(maintenance_log_file_name(car_file));
-    if (!path) {
-        qCWarning(lcMantivo) << "Service update: no log file name for" << car_file;
-        message = maintenance_log_write_failure_message();
-        return false;
-    }
-    if (record_file::count(*path) >= kMaxLogEntries) {
-        qCWarning(lcMantivo) << "Service update: the maintenance log is full:" << *path;
-        message = log_capacity_message();
-        return false;
-    }
     QString error;
-    if (!record_file::append_record(*path, encode_record(entry), kMaxLogEntries, error)) {
-        qCWarning(lcMantivo) << "Service update: appending to the maintenance log failed:" << error;
-        message = maintenance_log_write_failure_message();
-        return false;
+    switch (append_maint_entry(dir, car_file, entry, error)) {
+        case LogAppend::Written:
+            return true;
+        case LogAppend::Full:
+            qCWarning(lcMantivo) << "Service update:" << error;
+            message = log_capacity_message();
+            return false;
+        case LogAppend::Failed:
+            break;
     }
-    return true;
+    qCWarning(lcMantivo) << "Service update: posting to the maintenance log failed:" << error;
+    message = maintenance_log_write_failure_message();
+    return false;
 }
 
 ServiceRecorded record_service(SharedState& state, const DataDir& dir, int item,

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "store/data_dir.h"
+#include "store/maint_log_file.h"
 #include "store/records.h"
 #include "store/shared_state.h"
 
@@ -83,9 +84,6 @@ ServiceItem updated_item(const ServiceItem& item, ServiceChoice choice,
 // The maintenance log line of a performed service: its date, mileage and the
 // text cut or filled with blanks to 70 characters.
 MaintEntry service_log_entry(const PerformedValues& performed, const QString& text);
-
-// The maintenance log file of a vehicle: car_file + ".log".
-QString maintenance_log_file_name(const QString& car_file);
 
 // Appends the entry to the vehicle's maintenance log as record n + 1, after
 // the last record, creating a missing log. A full log (1500 entries) is

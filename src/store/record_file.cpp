@@ -94,7 +94,17 @@ bool append_record(const QString& path, const QByteArray& record, qint64 max_rec
         error = full_message;
         return false;
     }
-    return write_record(path, n + 1, record, error);
+    // A write cut off part way (a full disk) would leave a piece of a record
+    // behind the last one: the file is put back as it was then.
+    const FileMark before = mark(path);
+    if (write_record(path, n + 1, record, error)) {
+        return true;
+    }
+    QString undo_error;
+    if (!take_back(before, undo_error)) {
+        error += QStringLiteral("; ") + undo_error;
+    }
+    return false;
 }
 
 FileMark mark(const QString& path) {

@@ -43,6 +43,7 @@ bool write_record(const QString& path, qint64 record_number, const QByteArray& r
 
 // Append: writes the record as record n + 1, refusing when the file already
 // holds max_records records (no byte is written then; error is full_message).
+// A write that fails part way is taken back: the file is left as it was.
 bool append_record(const QString& path, const QByteArray& record, qint64 max_records,
                    QString& error, const QString& full_message = log_capacity_message());
 

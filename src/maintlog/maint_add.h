@@ -1,0 +1,40 @@
+#pragma once
+
+#include "ui/form.h"
+
+class QLineEdit;
+class QPushButton;
+
+namespace mantivo {
+
+// frmmaintadd: adds an entry by hand to the current vehicle's maintenance
+// log: a date no later than today, a mileage no higher than the vehicle's,
+// and a line of text. The entry goes after the log's last record; every way
+// out of the dialog brings the log viewer back, read afresh, so the entry
+// shows in its date place.
+class frmmaintadd : public ui::Form {
+    Q_OBJECT
+
+public:
+    frmmaintadd(AppContext& context, ui::FormRegistry& registry);
+
+    void on_load() override;
+    void on_unload() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool txtmaintdt_Validate();
+    void txtmaintdt_LostFocus();
+    bool txtmaintmi_Validate();
+    void cmdok_Click();
+
+    QLineEdit* txtmaintdt_;
+    QLineEdit* txtmaintmi_;
+    QLineEdit* txtmaintdesc_;
+    QPushButton* cmdok_;
+    QPushButton* cmdcancel_;
+};
+
+}  // namespace mantivo

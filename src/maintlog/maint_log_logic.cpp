@@ -1,0 +1,280 @@
+#include "maintlog/maint_log_logic.h"
+
+#include <QFileInfo>
+#include <utility>
+
+#include "store/exchange_sort.h"
+#include "store/input_checks.h"
+#include "store/maint_log_file.h"
+#include "store/ole_date.h"
+#include "store/values.h"
+
+namespace mantivo {
+
+void Swapdate(std::vector<MaintEntry>& log, int a, int b) {
+    std::swap(log[a], log[b]);
+}
+
+void sort_maint_log(std::vector<MaintEntry>& log, int count) {
+    exchange_sort(
+        1, count, [&log](int i) { return log[i].date > log[i + 1].date; },
+        [&log](int i) { Swapdate(log, i, i + 1); });
+}
+
+bool load_maint_log(SharedState& state, const DataDir& dir, QString& error) {
+    state.maint_count = 0;
+    const auto path = dir.data_file(maintenance_log_file_name(state.car_file));
+    if (path && !QFileInfo::exists(*path)) {
+        return true;  // a lost log holds no entries yet; the next entry creates it
+    }
+    QList<MaintEntry> entries;
+    if (!read_maint_log(dir, state.car_file, entries, error)) {
+        return false;
+    }
+    const int n = static_cast<int>(entries.size());
+    for (int k = 1; k <= n; ++k) {
+        state.maint_log[k] = entries[k - 1];
+    }
+    state.maint_count = n;
+    sort_maint_log(state.maint_log, n);
+    return true;
+}
+
+QDate read_box_date(const QString& text) {
+    const DateFieldResult result = check_date_field(text);
+    return result.ok ? result.date : QDate();
+}
+
+QDate entry_date(const MaintEntry& entry) {
+    return ole_to_date(entry.date);
+}
+
+QString entry_date_text(const MaintEntry& entry) {
+    const QDate date = entry_date(entry);
+    return date.isValid() ? short_date(date) : QString();
+}
+
+namespace {
+
+QString grid_format(int description_blanks) {
+    return QStringLiteral("<DATE") + QString(9, QLatin1Char(' ')) + QStringLiteral("|<MILEAGE") +
+           QString(6, QLatin1Char(' ')) + QStringLiteral("|<DESCRIPTION") +
+           QString(description_blanks, QLatin1Char(' '));
+}
+
+}  // namespace
+
+QString load_grid_format() {
+    return grid_format(95);
+}
+QString refill_grid_format() {
+    return grid_format(75);
+}
+
+QList<int> positions_in_range(const std::vector<MaintEntry>& log, int count, QDate lo, QDate hi) {
+    QList<int> positions;
+    if (!lo.isValid() || !hi.isValid()) {
+        return positions;
+    }
+    for (int i = 1; i <= count; ++i) {
+        const QDate d = entry_date(log[i]);
+        if (d.isValid() && lo <= d && d <= hi) {
+            positions.append(i);
+        }
+    }
+    return positions;
+}
+
+RangeFill update_maint_range(const std::vector<MaintEntry>& log, int cnt, const QString& lo_text,
+                             const QString& hi_text, bool& range_widen) {
+    RangeFill fill;
+    fill.lo = read_box_date(lo_text);
+    fill.hi = read_box_date(hi_text);
+    if (cnt < 1) {
+        return fill;
+    }
+    const QDate e = entry_date(log[cnt]);
+    if (e.isValid() && fill.hi.isValid() && fill.hi < e && range_widen) {
+        fill.hi = e;
+        fill.hi_widened = true;
+        range_widen = false;
+    } else if (e.isValid() && fill.lo.isValid() && e < fill.lo && range_widen) {
+        fill.lo = e;
+        fill.lo_widened = true;
+        range_widen = false;
+    }
+    fill.positions = positions_in_range(log, cnt, fill.lo, fill.hi);
+    return fill;
+}
+
+RefreshOutcome refresh_outcome(const std::vector<MaintEntry>& log, int count,
+                               const QString& lo_text, const QString& hi_text) {
+    using Step = RefreshOutcome::Step;
+    // A single entry is its own range; a log without entries has none.
+    if (count <= 1) {
+        return {};
+    }
+    const QDate first = entry_date(log[1]);
+    const QDate last = entry_date(log[count]);
+    const QDate lo = read_box_date(lo_text);
+    if (!lo.isValid()) {
+        return {Step::Refuse, invalid_date_message(), true};
+    }
+    if (lo.month() != first.month() && lo < first) {
+        return {Step::Refuse,
+                QStringLiteral("First date is invalid. Too far back! You don't have records that "
+                               "old. "),
+                true};
+    }
+    if (lo > last) {
+        return {Step::Refuse,
+                QStringLiteral("First date is invalid. Too far forward. You don't have records "
+                               "for that date!"),
+                true};
+    }
+    const QDate hi = read_box_date(hi_text);
+    if (!hi.isValid()) {
+        return {Step::Refuse, invalid_date_message(), false};
+    }
+    if (hi < first) {
+        return {Step::Refuse,
+                QStringLiteral("Second date is invalid. Too far back! You don't have records that "
+                               "old. "),
+                false};
+    }
+    if (hi > last && hi.month() != last.month()) {
+        return {Step::Refuse,
+                QStringLiteral("Second date is invalid. Too far forward. You don't have records "
+                               "for that date!"),
+                false};
+    }
+    return {Step::Refill, QString(), true};
+}
+
+DeleteOutcome delete_outcome(bool row_clicked, int row, int count,
+                             const QList<int>& row_positions) {
+    using Step = DeleteOutcome::Step;
+    if (!row_clicked || row < 1 || row > count || row > row_positions.size()) {
+        return {Step::Refuse, QStringLiteral("Error: No item selected to delete"), 0};
+    }
+    const int position = row_positions[row - 1];
+    if (position == 1) {
+        return {Step::Refuse, QStringLiteral("Error: You can't delete the first entry!"), 0};
+    }
+    return {Step::Ask, maint_delete_question(), position};
+}
+
+QList<MaintEntry> entries_without(const std::vector<MaintEntry>& log, int count, int position) {
+    QList<MaintEntry> entries;
+    for (int i = 1; i <= count; ++i) {
+        if (i != position) {
+            entries.append(log[i]);
+        }
+    }
+    return entries;
+}
+
+void remove_position(std::vector<MaintEntry>& log, int& count, int position) {
+    if (position < 1 || position > count) {
+        return;
+    }
+    for (int i = position; i < count; ++i) {
+        log[i] = std::move(log[i + 1]);
+    }
+    log[count] = MaintEntry{};
+    --count;
+}
+
+QString maint_load_failure_message() {
+    return QStringLiteral(
+        "Fatal Error: could not access log file. You may need to restore from backup.");
+}
+
+QString maint_print_failure_message() {
+    return QStringLiteral(
+        "Fatal Error: Cannot access log file, or printer is unavailable or not ready.");
+}
+
+QString maint_delete_question() {
+    return QStringLiteral("Are you sure you want to delete the selected entry?");
+}
+
+QString maint_delete_done_message() {
+    return QStringLiteral(
+        "Deletion completed. Maintenance log may not be accurate until the program is "
+        "restarted.");
+}
+
+QString maint_delete_failure_message() {
+    return QStringLiteral(
+        "Error. Could not write to the maintenance log file. The entry was not deleted.");
+}
+
+QString printer_ready_question() {
+    return QStringLiteral("Make sure printer is ready to print, then press OK");
+}
+
+QString maint_date_refusal(const QString& text, QDate today, QString& date_text) {
+    const DateFieldResult result = check_date_field(text);
+    if (!result.ok) {
+        return invalid_date_message();
+    }
+    date_text = result.text;
+    if (result.date > today) {
+        return QStringLiteral("Invalid Date! Can't be greater than current date!");
+    }
+    return {};
+}
+
+QString maint_mileage_refusal(const QString& text, qint32 setup_cur_mi) {
+    if (!is_digits_only(text)) {
+        return QStringLiteral("Invalid Input. No commas, periods, or non-numeric data allowed.");
+    }
+    if (leading_number(text) > setup_cur_mi) {
+        return QStringLiteral("Invalid mileage. Cannot be greater than current mileage.");
+    }
+    return {};
+}
+
+std::optional<QString> maint_date_rewritten(const QString& text) {
+    const DateFieldResult result = check_date_field(text);
+    if (!result.ok) {
+        return std::nullopt;
+    }
+    return result.text;
+}
+
+bool is_old_entry_date(QDate date, QDate today) {
+    return date < add_months(today, -2);
+}
+
+bool is_far_mileage(double mileage, qint32 cur_mi) {
+    return mileage > double(cur_mi) + 1000 || mileage < double(cur_mi) - 1000;
+}
+
+QString old_date_question() {
+    return QStringLiteral("You entered an old date. Are you sure this is correct?");
+}
+
+QString far_mileage_question() {
+    return QStringLiteral("You entered a substantially higher or lower mileage. Is this correct?");
+}
+
+QString add_entry_failure_message() {
+    return QStringLiteral(
+        "Fatal error: could not open log file. You may need to restore from backup.");
+}
+
+QString date_lost_focus_message() {
+    return QStringLiteral("Error. You entered the date in an invalid format. Use mm-dd-yy.");
+}
+
+std::optional<MaintEntry> new_maint_entry(QDate date, double mileage, const QString& text) {
+    const std::optional<qint32> whole = to_int32(mileage);
+    if (!whole || !date.isValid()) {
+        return std::nullopt;
+    }
+    return make_maint_entry(date, *whole, text);
+}
+
+}  // namespace mantivo

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <vector>
+
+#include "store/records.h"
+#include "ui/printer.h"
+
+namespace mantivo {
+
+// The printed maintenance log: a left margin of 8 columns, the 12-point title
+// with today's date, then in 10 points the heading, a line of 123 dashes, one
+// line for each entry of positions 1..count whose date lies from lo to hi
+// (both inclusive), and the dashes again. The description follows three
+// blank columns into the third print zone, in the heading and in every line.
+void lay_out_maint_report(ui::ReportPrinter& printer, QDate today,
+                          const std::vector<MaintEntry>& log, int count, QDate lo, QDate hi);
+
+// A mileage as the report prints a number: a blank where a plus sign would
+// stand, the digits, a blank after them.
+QString report_number(qint32 value);
+
+}  // namespace mantivo

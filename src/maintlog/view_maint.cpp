@@ -1,0 +1,279 @@
+#include "maintlog/view_maint.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "maintlog/maint_log_logic.h"
+#include "maintlog/maint_report.h"
+#include "nav/routes.h"
+#include "store/app_context.h"
+#include "store/input_checks.h"
+#include "store/log.h"
+#include "store/maint_log_file.h"
+#include "store/values.h"
+#include "ui/controls.h"
+#include "ui/grid.h"
+#include "ui/message_box.h"
+#include "ui/printer.h"
+
+namespace mantivo {
+namespace {
+
+const QString kPdfTitle = QStringLiteral("Mantivo Maintenance Log");
+
+QLineEdit* range_box(QWidget* parent, const QString& name) {
+    QLineEdit* box = ui::make_box(parent, name, 8, 64);
+    QFont small = box->font();
+    small.setFamilies({QStringLiteral("Arial"), small.family()});
+    small.setPointSizeF(7.2);
+    box->setFont(small);
+    return box;
+}
+
+}  // namespace
+
+frmviewmaint::frmviewmaint(AppContext& context, ui::FormRegistry& registry)
+    : Form(context, registry, QStringLiteral("frmviewmaint")) {
+    setWindowTitle(QStringLiteral("Mantivo 1.0"));
+    set_border(ui::Border::Fixed);
+    set_close_on_deactivate(true);
+    set_holds_vehicle(true);
+
+    QGroupBox* frame =
+        ui::make_frame(this, QStringLiteral("Frame1"), QStringLiteral("Maintenance Log"));
+    grdmaint_ = new ui::Grid(frame);
+    grdmaint_->setObjectName(QStringLiteral("grdmaint"));
+    // A click keeps the table where it is, as a grid of fixed columns does;
+    // the wide description column would otherwise jump into view.
+    grdmaint_->setAutoScroll(false);
+
+    QGroupBox* range = ui::make_frame(frame, QStringLiteral("Frame2"), QStringLiteral("Range"));
+    txtlorange_ = range_box(range, QStringLiteral("txtlorange"));
+    txthirange_ = range_box(range, QStringLiteral("txthirange"));
+    btnrefresh_ = ui::make_button(range, QStringLiteral("btnrefresh"), QStringLiteral("Refresh"));
+    auto* range_row = new QHBoxLayout(range);
+    range_row->setContentsMargins(6, 2, 6, 4);
+    range_row->addWidget(txtlorange_);
+    range_row->addWidget(ui::make_label(range, QStringLiteral("Label1"), QStringLiteral("to")));
+    range_row->addWidget(txthirange_);
+    range_row->addWidget(btnrefresh_);
+
+    Command1_ =
+        ui::make_button(frame, QStringLiteral("Command1"), QStringLiteral("Print Maintenance Log"));
+    btnaddentry_ = ui::make_button(frame, QStringLiteral("btnaddentry"),
+                                   QStringLiteral("Add entry to Maintenance Log"));
+    Command3_ = ui::make_button(frame, QStringLiteral("Command3"), QStringLiteral("Delete Entry"));
+    Command2_ =
+        ui::make_button(frame, QStringLiteral("Command2"), QStringLiteral("Return to Main Screen"));
+    // The range beside Print and Delete; Add and Return on the row below,
+    // each button wide enough for its caption.
+    auto* bottom = new QGridLayout;
+    bottom->setHorizontalSpacing(6);
+    bottom->setVerticalSpacing(4);
+    bottom->addWidget(range, 0, 0, 2, 1);
+    bottom->addWidget(Command1_, 0, 1);
+    bottom->addWidget(Command3_, 1, 1);
+    bottom->addWidget(btnaddentry_, 2, 0);
+    bottom->addWidget(Command2_, 2, 1);
+
+    auto* frame_layout = new QVBoxLayout(frame);
+    frame_layout->setContentsMargins(6, 4, 6, 6);
+    frame_layout->addWidget(grdmaint_, 1);
+    frame_layout->addLayout(bottom);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 4, 6, 6);
+    layout->addWidget(frame);
+
+    setTabOrder(Command2_, grdmaint_);
+    setTabOrder(grdmaint_, txtlorange_);
+    setTabOrder(txtlorange_, txthirange_);
+    setTabOrder(txthirange_, btnrefresh_);
+    setTabOrder(btnrefresh_, Command1_);
+    setTabOrder(Command1_, btnaddentry_);
+    setTabOrder(btnaddentry_, Command3_);
+
+    set_default_button(Command2_);
+    set_check(txtlorange_, [this] { return range_box_Validate(txtlorange_); });
+    set_check(txthirange_, [this] { return range_box_Validate(txthirange_); });
+    connect(grdmaint_, &ui::Grid::row_clicked, this,
+            [this] { this->context().state.maint_row_clicked = true; });
+    connect(btnrefresh_, &QPushButton::clicked, this, &frmviewmaint::btnrefresh_Click);
+    connect(Command1_, &QPushButton::clicked, this, &frmviewmaint::Command1_Click);
+    connect(btnaddentry_, &QPushButton::clicked, this, &frmviewmaint::btnaddentry_Click);
+    connect(Command3_, &QPushButton::clicked, this, &frmviewmaint::Command3_Click);
+    connect(Command2_, &QPushButton::clicked, this, [this] { unload(); });
+
+    set_size_twips(7440, 5052);
+}
+
+void frmviewmaint::on_load() {
+    SharedState& state = context().state;
+    state.maint_row_clicked = false;
+    grdmaint_->set_format(load_grid_format());
+    grdmaint_->set_rows(1);
+    row_positions_.clear();
+    Command2_->setFocus(Qt::OtherFocusReason);
+
+    QString error;
+    if (!load_maint_log(state, context().dir, error)) {
+        qCWarning(lcMantivo) << "Maintenance log viewer: reading the log failed:" << error;
+        ui::MessageBoxes::error(this, maint_load_failure_message());
+        return;
+    }
+    const int count = state.maint_count;
+    grdmaint_->set_rows(count + 1);
+    for (int i = 1; i <= count; ++i) {
+        show_row(i, i);
+    }
+    // A log without any record has no range to show.
+    if (count >= 1) {
+        txtlorange_->setText(entry_date_text(state.maint_log[1]));
+        txthirange_->setText(entry_date_text(state.maint_log[count]));
+    }
+}
+
+void frmviewmaint::show_row(int row, int position) {
+    const MaintEntry& entry = context().state.maint_log[position];
+    grdmaint_->set_text(row, 0, entry_date_text(entry));
+    grdmaint_->set_text(row, 1, QString::number(entry.mileage));
+    grdmaint_->set_text(row, 2, entry.text);
+    if (row_positions_.size() < row) {
+        row_positions_.resize(row);
+    }
+    row_positions_[row - 1] = position;
+}
+
+void frmviewmaint::Swapdate(int a, int b) {
+    mantivo::Swapdate(context().state.maint_log, a, b);
+}
+
+void frmviewmaint::showEvent(QShowEvent* event) {
+    Form::showEvent(event);
+    Paint();
+}
+
+void frmviewmaint::Paint() {
+    SharedState& state = context().state;
+    if (state.add_from_viewer) {
+        update_maint(state.maint_count, txtlorange_->text(), txthirange_->text());
+        state.add_from_viewer = false;
+    }
+}
+
+void frmviewmaint::update_maint(int cnt, const QString& lo, const QString& hi) {
+    SharedState& state = context().state;
+    grdmaint_->clear_cells();
+    const RangeFill fill = update_maint_range(state.maint_log, cnt, lo, hi, state.range_widen);
+    if (fill.hi_widened) {
+        txthirange_->setText(short_date(fill.hi));
+    }
+    if (fill.lo_widened) {
+        txtlorange_->setText(short_date(fill.lo));
+    }
+    grdmaint_->set_format(refill_grid_format());
+    grdmaint_->set_rows(state.maint_count + 1);
+    row_positions_.clear();
+    int row = 0;
+    for (const int position : fill.positions) {
+        show_row(++row, position);
+    }
+}
+
+bool frmviewmaint::range_box_Validate(QLineEdit* box) {
+    const DateFieldResult result = check_date_field(box->text());
+    if (!result.ok) {
+        return refuse(box, invalid_date_message());
+    }
+    box->setText(result.text);
+    return true;
+}
+
+void frmviewmaint::btnrefresh_Click() {
+    const SharedState& state = context().state;
+    const RefreshOutcome outcome = refresh_outcome(state.maint_log, state.maint_count,
+                                                   txtlorange_->text(), txthirange_->text());
+    switch (outcome.step) {
+        case RefreshOutcome::Step::Nothing:
+            break;
+        case RefreshOutcome::Step::Refuse:
+            refuse(outcome.start_box ? txtlorange_ : txthirange_, outcome.message);
+            break;
+        case RefreshOutcome::Step::Refill:
+            update_maint(state.maint_count, txtlorange_->text(), txthirange_->text());
+            break;
+    }
+}
+
+void frmviewmaint::Command1_Click() {
+    const SharedState& state = context().state;
+    const QDate lo = read_box_date(txtlorange_->text());
+    const QDate hi = read_box_date(txthirange_->text());
+    if (!lo.isValid() || !hi.isValid()) {
+        qCWarning(lcMantivo) << "Maintenance log report: the range" << txtlorange_->text()
+                             << txthirange_->text() << "is no date range";
+        ui::MessageBoxes::error(this, maint_print_failure_message());
+        return;
+    }
+    if (!ui::MessageBoxes::ask_ok_cancel(this, printer_ready_question())) {
+        return;
+    }
+    const QDate today = context().clock->today();
+    QString error;
+    const ui::PrintOutcome outcome = ui::print_report(
+        this, kPdfTitle, today,
+        [&](ui::ReportPrinter& printer) {
+            lay_out_maint_report(printer, today, state.maint_log, state.maint_count, lo, hi);
+        },
+        error);
+    if (outcome == ui::PrintOutcome::Failed) {
+        qCWarning(lcMantivo) << "Maintenance log report could not be printed:" << error;
+        ui::MessageBoxes::error(this, maint_print_failure_message());
+    }
+}
+
+void frmviewmaint::btnaddentry_Click() {
+    // The dialog brings this window back, read afresh, when it closes.
+    nav::open_maint_add(forms(), true);
+    unload();
+}
+
+void frmviewmaint::Command3_Click() {
+    SharedState& state = context().state;
+    const int row = grdmaint_->current_row();
+    const DeleteOutcome outcome =
+        delete_outcome(state.maint_row_clicked, row, state.maint_count, row_positions_);
+    if (outcome.step == DeleteOutcome::Step::Refuse) {
+        ui::MessageBoxes::warning(this, outcome.message);
+        return;
+    }
+    if (!ui::MessageBoxes::ask_yes_no(this, outcome.message)) {
+        return;
+    }
+    // The file first: when it cannot be rewritten, nothing changes anywhere.
+    QString error;
+    if (!rewrite_maint_log(context().dir, state.car_file,
+                           entries_without(state.maint_log, state.maint_count, outcome.position),
+                           error)) {
+        qCWarning(lcMantivo) << "Maintenance log: deleting an entry failed:" << error;
+        ui::MessageBoxes::error(this, maint_delete_failure_message());
+        return;
+    }
+    remove_position(state.maint_log, state.maint_count, outcome.position);
+    grdmaint_->remove_row(row);
+    row_positions_.removeAt(row - 1);
+    for (int& position : row_positions_) {
+        if (position > outcome.position) {
+            --position;
+        }
+    }
+    state.maint_row_clicked = false;
+    ui::MessageBoxes::warning(this, maint_delete_done_message());
+}
+
+}  // namespace mantivo

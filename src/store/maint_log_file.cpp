@@ -1,0 +1,62 @@
+#include "store/maint_log_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "store/ole_date.h"
+#include "store/record_file.h"
+
+namespace mantivo {
+namespace {
+
+bool log_path(const DataDir& dir, const QString& car_file, QString& path, QString& error) {
+    const auto file = dir.data_file(maintenance_log_file_name(car_file));
+    if (!file) {
+        error = QStringLiteral("\"%1\" is no file name the data folder can hold.")
+                    .arg(maintenance_log_file_name(car_file));
+        return false;
+    }
+    path = *file;
+    return true;
+}
+
+}  // namespace
+
+QString maintenance_log_file_name(const QString& car_file) {
+    return car_file + QStringLiteral(".log");
+}
+
+MaintEntry make_maint_entry(QDate date, qint32 mileage, const QString& text) {
+    return MaintEntry{date_to_ole(date), mileage, fixed_text(text)};
+}
+
+bool read_maint_log(const DataDir& dir, const QString& car_file, QList<MaintEntry>& out,
+                    QString& error) {
+    QString path;
+    return log_path(dir, car_file, path, error) &&
+           record_file::read_all(path, kMaxLogEntries, out, error);
+}
+
+LogAppend append_maint_entry(const DataDir& dir, const QString& car_file, const MaintEntry& entry,
+                             QString& error) {
+    QString path;
+    if (!log_path(dir, car_file, path, error)) {
+        return LogAppend::Failed;
+    }
+    if (record_file::count(path) >= kMaxLogEntries) {
+        error = log_capacity_message();
+        return LogAppend::Full;
+    }
+    return record_file::append_record(path, encode_record(entry), kMaxLogEntries, error)
+               ? LogAppend::Written
+               : LogAppend::Failed;
+}
+
+bool rewrite_maint_log(const DataDir& dir, const QString& car_file,
+                       const QList<MaintEntry>& entries, QString& error) {
+    QString path;
+    return log_path(dir, car_file, path, error) &&
+           record_file::rewrite_all_records(path, entries, error);
+}
+
+}  // namespace mantivo
