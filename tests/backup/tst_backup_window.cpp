@@ -172,6 +172,24 @@ private slots:
         QVERIFY(registry->find<frmSelectCar>() != nullptr);
     }
 
+    void save_settings_that_cannot_be_written_keeps_the_window() {
+        const QByteArray before = bkinfo("/old/b", "/old/MNVDATA", "2020-02-02", "30");
+        work->write_data(kBackupInfoFile, before);
+        auto* form = open();
+        type_into(box(form, "txtdir"), "/new/b");
+        {
+            FileSizeLimit limit(8);
+            QVERIFY2(limit.active(), "could not lower the file size limit");
+            click(button(form, "Command3"));
+        }
+        QCOMPARE(answerer->texts(),
+                 QStringList{"Error: Could not save the backup settings in bkinfo.dat. Nothing "
+                             "was changed."});
+        QCOMPARE(answerer->shown().first().icon, ui::MsgIcon::Error);
+        QCOMPARE(work->read_data(kBackupInfoFile), before);
+        QVERIFY(registry->find<frmBackup>() == form);
+    }
+
     void save_settings_then_backup_now() {
         work->write_data("Blueedan", "items");
         const QString target = home_->path() + "/MNVBACKUP";
