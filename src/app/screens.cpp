@@ -1,5 +1,6 @@
 #include "app/screens.h"
 
+#include "backup/backup_window.h"
 #include "maintlog/maint_add.h"
 #include "maintlog/view_maint.h"
 #include "misc/about_box.h"
@@ -47,6 +48,7 @@ void register_screens(ui::FormRegistry& forms) {
     add_setup_screen(forms, ScreenId::MaintSetup5, 5);
     add<frmMainScreen>(forms, ScreenId::MainScreen);
     add<frmServiceUpdate>(forms, ScreenId::ServiceUpdate);
+    add<frmBackup>(forms, ScreenId::Backup);
     add<frmviewmaint>(forms, ScreenId::ViewMaint);
     add<frmmaintadd>(forms, ScreenId::MaintAdd);
 }

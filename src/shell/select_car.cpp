@@ -11,6 +11,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "backup/backup_copy.h"
+#include "backup/backup_info.h"
+#include "backup/backup_reminder.h"
+#include "backup/path_rules.h"
 #include "nav/routes.h"
 #include "store/app_context.h"
 #include "store/log.h"
@@ -132,9 +136,8 @@ frmSelectCar::frmSelectCar(AppContext& context, ui::FormRegistry& registry)
             [this] { nav::show_help(forms(), QStringLiteral("select.txt")); });
     connect(about, &QPushButton::clicked, this, [this] { nav::show_about(forms()); });
     connect(exit, &QPushButton::clicked, this, &frmSelectCar::Command5_Click);
-    // Backup and restore arrive with the backup window.
-    backup->setEnabled(false);
-    restore->setEnabled(false);
+    connect(backup, &QPushButton::clicked, this, [this] { nav::open_backup(forms(), false); });
+    connect(restore, &QPushButton::clicked, this, &frmSelectCar::Command6_Click);
 
     auto* clock_timer = new QTimer(this);
     connect(clock_timer, &QTimer::timeout, this, &frmSelectCar::update_clock);
@@ -300,10 +303,74 @@ void frmSelectCar::Command2_Click() {
 }
 
 void frmSelectCar::Command5_Click() {
-    // Until the backup reminder exists no backup is ever due here.
-    context().state.backup_wanted = false;
+    const ReminderResult reminder = backup_reminder(context().dir, *context().clock);
+    if (reminder.corrupt) {
+        ui::MessageBoxes::error(this, corrupt_backup_info_message());
+    }
+    if (reminder.due) {
+        // The route records backup_wanted, so leaving the backup window ends
+        // the program.
+        nav::open_backup(forms(), true);
+        return;
+    }
     forms().unload_all_except(this);
     ui::end_program();
+}
+
+void frmSelectCar::Command6_Click() {
+    // A setup screen still open would later write its items over the
+    // restored files.
+    if (refuse_while_vehicle_in_use()) {
+        return;
+    }
+    // A backup profile that cannot be read counts as missing.
+    const BackupInfoResult read = read_backup_info(context().dir);
+    if (read.status != BackupInfoRead::Read) {
+        if (read.status == BackupInfoRead::Unreadable) {
+            qCWarning(lcMantivo) << "Restore:" << read.error;
+        }
+        ui::MessageBoxes::note(
+            this,
+            QStringLiteral(
+                "Your backup profile is missing or has been deleted. To restore your data, press "
+                "the 'Backup' button, and enter the restore path. (If you used the default path, "
+                "you won't need to make any changes). Then, press the 'Save Settings' button and "
+                "'Exit Backup.' The settings will be saved. Then, press the 'Restore' button again "
+                "to restore your backup."));
+        return;
+    }
+    const QString& from = read.info.backup_dir;
+    if (asks_for_disk(native_path_rules(), from) &&
+        !ui::MessageBoxes::ask_ok_cancel(
+            this, QStringLiteral("Please insert your restore disk in the drive. If the restore "
+                                 "fails, check your backup settings. Files are restored to the "
+                                 "directory specified in the backup settings. Press OK to "
+                                 "continue."))) {
+        return;
+    }
+    if (!can_enter_folder(from)) {
+        qCWarning(lcMantivo) << "Restore: cannot enter" << from;
+        ui::MessageBoxes::warning(
+            this, QStringLiteral("Error: Restore failed. Could not access restore disk."));
+        return;
+    }
+    QString error;
+    if (!restore_files(from, read.info.data_dir, error)) {
+        qCWarning(lcMantivo) << "Restore:" << error;
+        ui::MessageBoxes::warning(
+            this, QStringLiteral("Error: Restore failed. Could not copy backup files. Try manually "
+                                 "restoring the files from the backup disk to the /MNVDATA "
+                                 "directory."));
+        return;
+    }
+    ui::MessageBoxes::information(
+        this,
+        QStringLiteral("Restore completed successfully. Please exit and restart the program."));
+    // The vehicle list is read afresh, so that a deletion before the restart
+    // does not write the list of before the restore over the restored one.
+    ui::FormRegistry& registry = forms();
+    unload();
+    nav::show_selection_screen(registry);
 }
 
 }  // namespace mantivo

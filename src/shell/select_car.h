@@ -32,6 +32,7 @@ private:
     void Command1_Click();
     void Command2_Click();
     void Command5_Click();
+    void Command6_Click();
     void update_clock();
     // True (after telling the user) while a setup screen works on the vehicle.
     bool refuse_while_vehicle_in_use();

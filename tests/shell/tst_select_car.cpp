@@ -274,6 +274,8 @@ private slots:
     }
 
     void exit_program_closes_the_other_windows_and_ends() {
+        // No backup is due: the reminder is off.
+        work->write_data(kBackupInfoFile, "\"/b\",\"/w/MNVDATA\",#2024-06-15#,\"0\"\r\n");
         auto* form = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
         child<QPushButton>(form, "cmdsettings")->click();
         child<QPushButton>(form, "Command5")->click();

@@ -304,6 +304,38 @@ private slots:
         QVERIFY(registry->find<PassingForm>() == passing);
     }
 
+    void real_box_gives_the_button_pressed_data() {
+        QTest::addColumn<ui::MsgButtons>("buttons");
+        QTest::addColumn<int>("pressed");  // a QMessageBox::StandardButton
+        QTest::addColumn<ui::MsgAnswer>("answer");
+        QTest::newRow("OK of OK/Cancel") << ui::MsgButtons::OkCancel << int(QMessageBox::Ok)
+                                         << ui::MsgAnswer::Ok;
+        QTest::newRow("Cancel") << ui::MsgButtons::OkCancel << int(QMessageBox::Cancel)
+                                << ui::MsgAnswer::Cancel;
+        QTest::newRow("Yes") << ui::MsgButtons::YesNo << int(QMessageBox::Yes) << ui::MsgAnswer::Yes;
+        QTest::newRow("No") << ui::MsgButtons::YesNo << int(QMessageBox::No) << ui::MsgAnswer::No;
+    }
+
+    void real_box_gives_the_button_pressed() {
+        QFETCH(ui::MsgButtons, buttons);
+        QFETCH(int, pressed);
+        QFETCH(ui::MsgAnswer, answer);
+        answerer.reset();
+        bool box_seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            box_seen = box != nullptr;
+            if (box) {
+                box->button(QMessageBox::StandardButton(pressed))->click();
+            }
+        });
+        const ui::MsgAnswer given =
+            ui::MessageBoxes::show(nullptr, QStringLiteral("Go on?"), ui::MsgIcon::None, buttons);
+        answerer = std::make_unique<ScriptedAnswerer>();
+        QVERIFY(box_seen);
+        QCOMPARE(given, answer);
+    }
+
     void refused_close_keeps_the_form_open() {
         QPointer<StubbornForm> form = registry->show_unlisted<StubbornForm>();
         QVERIFY(QTest::qWaitForWindowExposed(form));
