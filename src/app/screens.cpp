@@ -1,5 +1,6 @@
 #include "app/screens.h"
 
+#include "fuel/mileage_update.h"
 #include "misc/about_box.h"
 #include "misc/help_viewer.h"
 #include "misc/settings_dialog.h"
@@ -45,6 +46,7 @@ void register_screens(ui::FormRegistry& forms) {
     add_setup_screen(forms, ScreenId::MaintSetup5, 5);
     add<frmMainScreen>(forms, ScreenId::MainScreen);
     add<frmServiceUpdate>(forms, ScreenId::ServiceUpdate);
+    add<frmmiupdate>(forms, ScreenId::MileageUpdate);
 }
 
 }  // namespace mantivo
