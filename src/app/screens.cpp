@@ -1,6 +1,7 @@
 #include "app/screens.h"
 
 #include "fuel/mileage_update.h"
+#include "fuel/view_gas.h"
 #include "misc/about_box.h"
 #include "misc/help_viewer.h"
 #include "misc/settings_dialog.h"
@@ -47,6 +48,7 @@ void register_screens(ui::FormRegistry& forms) {
     add<frmMainScreen>(forms, ScreenId::MainScreen);
     add<frmServiceUpdate>(forms, ScreenId::ServiceUpdate);
     add<frmmiupdate>(forms, ScreenId::MileageUpdate);
+    add<frmviewgas>(forms, ScreenId::ViewGas);
 }
 
 }  // namespace mantivo
