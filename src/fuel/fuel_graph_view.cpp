@@ -101,8 +101,11 @@ void draw_gas_graph(QPainter& painter, const GasGraph& graph, const QRectF& targ
 
     // Time labels, each centred under its column (or point), inside the frame.
     const int labels = int(graph.time_texts.size());
+    // A little narrower than the column gap, so the last label keeps clear
+    // of the frame and neighbours keep clear of each other.
     const double column_room =
-        (labels > 10 ? (kLastColumn - kFirstColumn) / double(labels - 1) : double(kColumnGap)) *
+        ((labels > 10 ? (kLastColumn - kFirstColumn) / double(labels - 1) : double(kColumnGap)) -
+         30) *
         map.scale();
     painter.setFont(label_font(map, column_room, QStringLiteral("00-00-00")));
     for (int k = 1; k <= labels; ++k) {

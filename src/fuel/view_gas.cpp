@@ -104,7 +104,7 @@ frmviewgas::frmviewgas(AppContext& context, ui::FormRegistry& registry)
     connect(print, &QPushButton::clicked, this, &frmviewgas::Command1_Click);
     connect(back, &QPushButton::clicked, this, [this] { unload(); });
 
-    set_size_twips(10200, 5700);
+    set_size_twips(11400, 5700);
 }
 
 const GasGraph& frmviewgas::graph() const {

@@ -44,6 +44,8 @@ MsgAnswer MessageBoxes::show(QWidget* parent, const QString& text, MsgIcon icon,
             break;
     }
     switch (box.exec()) {
+        case QMessageBox::Ok:
+            return MsgAnswer::Ok;
         case QMessageBox::Yes:
             return MsgAnswer::Yes;
         case QMessageBox::No:

@@ -283,6 +283,10 @@ bool write_report_pdf(const QString& path, const QString& title, const PrintedRe
         error = QStringLiteral("Could not write %1.").arg(path);
         return false;
     }
+    // The temporary file is private to its owner; the report is an ordinary
+    // file of the user's.
+    QFile::setPermissions(part.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ReadGroup | QFileDevice::ReadOther);
     // rename() puts the finished file in place in one step, over an older one.
     if (std::rename(QFile::encodeName(part.fileName()).constData(),
                     QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {

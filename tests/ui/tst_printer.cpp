@@ -1,7 +1,11 @@
 // The printer layer: texts laid out in print zones and positioning steps,
 // the page breaks with the heading again on every page, and the PDF file
 // written on a system without a printer.
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -64,6 +68,32 @@ private slots:
         ui::set_report_recorder(nullptr);
         ui::set_pdf_file_chooser(nullptr);
         ui::set_system_printer_ignored(false);
+    }
+
+    // Every report starts with the OK/Cancel question; a real box answered
+    // with its OK button must go on to print.
+    void the_printer_question_answered_ok_goes_on_data() {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("go_on");
+        QTest::newRow("OK") << int(QMessageBox::Ok) << true;
+        QTest::newRow("Cancel") << int(QMessageBox::Cancel) << false;
+    }
+
+    void the_printer_question_answered_ok_goes_on() {
+        QFETCH(int, button);
+        QFETCH(bool, go_on);
+        bool pressed = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box && box->button(QMessageBox::StandardButton(button))) {
+                box->button(QMessageBox::StandardButton(button))->click();
+                pressed = true;
+            }
+        });
+        QCOMPARE(ui::MessageBoxes::ask_ok_cancel(
+                     nullptr, QStringLiteral("Make sure printer is ready to print, then press OK")),
+                 go_on);
+        QVERIFY(pressed);
     }
 
     void lays_texts_into_zones_and_steps_data() {
@@ -184,6 +214,8 @@ private slots:
         const QByteArray pdf = read_file(path);
         QVERIFY(pdf.startsWith("%PDF-"));
         QVERIFY(pdf.trimmed().endsWith("%%EOF"));
+        // An ordinary file of the user's, not a private temporary one.
+        QVERIFY(QFileInfo(path).permissions().testFlag(QFileDevice::ReadOther));
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(dir.filePath(QStringLiteral("unused.pdf")));
