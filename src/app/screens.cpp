@@ -3,6 +3,8 @@
 #include "backup/backup_window.h"
 #include "maintlog/maint_add.h"
 #include "maintlog/view_maint.h"
+#include "fuel/mileage_update.h"
+#include "fuel/view_gas.h"
 #include "misc/about_box.h"
 #include "misc/help_viewer.h"
 #include "misc/settings_dialog.h"
@@ -51,6 +53,8 @@ void register_screens(ui::FormRegistry& forms) {
     add<frmBackup>(forms, ScreenId::Backup);
     add<frmviewmaint>(forms, ScreenId::ViewMaint);
     add<frmmaintadd>(forms, ScreenId::MaintAdd);
+    add<frmmiupdate>(forms, ScreenId::MileageUpdate);
+    add<frmviewgas>(forms, ScreenId::ViewGas);
 }
 
 }  // namespace mantivo

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+class QPrinter;
 class QWidget;
 
 namespace mantivo::ui {
@@ -30,6 +31,9 @@ struct PrintedReport {
     int origin_columns = 0;  // left margin, in columns of the body font
     int origin_lines = 0;    // top margin, in lines
     QList<PrintedLine> lines;
+    // The first lines head the report (title, column headings); a report
+    // longer than a page prints them again at the top of every further page.
+    int heading_lines = 0;
 
     QStringList as_text() const;
 };
@@ -56,6 +60,9 @@ public:
     void print(const QString& text);
     // Ends the current line (an empty line when nothing was printed on it).
     void new_line();
+    // Marks every line printed so far as the report's heading (an open line
+    // is ended first).
+    void end_heading();
 
     // Sends the report to the backend and starts a new one. False, with the
     // reason in error, when it could not be printed; the report is then
@@ -72,7 +79,7 @@ private:
 
     PrintedReport report_;
     int font_points_ = 10;
-    int cursor_ = 0;        // column where the next text would start
+    int cursor_ = 0;  // column where the next text would start
     bool line_open_ = false;
 };
 
@@ -108,5 +115,36 @@ PrintOutcome print_report(QWidget* parent, const QString& pdf_title, const QDate
 
 // Tests route every report to a recording printer instead of the system.
 void set_report_recorder(RecordingPrinter* recorder);
+
+// Where a report's pages break. line_height gives the height of a line of a
+// font size, page_height the height from the report's top margin down to the
+// end of the printable area, in the same unit. Each page lists the report's
+// line numbers it shows: the first page from line 0, every further page the
+// heading lines again, then the lines that follow. A page holds at least one
+// line that is not heading, so a report always ends.
+QList<QList<int>> report_pages(const PrintedReport& report,
+                               const std::function<double(int points)>& line_height,
+                               double page_height);
+
+// The pages of a report on this printer's paper, as paint_report prints them.
+QList<QList<int>> printer_pages(QPrinter& printer, const PrintedReport& report);
+
+// Draws a finished report on a printer (a system printer or a PDF file), a
+// page at a time. False, with the reason in error, when the printer refuses.
+bool paint_report(QPrinter& printer, const PrintedReport& report, QString& error);
+
+// Writes a report to a PDF file. The file is written beside its place and
+// takes it only when complete, so a failed write leaves an older file as it
+// was.
+bool write_report_pdf(const QString& path, const QString& title, const PrintedReport& report,
+                      QString& error);
+
+// Asks where to save a report as PDF, proposing proposed_path; an empty text
+// when the user cancels. Tests replace the save dialog; nullptr restores it.
+using PdfFileChooser = std::function<QString(QWidget* parent, const QString& proposed_path)>;
+void set_pdf_file_chooser(PdfFileChooser chooser);
+
+// Tests: behave as on a system without any printer, whatever is installed.
+void set_system_printer_ignored(bool ignored);
 
 }  // namespace mantivo::ui

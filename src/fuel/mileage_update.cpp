@@ -1,0 +1,210 @@
+#include "fuel/mileage_update.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "fuel/mileage_update_logic.h"
+#include "nav/routes.h"
+#include "store/app_context.h"
+#include "store/values.h"
+#include "ui/controls.h"
+#include "ui/message_box.h"
+
+namespace mantivo {
+namespace {
+
+// Gives a box the focus with its whole text selected, also once the click
+// that led here is over.
+void focus_box(QLineEdit* box) {
+    box->setFocus(Qt::OtherFocusReason);
+    box->selectAll();
+    QPointer<QLineEdit> guard(box);
+    QTimer::singleShot(0, box, [guard] {
+        if (guard) {
+            guard->selectAll();
+        }
+    });
+}
+
+}  // namespace
+
+frmmiupdate::frmmiupdate(AppContext& context, ui::FormRegistry& registry)
+    : Form(context, registry, QStringLiteral("frmmiupdate")) {
+    setWindowTitle(QStringLiteral("Mantivo"));
+    set_border(ui::Border::Fixed);
+    set_close_on_deactivate(true);
+    set_holds_vehicle(true);
+
+    auto* frame =
+        ui::make_frame(this, QStringLiteral("Frame1"), QStringLiteral("Mileage/Fuel Update"));
+    auto* date_heading = ui::make_label(frame, QStringLiteral("Label4"), QStringLiteral("DATE"));
+    ui::set_bold(date_heading);
+    auto* hint = ui::make_label(frame, QStringLiteral("Label2"), QStringLiteral("mm/dd/yy"));
+    QFont small = hint->font();
+    small.setFamilies({QStringLiteral("Arial"), small.family()});
+    small.setPointSizeF(6.75);
+    hint->setFont(small);
+    txtdt_ = ui::make_box(frame, QStringLiteral("txtdt"), 8, 80);
+
+    auto* mileage_heading =
+        ui::make_label(frame, QStringLiteral("Label5"), QStringLiteral("MILEAGE"));
+    ui::set_bold(mileage_heading);
+    txtnewmi_ = ui::make_box(frame, QStringLiteral("txtnewmi"), 6, 80);
+
+    lblgals_ = ui::make_label(frame, QStringLiteral("lblgals"), QStringLiteral("GALLONS USED"));
+    ui::set_bold(lblgals_);
+    txtnewgas_ = ui::make_box(frame, QStringLiteral("txtnewgas"), 5, 80);
+
+    auto* boxes = new QGridLayout;
+    boxes->addWidget(date_heading, 0, 0);
+    boxes->addWidget(hint, 1, 0);
+    boxes->addWidget(txtdt_, 2, 0);
+    boxes->addWidget(mileage_heading, 0, 1);
+    boxes->addWidget(txtnewmi_, 2, 1);
+    boxes->addWidget(lblgals_, 0, 2);
+    boxes->addWidget(txtnewgas_, 2, 2);
+
+    auto* current = new QHBoxLayout;
+    current->addWidget(ui::make_label(frame, QStringLiteral("Label1"),
+                                      QStringLiteral("Your current mileage is:")));
+    lblcurmi_ = ui::make_label(frame, QStringLiteral("lblcurmi"), QString());
+    current->addWidget(lblcurmi_);
+    current->addStretch();
+
+    cmdOK_ = ui::make_button(frame, QStringLiteral("cmdOK"), QStringLiteral("OK"));
+    auto* cancel = ui::make_button(frame, QStringLiteral("cmdcancel"), QStringLiteral("Cancel"));
+    Form::set_causes_checks(cancel, false);
+    auto* image = ui::make_label(frame, QStringLiteral("Image2"), QString());
+    image->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32, 32));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(image);
+    buttons->addStretch();
+    buttons->addWidget(cmdOK_);
+    buttons->addWidget(cancel);
+
+    auto* frame_layout = new QVBoxLayout(frame);
+    frame_layout->addLayout(boxes);
+    frame_layout->addLayout(current);
+    frame_layout->addLayout(buttons);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 4, 6, 6);
+    layout->addWidget(frame);
+
+    setTabOrder(txtdt_, txtnewmi_);
+    setTabOrder(txtnewmi_, txtnewgas_);
+    setTabOrder(txtnewgas_, cmdOK_);
+    setTabOrder(cmdOK_, cancel);
+
+    set_default_button(cmdOK_);
+    set_cancel_button(cancel);
+    set_check(txtdt_, [this] { return txtdt_Validate(); });
+    set_check(txtnewmi_, [this] { return txtnewmi_Validate(); });
+    set_check(txtnewgas_, [this] { return txtnewgas_Validate(); });
+    connect(cmdOK_, &QPushButton::clicked, this, &frmmiupdate::cmdOK_Click);
+    connect(cancel, &QPushButton::clicked, this, [this] { unload(); });
+
+    set_size_twips(5160, 2880);
+}
+
+void frmmiupdate::on_load() {
+    const SharedState& state = context().state;
+    if (!state.gas_log_on) {
+        txtnewgas_->hide();
+        lblgals_->hide();
+    }
+    txtdt_->setText(short_date(context().clock->today()));
+    txtdt_->setFocus(Qt::OtherFocusReason);
+    txtdt_->selectAll();
+    lblcurmi_->setText(QString::number(state.cur_mi));
+}
+
+bool frmmiupdate::refuse_all(QLineEdit* box, const QStringList& messages) {
+    if (messages.isEmpty()) {
+        return true;
+    }
+    for (qsizetype i = 0; i + 1 < messages.size(); ++i) {
+        ui::MessageBoxes::warning(this, messages[i]);
+    }
+    return refuse(box, messages.constLast());
+}
+
+bool frmmiupdate::txtdt_Validate() {
+    const UpdateDateCheck check = check_update_date(txtdt_->text(), context().clock->today());
+    if (!check.text.isEmpty()) {
+        txtdt_->setText(check.text);
+    }
+    return check.ok || refuse(txtdt_, check.message);
+}
+
+bool frmmiupdate::txtnewmi_Validate() {
+    return refuse_all(txtnewmi_, check_update_mileage(txtnewmi_->text()));
+}
+
+bool frmmiupdate::txtnewgas_Validate() {
+    return refuse_all(txtnewgas_, check_update_gallons(txtnewgas_->text()));
+}
+
+QLineEdit* frmmiupdate::box_of(int field) const {
+    switch (MileageField(field)) {
+        case MileageField::Mileage:
+            return txtnewmi_;
+        case MileageField::Gallons:
+            return txtnewgas_;
+        case MileageField::Date:
+            break;
+    }
+    return txtdt_;
+}
+
+void frmmiupdate::cmdOK_Click() {
+    SharedState& state = context().state;
+    const QDate today = context().clock->today();
+    const QString mileage_text = txtnewmi_->text();
+
+    // Every check and question first: nothing is written until all pass.
+    MileageUpdate update;
+    const QList<MileageCheck> checks = mileage_update_checks(state, txtdt_->text(), mileage_text,
+                                                             txtnewgas_->text(), today, update);
+    if (!update.date_text.isEmpty()) {
+        txtdt_->setText(update.date_text);
+    }
+    for (const MileageCheck& check : checks) {
+        bool go_on = false;
+        switch (check.kind) {
+            case MileageCheck::Kind::ErrorRefusal:
+                ui::MessageBoxes::error(this, check.text);
+                break;
+            case MileageCheck::Kind::WarningRefusal:
+                ui::MessageBoxes::warning(this, check.text);
+                break;
+            case MileageCheck::Kind::Question:
+                go_on = ui::MessageBoxes::ask_yes_no(this, check.text);
+                break;
+        }
+        if (!go_on) {
+            focus_box(box_of(int(check.field)));
+            return;
+        }
+    }
+
+    QString message;
+    if (!write_mileage_update(state, context().dir, update, mileage_text, today, message)) {
+        ui::MessageBoxes::error(this, message);
+        return;
+    }
+
+    // The main screen works every figure out again from the files.
+    unload();
+    nav::reload_main_screen(forms());
+}
+
+}  // namespace mantivo

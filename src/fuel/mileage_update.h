@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ui/form.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace mantivo {
+
+// frmmiupdate: records a new odometer reading of the current vehicle and,
+// when it keeps a fuel log, the gallons of that fill-up. OK appends the fuel
+// entry, rewrites the vehicle's record and reloads the main screen; the
+// dialog closes without saving when another window becomes active.
+class frmmiupdate : public ui::Form {
+    Q_OBJECT
+
+public:
+    frmmiupdate(AppContext& context, ui::FormRegistry& registry);
+
+    void on_load() override;
+
+private:
+    bool txtdt_Validate();
+    bool txtnewmi_Validate();
+    bool txtnewgas_Validate();
+    void cmdOK_Click();
+    // Shows the messages of a box check; the last one leaves the box's text
+    // selected. False when there was any.
+    bool refuse_all(QLineEdit* box, const QStringList& messages);
+    QLineEdit* box_of(int field) const;
+
+    QLineEdit* txtdt_;
+    QLineEdit* txtnewmi_;
+    QLineEdit* txtnewgas_;
+    QLabel* lblgals_;
+    QLabel* lblcurmi_;
+    QPushButton* cmdOK_;
+};
+
+}  // namespace mantivo

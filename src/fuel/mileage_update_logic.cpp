@@ -1,0 +1,262 @@
+#include "fuel/mileage_update_logic.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+
+#include "fuel/fuel_figures.h"
+#include "store/input_checks.h"
+#include "store/log.h"
+#include "store/ole_date.h"
+#include "store/record_file.h"
+#include "store/values.h"
+
+namespace mantivo {
+namespace {
+
+// A box that holds no number: empty, blank, or a text whose leading number is 0.
+bool no_number(const QString& text) {
+    return leading_number(text) == 0.0;
+}
+
+// Digits and decimal points only.
+bool gallons_characters_ok(const QString& text) {
+    for (QChar c : text) {
+        if (!(c.unicode() >= '0' && c.unicode() <= '9') && c != QLatin1Char('.')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+QString update_date_after_today_message() {
+    return QStringLiteral("Invalid Date! Can't be greater than current date!");
+}
+QString no_mileage_message() {
+    return QStringLiteral("Error. No mileage was entered!");
+}
+QString mileage_not_numeric_message() {
+    return QStringLiteral("Error. No periods, commas, or other non-numeric input allowed");
+}
+QString gallons_zero_message() {
+    return QStringLiteral("Error. Gallons used must be greater than zero");
+}
+QString gallons_not_numeric_message() {
+    return QStringLiteral("Error. No periods, commas, or non-numeric input allowed!");
+}
+QString date_earlier_than_last_message() {
+    return QStringLiteral(
+        "Error. The date you entered is earlier than your last mileage entry. Please re-enter "
+        "the date. ");
+}
+QString date_far_ahead_question() {
+    return QStringLiteral(
+        "You entered a date significantly later than than the current date. Are you sure this "
+        "is correct?");
+}
+QString date_gap_question() {
+    return QStringLiteral(
+        "There is a 30 day difference or more between the date you entered and your last "
+        "Mileage Update. Are you sure your date is correct? ");
+}
+QString mileage_below_current_message() {
+    return QStringLiteral(
+        "You entered an update mileage less than your current mileage. You can't do that. "
+        "Please re-enter.");
+}
+QString mileage_far_higher_question() {
+    return QStringLiteral("You entered a substantially higher mileage. Is this correct?");
+}
+QString gallons_missing_message() {
+    return QStringLiteral("Error. Number of gallons used must be entered!");
+}
+QString values_plausible_question() {
+    return QStringLiteral("Are you sure the values you entered are correct?");
+}
+
+QString fuel_log_write_failure_message() {
+    return QStringLiteral("Error. Could not write to the fuel log file. Nothing was changed.");
+}
+QString car_info_write_failure_message() {
+    return QStringLiteral(
+        "Error. Could not write the new mileage to carinfo.dat. The fuel entry was taken back; "
+        "nothing was changed.");
+}
+QString fuel_entry_not_taken_back_message() {
+    return QStringLiteral(
+        "Error. Could not write the new mileage to carinfo.dat, and the fuel entry already "
+        "written could not be taken back. You may need to restore from backup.");
+}
+
+UpdateDateCheck check_update_date(const QString& text, QDate today) {
+    UpdateDateCheck result;
+    const DateFieldResult field = check_date_field(text);
+    if (!field.ok) {
+        result.message = invalid_date_message();
+        return result;
+    }
+    result.date = field.date;
+    result.text = field.text;
+    if (field.date > today) {
+        result.message = update_date_after_today_message();
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+QStringList check_update_mileage(const QString& text) {
+    QStringList messages;
+    if (no_number(text)) {
+        messages.append(no_mileage_message());
+    }
+    if (!is_digits_only(text)) {
+        messages.append(mileage_not_numeric_message());
+    }
+    return messages;
+}
+
+QStringList check_update_gallons(const QString& text) {
+    QStringList messages;
+    if (no_number(text)) {
+        messages.append(gallons_zero_message());
+    }
+    if (!gallons_characters_ok(text)) {
+        messages.append(gallons_not_numeric_message());
+    }
+    return messages;
+}
+
+QList<MileageCheck> mileage_update_checks(const SharedState& state, const QString& date_text,
+                                          const QString& mileage_text, const QString& gallons_text,
+                                          QDate today, MileageUpdate& update) {
+    using Kind = MileageCheck::Kind;
+    QList<MileageCheck> checks;
+    const auto refuse = [&](Kind kind, const QString& text, MileageField field) {
+        checks.append({kind, text, field});
+        return checks;
+    };
+    const bool tracking = state.gas_log_on;
+
+    // A full log has no room for the entry: said before anything is asked.
+    if (tracking && state.gas_count >= kMaxLogEntries) {
+        return refuse(Kind::WarningRefusal, log_capacity_message(), MileageField::Date);
+    }
+    // The date box's own check first: Enter in a box presses OK without it.
+    const UpdateDateCheck date = check_update_date(date_text, today);
+    if (!date.ok) {
+        return refuse(Kind::WarningRefusal, date.message, MileageField::Date);
+    }
+    update.date_text = date.text;
+    update.date = date.date;
+    // A number typed with other characters would be stored as typed.
+    if (!no_number(mileage_text) && !is_digits_only(mileage_text)) {
+        return refuse(Kind::WarningRefusal, mileage_not_numeric_message(), MileageField::Mileage);
+    }
+    if (tracking && !no_number(gallons_text) && !gallons_characters_ok(gallons_text)) {
+        return refuse(Kind::WarningRefusal, gallons_not_numeric_message(), MileageField::Gallons);
+    }
+
+    // The entry compared with: the log's last, or the vehicle's last update.
+    const bool has_log = tracking && state.gas_count >= 1;
+    const QDate last_date = has_log ? ole_to_date(state.gas_log[state.gas_count].date)
+                                    : ole_to_date(state.last_mi_date);
+    const qint32 last_mileage = has_log ? state.gas_log[state.gas_count].mileage : state.cur_mi;
+    // Only the log's creation record may be followed by the same mileage.
+    const bool first_fill_up = has_log && state.gas_count == 1;
+
+    if (!first_fill_up && last_date.isValid() && update.date < last_date) {
+        return refuse(Kind::ErrorRefusal, date_earlier_than_last_message(), MileageField::Date);
+    }
+    if (update.date >= add_months(today, 1)) {
+        checks.append({Kind::Question, date_far_ahead_question(), MileageField::Date});
+    }
+    const qint64 gap = last_date.isValid() ? qAbs(last_date.daysTo(update.date)) : 1 << 30;
+    if (gap >= 30) {
+        checks.append({Kind::Question, date_gap_question(), MileageField::Date});
+    }
+
+    if (no_number(mileage_text)) {
+        return refuse(Kind::WarningRefusal, no_mileage_message(), MileageField::Mileage);
+    }
+    update.mileage = to_int32(round_half_even(leading_number(mileage_text))).value_or(0);
+    if (!first_fill_up && update.mileage <= state.cur_mi) {
+        return refuse(Kind::ErrorRefusal, mileage_below_current_message(), MileageField::Mileage);
+    }
+    if (double(update.mileage) > double(state.cur_mi) + 1000) {
+        checks.append({Kind::Question, mileage_far_higher_question(), MileageField::Mileage});
+    }
+
+    update.writes_fuel = tracking;
+    if (tracking) {
+        if (no_number(gallons_text)) {
+            return refuse(Kind::WarningRefusal, gallons_missing_message(), MileageField::Gallons);
+        }
+        const double gallons = leading_number(gallons_text);
+        const double mpg = (double(update.mileage) - double(last_mileage)) / gallons;
+        if (mpg > 80 || mpg < 0.5 * state.avg_mpg || mpg > 1.5 * state.avg_mpg) {
+            checks.append({Kind::Question, values_plausible_question(), MileageField::Gallons});
+        }
+        update.entry =
+            GasEntry{date_to_ole(update.date), update.mileage, float(gallons), float(mpg)};
+    }
+    return checks;
+}
+
+bool write_mileage_update(SharedState& state, const DataDir& dir, const MileageUpdate& update,
+                          const QString& mileage_text, QDate today, QString& message) {
+    QString error;
+    const auto car_path = dir.data_file(kCarInfoFile);
+    const auto gas_path = dir.data_file(fuel_log_file_name(state.car_file));
+    if (state.car_index < 1 || state.car_index > kMaxVehicles || !car_path ||
+        (update.writes_fuel && !gas_path)) {
+        qCWarning(lcMantivo) << "Mileage update: no vehicle record or fuel log for"
+                             << state.car_file << "at position" << state.car_index;
+        message = update.writes_fuel ? fuel_log_write_failure_message()
+                                     : car_info_write_failure_message();
+        return false;
+    }
+
+    // The fuel log as it was, to take the entry back if the vehicle's
+    // record cannot follow it.
+    const QFileInfo gas_info(gas_path.value_or(QString()));
+    const bool gas_existed = gas_info.exists();
+    const qint64 gas_size = gas_existed ? gas_info.size() : 0;
+    if (update.writes_fuel) {
+        if (!record_file::write_record(*gas_path, state.gas_count + 1, encode_record(update.entry),
+                                       error)) {
+            qCWarning(lcMantivo) << "Mileage update: appending the fuel entry failed:" << error;
+            message = fuel_log_write_failure_message();
+            return false;
+        }
+    }
+
+    CarInfo car = state.car_list[state.car_index];
+    car.mileage = mileage_text;
+    car.mileage_date = date_to_ole(today);
+    if (!record_file::write_record(*car_path, state.car_index, encode_record(car), error)) {
+        qCWarning(lcMantivo) << "Mileage update: writing the vehicle record failed:" << error;
+        message = car_info_write_failure_message();
+        if (update.writes_fuel) {
+            QFile gas(*gas_path);
+            const bool taken_back = gas_existed ? gas.resize(gas_size) : gas.remove();
+            if (!taken_back) {
+                qCWarning(lcMantivo) << "Mileage update: taking the fuel entry back from"
+                                     << *gas_path << "failed:" << gas.errorString();
+                message = fuel_entry_not_taken_back_message();
+            }
+        }
+        return false;
+    }
+
+    if (update.writes_fuel) {
+        state.gas_count += 1;
+        state.gas_log[state.gas_count] = update.entry;
+    }
+    state.car_list[state.car_index] = car;
+    return true;
+}
+
+}  // namespace mantivo

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "store/data_dir.h"
+#include "store/records.h"
+#include "store/shared_state.h"
+
+namespace mantivo {
+
+// The boxes of the mileage and fuel update dialog.
+enum class MileageField { Date, Mileage, Gallons };
+
+// One check of OK, in the order OK runs them: a refusal (a message with the
+// error or the warning icon, then OK stops) or a question (Yes goes on, No
+// stops). When OK stops, the named box gets the focus with its text selected.
+struct MileageCheck {
+    enum class Kind { ErrorRefusal, WarningRefusal, Question };
+    Kind kind = Kind::WarningRefusal;
+    QString text;
+    MileageField field = MileageField::Date;
+
+    bool operator==(const MileageCheck&) const = default;
+};
+
+// The date box's check: the date-field check, then no date after today. On
+// success text is the box's new short-date text.
+struct UpdateDateCheck {
+    bool ok = false;
+    QDate date;
+    QString text;
+    QString message;
+};
+UpdateDateCheck check_update_date(const QString& text, QDate today);
+
+// The checks of the mileage and gallons boxes when the focus leaves them: the
+// messages to show in order, empty when the text passes. The mileage "abc"
+// draws two messages, one after the other.
+QStringList check_update_mileage(const QString& text);
+QStringList check_update_gallons(const QString& text);
+
+// What OK writes when every check passed.
+struct MileageUpdate {
+    QString date_text;   // the date box's text after its check
+    QDate date;          // the fill-up date
+    qint32 mileage = 0;  // the new odometer reading
+    bool writes_fuel = false;
+    GasEntry entry;  // the fuel entry, when writes_fuel
+};
+
+// The checks OK meets for the three boxes' texts, in order; the list ends at
+// the first refusal. With fuel tracking on, the entry is compared with the
+// last one of the log (gas_log(gas_count)); a vehicle without fuel tracking,
+// or with an empty fuel log, is compared with its own last mileage update
+// (last_mi_date, cur_mi). Before the questions come the capacity of the log
+// (1500 entries), the date box's check and the characters of the mileage and
+// the gallons, so that nothing but a number typed as one is ever stored.
+QList<MileageCheck> mileage_update_checks(const SharedState& state, const QString& date_text,
+                                          const QString& mileage_text, const QString& gallons_text,
+                                          QDate today, MileageUpdate& update);
+
+// Writes the update: the fuel entry as record gas_count + 1 of the fuel log
+// (when tracking is on), then the vehicle's record of carinfo.dat with the
+// mileage text as typed and today's date. When the vehicle's record cannot be
+// written, the fuel entry is taken back, leaving the fuel log as it was, so
+// there is never a fuel entry without its mileage. On success the shared
+// state follows (gas_count, gas_log, car_list); on failure nothing of it
+// changes and message holds what to tell the user.
+bool write_mileage_update(SharedState& state, const DataDir& dir, const MileageUpdate& update,
+                          const QString& mileage_text, QDate today, QString& message);
+
+// The messages and questions of the dialog.
+QString update_date_after_today_message();
+QString no_mileage_message();
+QString mileage_not_numeric_message();
+QString gallons_zero_message();
+QString gallons_not_numeric_message();
+QString date_earlier_than_last_message();
+QString date_far_ahead_question();
+QString date_gap_question();
+QString mileage_below_current_message();
+QString mileage_far_higher_question();
+QString gallons_missing_message();
+QString values_plausible_question();
+
+// Our own messages for the files that could not be written.
+QString fuel_log_write_failure_message();
+QString car_info_write_failure_message();
+QString fuel_entry_not_taken_back_message();
+
+}  // namespace mantivo

@@ -1,0 +1,274 @@
+#include "fuel/view_gas.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "fuel/fuel_graph_view.h"
+#include "fuel/fuel_log_logic.h"
+#include "fuel/fuel_report.h"
+#include "store/app_context.h"
+#include "store/input_checks.h"
+#include "store/log.h"
+#include "store/ole_date.h"
+#include "ui/controls.h"
+#include "ui/grid.h"
+#include "ui/message_box.h"
+#include "ui/printer.h"
+#include "ui/program.h"
+
+namespace mantivo {
+
+frmviewgas::frmviewgas(AppContext& context, ui::FormRegistry& registry)
+    : Form(context, registry, QStringLiteral("frmviewgas")) {
+    setWindowTitle(QStringLiteral("Mantivo 2.0"));
+    set_border(ui::Border::Fixed);
+    set_close_on_deactivate(true);
+    set_holds_vehicle(true);
+
+    // Left half: the log and its totals, the range, the buttons.
+    auto* log_frame =
+        ui::make_frame(this, QStringLiteral("Frame1"), QStringLiteral("Fuel Usage Log"));
+    grdfuel_ = new ui::Grid(log_frame);
+    grdfuel_->setObjectName(QStringLiteral("grdfuel"));
+    grdfuel_->set_format(fuel_grid_format());
+    lblmiles_ = ui::make_label(log_frame, QStringLiteral("lblmiles"), QString());
+    lblgals_ = ui::make_label(log_frame, QStringLiteral("lblgals"), QString());
+    lblchartavg_ = ui::make_label(log_frame, QStringLiteral("lblchartavg"), QString());
+    auto* totals = new QHBoxLayout;
+    totals->addWidget(
+        ui::make_label(log_frame, QStringLiteral("Label3"), QStringLiteral("Totals:")));
+    totals->addWidget(lblmiles_, 1);
+    totals->addWidget(lblgals_, 1);
+    totals->addWidget(lblchartavg_, 1);
+    auto* log_layout = new QVBoxLayout(log_frame);
+    log_layout->addWidget(grdfuel_, 1);
+    log_layout->addLayout(totals);
+
+    auto* range_frame = ui::make_frame(this, QStringLiteral("Frame2"), QStringLiteral("Range"));
+    txtlorange_ = ui::make_box(range_frame, QStringLiteral("txtlorange"), 8, 72);
+    txthirange_ = ui::make_box(range_frame, QStringLiteral("txthirange"), 8, 72);
+    auto* refresh =
+        ui::make_button(range_frame, QStringLiteral("cmdrgraph"), QStringLiteral("Refresh"));
+    auto* range_layout = new QHBoxLayout(range_frame);
+    range_layout->addWidget(txtlorange_);
+    range_layout->addWidget(
+        ui::make_label(range_frame, QStringLiteral("Label4"), QStringLiteral("to")));
+    range_layout->addWidget(txthirange_);
+    range_layout->addWidget(refresh);
+    range_layout->addStretch();
+
+    auto* remove =
+        ui::make_button(this, QStringLiteral("Command3"), QStringLiteral("Delete Entry"));
+    auto* print =
+        ui::make_button(this, QStringLiteral("Command1"), QStringLiteral("Print Fuel Usage Log"));
+    auto* back =
+        ui::make_button(this, QStringLiteral("Command2"), QStringLiteral("Return to Main Screen"));
+    auto* image = ui::make_label(this, QStringLiteral("Image1"), QString());
+    image->setPixmap(style()->standardIcon(QStyle::SP_FileDialogInfoView).pixmap(32, 32));
+    auto* buttons = new QGridLayout;
+    buttons->addWidget(remove, 0, 0);
+    buttons->addWidget(print, 0, 1);
+    buttons->addWidget(back, 1, 0, 1, 2);
+    buttons->addWidget(image, 0, 2, 2, 1);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(log_frame, 1);
+    left->addWidget(range_frame);
+    left->addLayout(buttons);
+
+    // Right half: the graph.
+    graph_ = new GasGraphView(this);
+    auto* right = new QVBoxLayout;
+    right->addWidget(graph_);
+    right->addStretch();
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addLayout(left, 1);
+    layout->addLayout(right);
+
+    set_default_button(back);
+    set_check(txtlorange_, [this] { return range_Validate(txtlorange_); });
+    set_check(txthirange_, [this] { return range_Validate(txthirange_); });
+    connect(grdfuel_, &ui::Grid::row_clicked, this,
+            [this](int) { this->context().state.gas_row_clicked = true; });
+    connect(refresh, &QPushButton::clicked, this, &frmviewgas::cmdrgraph_Click);
+    connect(remove, &QPushButton::clicked, this, &frmviewgas::Command3_Click);
+    connect(print, &QPushButton::clicked, this, &frmviewgas::Command1_Click);
+    connect(back, &QPushButton::clicked, this, [this] { unload(); });
+
+    set_size_twips(11400, 5700);
+}
+
+const GasGraph& frmviewgas::graph() const {
+    return graph_->graph();
+}
+
+void frmviewgas::on_load() {
+    SharedState& state = context().state;
+    state.graph_whole_log = true;
+    grdfuel_->set_format(fuel_grid_format());
+    QString error;
+    if (!read_gas_view(state, context().dir, error)) {
+        qCWarning(lcMantivo) << "Fuel log window: reading the fuel log failed:" << error;
+        ui::MessageBoxes::error(this, gas_file_failure_message());
+        return;
+    }
+    const int n = state.gas_view_count;
+    show_listing(list_fuel_log(state.gas_view, n));
+    txtlorange_->setText(first_range_date(state.gas_view, n));
+    txthirange_->setText(last_range_date(state.gas_view, n));
+    if (n >= 1) {
+        draw_graph(ole_to_date(state.gas_view[1].date), ole_to_date(state.gas_view[n].date));
+    } else {
+        draw_graph(QDate(), QDate());
+    }
+}
+
+void frmviewgas::on_deactivate() {
+    // The range is kept for the graph of the next opening.
+    SharedState& state = context().state;
+    state.graph_whole_log = false;
+    state.graph_range_lo = txtlorange_->text();
+    const DateFieldResult hi = check_date_field(txthirange_->text());
+    if (hi.ok) {
+        state.graph_range_hi = date_to_ole(hi.date);
+    }
+}
+
+void frmviewgas::show_listing(const FuelLogListing& listing) {
+    grdfuel_->clearContents();
+    grdfuel_->set_format(fuel_grid_format());
+    grdfuel_->set_rows(int(listing.rows.size()) + 1);
+    row_entries_.clear();
+    for (qsizetype r = 0; r < listing.rows.size(); ++r) {
+        row_entries_.append(listing.rows[r].entry);
+        for (int c = 0; c < listing.rows[r].cells.size(); ++c) {
+            grdfuel_->set_text(int(r) + 1, c, listing.rows[r].cells[c]);
+        }
+    }
+    lblgals_->setText(listing.gallons_text);
+    lblmiles_->setText(listing.miles_text);
+}
+
+void frmviewgas::update_log(int glogcnt, QDate lorange, QDate hirange) {
+    const SharedState& state = context().state;
+    show_listing(
+        mantivo::update_log(state.gas_view, qMin(glogcnt, state.gas_view_count), lorange, hirange));
+}
+
+void frmviewgas::draw_graph(QDate start, QDate end) {
+    SharedState& state = context().state;
+    GasGraph drawing = Gas_Graph(state.gas_view, state.gas_view_count, start, end);
+    keep_graph(state, drawing);
+    if (drawing.insufficient) {
+        // Nothing is drawn; the labels keep what they showed.
+        drawing.scale_texts = graph_->graph().scale_texts;
+        drawing.time_texts = graph_->graph().time_texts;
+    }
+    lblchartavg_->setText(drawing.average_text);
+    graph_->set_graph(drawing);
+}
+
+bool frmviewgas::range_Validate(QLineEdit* box) {
+    const DateFieldResult result = check_date_field(box->text());
+    if (!result.ok) {
+        return refuse(box, invalid_date_message());
+    }
+    box->setText(result.text);
+    return true;
+}
+
+QDate frmviewgas::range_date(QLineEdit* box) {
+    return range_Validate(box) ? check_date_field(box->text()).date : QDate();
+}
+
+void frmviewgas::cmdrgraph_Click() {
+    SharedState& state = context().state;
+    const int n = state.gas_view_count;
+    if (n <= 1) {
+        return;
+    }
+    const QDate lo = range_date(txtlorange_);
+    if (!lo.isValid()) {
+        return;
+    }
+    const QDate hi = range_date(txthirange_);
+    if (!hi.isValid()) {
+        return;
+    }
+    const RangeCheck check = check_refresh_range(state.gas_view, n, lo, hi);
+    if (!check.message.isEmpty()) {
+        refuse(check.first_box ? txtlorange_ : txthirange_, check.message);
+        return;
+    }
+    // Every later paint shows this range, until the window closes.
+    state.graph_whole_log = false;
+    state.graph_range_lo = txtlorange_->text();
+    state.graph_range_hi = date_to_ole(hi);
+    draw_graph(lo, hi);
+    update_log(n, lo, hi);
+}
+
+void frmviewgas::Command3_Click() {
+    SharedState& state = context().state;
+    const int row = grdfuel_->current_row();
+    if (!state.gas_row_clicked || row < 1 || row > row_entries_.size()) {
+        ui::MessageBoxes::warning(this, no_entry_selected_message());
+        return;
+    }
+    const int entry = row_entries_[row - 1];
+    if (entry == 1) {
+        ui::MessageBoxes::warning(this, first_record_message());
+        return;
+    }
+    if (!ui::MessageBoxes::ask_yes_no(this, delete_question())) {
+        return;
+    }
+    QString error;
+    if (!delete_gas_entry(state, context().dir, entry, error)) {
+        qCWarning(lcMantivo) << "Fuel log window: deleting entry" << entry << "failed:" << error;
+        ui::MessageBoxes::error(this, fuel_log_rewrite_failure_message());
+        return;
+    }
+    ui::MessageBoxes::warning(this, deletion_completed_message());
+    ui::end_program();
+}
+
+void frmviewgas::Command1_Click() {
+    if (!ui::MessageBoxes::ask_ok_cancel(
+            this, QStringLiteral("Make sure printer is ready to print, then press OK"))) {
+        return;
+    }
+    const QDate lo = range_date(txtlorange_);
+    if (!lo.isValid()) {
+        return;
+    }
+    const QDate hi = range_date(txthirange_);
+    if (!hi.isValid()) {
+        return;
+    }
+    const SharedState& state = context().state;
+    const QDate today = context().clock->today();
+    QString error;
+    const ui::PrintOutcome outcome = ui::print_report(
+        this, fuel_report_title(), today,
+        [&](ui::ReportPrinter& printer) {
+            lay_out_fuel_report(printer, state.gas_view, state.gas_view_count, lo, hi,
+                                state.graph_mpg, today);
+        },
+        error);
+    if (outcome == ui::PrintOutcome::Failed) {
+        qCWarning(lcMantivo) << "Fuel usage report failed:" << error;
+        ui::MessageBoxes::error(this, fuel_report_failure_message());
+    }
+}
+
+}  // namespace mantivo

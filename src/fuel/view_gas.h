@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QList>
+
+#include "fuel/fuel_graph.h"
+#include "ui/form.h"
+
+class QLabel;
+class QLineEdit;
+
+namespace mantivo {
+
+struct FuelLogListing;
+class GasGraphView;
+
+namespace ui {
+class Grid;
+}
+
+// frmviewgas: the fuel log window. Lists the vehicle's fuel entries with
+// their totals, draws the fuel economy graph beside them, narrows both to a
+// date range, deletes an entry (which ends the program) and prints the fuel
+// usage report. Closes on "Return to Main Screen" and when another window of
+// the program becomes active.
+class frmviewgas : public ui::Form {
+    Q_OBJECT
+
+public:
+    frmviewgas(AppContext& context, ui::FormRegistry& registry);
+
+    void on_load() override;
+    void on_deactivate() override;
+
+    // Refills the grid and the totals with the entries 1..glogcnt of the
+    // window's log dated lorange..hirange.
+    void update_log(int glogcnt, QDate lorange, QDate hirange);
+
+    // The graph as last drawn.
+    const GasGraph& graph() const;
+
+private:
+    bool range_Validate(QLineEdit* box);
+    // The box's date after its check; an invalid date when it refuses.
+    QDate range_date(QLineEdit* box);
+    void cmdrgraph_Click();
+    void Command3_Click();
+    void Command1_Click();
+    void show_listing(const FuelLogListing& listing);
+    // Draws the graph for start..end and keeps its values.
+    void draw_graph(QDate start, QDate end);
+
+    ui::Grid* grdfuel_;
+    QLabel* lblmiles_;
+    QLabel* lblgals_;
+    QLabel* lblchartavg_;
+    QLineEdit* txtlorange_;
+    QLineEdit* txthirange_;
+    GasGraphView* graph_;
+    QList<int> row_entries_;  // the log entry shown on each grid row
+};
+
+}  // namespace mantivo

@@ -1,0 +1,409 @@
+// The fuel log window on fixture files: the grid and totals, the range
+// checks of Refresh, the deletion and its rewritten file, the printed report
+// through the recording printer, and the graph drawn on an image.
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QtTest>
+
+#include "fuel/fuel_graph_view.h"
+#include "fuel/fuel_log_logic.h"
+#include "fuel/view_gas.h"
+#include "screen_fixture.h"
+#include "status/main_screen.h"
+#include "status_fixtures.h"
+#include "store/input_checks.h"
+#include "ui/grid.h"
+#include "ui/printer.h"
+
+using namespace mantivo;
+using namespace mantivo::test;
+using ui::MsgAnswer;
+
+namespace {
+
+const QString kGasFile = QStringLiteral("Blueedan.gas");
+const QString kDashes(72, QLatin1Char('-'));
+
+GasEntry gas(QDate date, qint32 mileage, float gallons = 0, float mpg = 0) {
+    return GasEntry{date_to_ole(date), mileage, gallons, mpg};
+}
+
+// Five entries in mileage order; 1800 miles on 52 gallons.
+QList<GasEntry> five_entries() {
+    return {gas(QDate(2024, 1, 5), 27000), gas(QDate(2024, 2, 10), 27300, 10, 30),
+            gas(QDate(2024, 3, 15), 27600, 12, 25), gas(QDate(2024, 4, 20), 28200, 20, 30),
+            gas(QDate(2024, 5, 25), 28800, 10, 60)};
+}
+
+QStringList grid_row(ui::Grid* grid, int row) {
+    QStringList cells;
+    for (int c = 0; c < 4; ++c) {
+        cells.append(grid->text(row, c));
+    }
+    return cells;
+}
+
+QString label(QWidget* form, const char* name) {
+    return child<QLabel>(form, name)->text();
+}
+
+QString zones(const QStringList& texts) {
+    QString line;
+    for (int i = 0; i < texts.size(); ++i) {
+        line = line.leftJustified(14 * i) + texts[i];
+    }
+    return line;
+}
+
+}  // namespace
+
+class TestFuelLogWindow : public QObject, private ScreenFixture {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { init_gui_test_environment(); }
+    void init() { start(); }
+    void cleanup() {
+        ui::set_report_recorder(nullptr);
+        const QString problems = finish();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    }
+
+    void lists_the_log_with_totals_and_graph() {
+        auto* window = open_window(five_entries());
+        QVERIFY(window);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Mantivo 2.0"));
+        auto* grid = child<ui::Grid>(window, "grdfuel");
+        QCOMPARE(grid->format(), QStringLiteral("<DATE        |<MILEAGE  |<GALLONS|<MPG   "));
+        QCOMPARE(grid->rows(), 6);
+        QCOMPARE(grid_row(grid, 1), (QStringList{"1/5/24", "27000", ".00", ".00"}));
+        QCOMPARE(grid_row(grid, 5), (QStringList{"5/25/24", "28800", "10.00", "60.00"}));
+        QCOMPARE(label(window, "lblgals"), QStringLiteral("52.00"));
+        QCOMPARE(label(window, "lblmiles"), QStringLiteral("1800"));
+        QCOMPARE(child<QLineEdit>(window, "txtlorange")->text(), QStringLiteral("2/10/24"));
+        QCOMPARE(child<QLineEdit>(window, "txthirange")->text(), QStringLiteral("5/25/24"));
+        // The whole log: four points, the range MPG under the grid.
+        QCOMPARE(window->graph().points, 4);
+        QCOMPARE(label(window, "lblchartavg"), QStringLiteral("34.62"));
+        QVERIFY(state().graph_whole_log);
+    }
+
+    void one_entry_log() {
+        auto* window = open_window({gas(QDate(2024, 1, 5), 27000)});
+        QVERIFY(window);
+        QCOMPARE(child<ui::Grid>(window, "grdfuel")->rows(), 2);
+        QCOMPARE(child<QLineEdit>(window, "txtlorange")->text(), QStringLiteral("1/5/24"));
+        QCOMPARE(child<QLineEdit>(window, "txthirange")->text(), QStringLiteral("1/5/24"));
+        QCOMPARE(label(window, "lblmiles"), QString());  // 0 in "######"
+        QVERIFY(window->graph().insufficient);
+        click(child<QPushButton>(window, "cmdrgraph"));
+        QVERIFY(answerer->shown().isEmpty());
+    }
+
+    void a_damaged_log_is_told() {
+        work->write_data(kGasFile, QByteArray(5, 'x'));
+        auto* window = open_window({});
+        QVERIFY(window);
+        QCOMPARE(answerer->texts(), QStringList{gas_file_failure_message()});
+        QCOMPARE(child<ui::Grid>(window, "grdfuel")->rows(), 1);
+    }
+
+    void refresh_checks_the_range_data() {
+        QTest::addColumn<QString>("lo");
+        QTest::addColumn<QString>("hi");
+        QTest::addColumn<QString>("message");  // empty: taken
+        QTest::addColumn<int>("rows");         // grid rows (header included) when taken
+        QTest::addColumn<QString>("refocused");
+
+        // Entry 2 is dated 2/10/24, entry 5 5/25/24.
+        QTest::newRow("same month as entry 2, before it") << "2/1/24"
+                                                          << "5/25/24"
+                                                          << "" << 5 << "";
+        QTest::newRow("a month before entry 2")
+            << "1/31/24"
+            << "5/25/24" << first_date_too_far_back_message() << 0 << "txtlorange";
+        QTest::newRow("after the last entry")
+            << "5/26/24"
+            << "5/31/24" << first_date_too_far_forward_message() << 0 << "txtlorange";
+        QTest::newRow("second before entry 2")
+            << "2/10/24"
+            << "2/9/24" << second_date_too_far_back_message() << 0 << "txthirange";
+        QTest::newRow("second later in the last month") << "2/10/24"
+                                                        << "5/31/24"
+                                                        << "" << 5 << "";
+        QTest::newRow("second a month after the last")
+            << "2/10/24"
+            << "6/1/24" << second_date_too_far_forward_message() << 0 << "txthirange";
+        QTest::newRow("a year back in the same month: only the month counts") << "2/1/23"
+                                                                              << "3/31/24"
+                                                                              << "" << 4 << "";
+        QTest::newRow("narrowed to two entries") << "3/1/24"
+                                                 << "4/30/24"
+                                                 << "" << 3 << "";
+    }
+
+    void refresh_checks_the_range() {
+        QFETCH(QString, lo);
+        QFETCH(QString, hi);
+        QFETCH(QString, message);
+        QFETCH(int, rows);
+        QFETCH(QString, refocused);
+        auto* window = open_window(five_entries());
+        QVERIFY(window);
+        child<QLineEdit>(window, "txtlorange")->setText(lo);
+        child<QLineEdit>(window, "txthirange")->setText(hi);
+        click(child<QPushButton>(window, "cmdrgraph"));
+
+        auto* grid = child<ui::Grid>(window, "grdfuel");
+        if (!message.isEmpty()) {
+            QCOMPARE(answerer->texts(), QStringList{message});
+            QVERIFY(child<QLineEdit>(window, refocused)->hasFocus());
+            QCOMPARE(grid->rows(), 6);
+            return;
+        }
+        QVERIFY(answerer->shown().isEmpty());
+        QCOMPARE(grid->rows(), rows);
+        const FuelLogListing expected =
+            update_log(state().gas_view, 5, parse_month_first_date(lo), parse_month_first_date(hi));
+        QCOMPARE(label(window, "lblgals"), expected.gallons_text);
+        QCOMPARE(label(window, "lblmiles"), expected.miles_text);
+        // The graph shows the range, also at the next paint.
+        QVERIFY(!state().graph_whole_log);
+        const GasGraph range =
+            Gas_Graph(state().gas_view, 5, parse_month_first_date(lo), parse_month_first_date(hi));
+        child<QWidget>(window, "picgraph")->repaint();
+        QCOMPARE(window->graph().points, range.points);
+        QCOMPARE(window->graph().insufficient, range.insufficient);
+        QCOMPARE(label(window, "lblchartavg"), range.average_text);
+    }
+
+    void delete_entry_data() {
+        QTest::addColumn<int>("row");  // 0: the grid not clicked
+        QTest::addColumn<QList<MsgAnswer>>("answers");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<bool>("deleted");
+
+        QTest::newRow("no row clicked")
+            << 0 << QList<MsgAnswer>{} << QStringList{no_entry_selected_message()} << false;
+        QTest::newRow("the first record")
+            << 1 << QList<MsgAnswer>{} << QStringList{first_record_message()} << false;
+        QTest::newRow("third, No")
+            << 3 << QList<MsgAnswer>{MsgAnswer::No} << QStringList{delete_question()} << false;
+        QTest::newRow("third, Yes")
+            << 3 << QList<MsgAnswer>{MsgAnswer::Yes}
+            << QStringList{delete_question(), deletion_completed_message()} << true;
+    }
+
+    void delete_entry() {
+        QFETCH(int, row);
+        QFETCH(QList<MsgAnswer>, answers);
+        QFETCH(QStringList, messages);
+        QFETCH(bool, deleted);
+        // The file holds entries 4 and 5 in the wrong order.
+        QList<GasEntry> in_file = five_entries();
+        in_file.swapItemsAt(3, 4);
+        auto* window = open_window(in_file);
+        QVERIFY(window);
+        const QByteArray before = work->read_data(kGasFile);
+        for (MsgAnswer a : answers) {
+            answerer->script(a);
+        }
+        if (row > 0) {
+            click_row(window, row);
+        }
+        click(child<QPushButton>(window, "Command3"));
+
+        QCOMPARE(answerer->texts(), messages);
+        if (!deleted) {
+            QCOMPARE(work->read_data(kGasFile), before);
+            QCOMPARE(ending->count(), 0);
+            return;
+        }
+        QList<GasEntry> kept = five_entries();
+        kept.removeAt(2);
+        QCOMPARE(work->read_data(kGasFile), record_file_bytes(kept));
+        QCOMPARE(work->read_data(kGasFile).size(), 3 * kSlotSize + kGasEntrySize);
+        QCOMPARE(answerer->shown().constLast().icon, ui::MsgIcon::Warning);
+        QCOMPARE(ending->count(), 1);
+        QVERIFY(!state().gas_row_clicked);
+    }
+
+    void prints_the_range_data() {
+        QTest::addColumn<QString>("lo");
+        QTest::addColumn<QString>("hi");
+        QTest::addColumn<bool>("refresh");
+        QTest::addColumn<QStringList>("body");
+
+        QTest::newRow("two entries, no Refresh: the whole log's MPG")
+            << "2/1/24"
+            << "3/31/24" << false
+            << QStringList{zones({"2/10/24", "27300", "10.00", "30.00"}),
+                           zones({"3/15/24", "27600", "12.00", "25.00"}), kDashes,
+                           zones({"Totals:", "300", "22.00", "34.62"})};
+        QTest::newRow("after Refresh: the range's MPG")
+            << "2/10/24"
+            << "4/30/24" << true
+            << QStringList{zones({"2/10/24", "27300", "10.00", "30.00"}),
+                           zones({"3/15/24", "27600", "12.00", "25.00"}),
+                           zones({"4/20/24", "28200", "20.00", "30.00"}), kDashes,
+                           zones({"Totals:", "900", "42.00", "28.57"})};
+        QTest::newRow("no entry in the range")
+            << "2/11/24"
+            << "2/12/24" << false << QStringList{kDashes, zones({"Totals:", "", ".00", "34.62"})};
+    }
+
+    void prints_the_range() {
+        QFETCH(QString, lo);
+        QFETCH(QString, hi);
+        QFETCH(bool, refresh);
+        QFETCH(QStringList, body);
+        ui::RecordingPrinter recorder;
+        ui::set_report_recorder(&recorder);
+        auto* window = open_window(five_entries());
+        QVERIFY(window);
+        child<QLineEdit>(window, "txtlorange")->setText(lo);
+        child<QLineEdit>(window, "txthirange")->setText(hi);
+        if (refresh) {
+            click(child<QPushButton>(window, "cmdrgraph"));
+        }
+        answerer->script(MsgAnswer::Ok);
+        click(child<QPushButton>(window, "Command1"));
+
+        QCOMPARE(answerer->texts(),
+                 QStringList{QStringLiteral("Make sure printer is ready to print, then press OK")});
+        QCOMPARE(recorder.printed().size(), 1);
+        const ui::PrintedReport& report = recorder.printed().constFirst();
+        QCOMPARE(report.origin_columns, 8);
+        QCOMPARE(report.origin_lines, 2);
+        QCOMPARE(report.heading_lines, 5);
+        QCOMPARE(report.lines[1].font_points, 12);
+        QCOMPARE(report.lines[3].font_points, 10);
+        const QStringList heading{"", "Mantivo -- Fuel Usage Report: 6/15/24", "",
+                                  zones({"DATE", "MILEAGE", "GALS", "MPG"}), kDashes};
+        QCOMPARE(report.as_text(), heading + body);
+    }
+
+    void printing_cancelled_or_failed() {
+        ui::RecordingPrinter recorder;
+        ui::set_report_recorder(&recorder);
+        auto* window = open_window(five_entries());
+        QVERIFY(window);
+        answerer->script(MsgAnswer::Cancel);
+        click(child<QPushButton>(window, "Command1"));
+        QVERIFY(recorder.printed().isEmpty());
+
+        recorder.fail_with(QStringLiteral("paper jam"));
+        answerer->script(MsgAnswer::Ok);
+        click(child<QPushButton>(window, "Command1"));
+        QCOMPARE(answerer->texts().constLast(), fuel_report_failure_message());
+        QCOMPARE(answerer->shown().constLast().icon, ui::MsgIcon::Error);
+    }
+
+    void deactivation_closes_and_keeps_the_range() {
+        auto* window = open_window(five_entries());
+        QVERIFY(window);
+        child<QLineEdit>(window, "txtlorange")->setText(QStringLiteral("3/1/24"));
+        auto* other = registry->show<frmMainScreen>(ui::ScreenId::MainScreen);
+        QVERIFY(other);
+        QTRY_VERIFY(!registry->find<frmviewgas>());
+        QVERIFY(!state().graph_whole_log);
+        QCOMPARE(state().graph_range_lo, QStringLiteral("3/1/24"));
+        QCOMPARE(state().graph_range_hi, date_to_ole(QDate(2024, 5, 25)));
+        answerer->clear_log();
+    }
+
+    void draws_the_graph_on_an_image_data() {
+        QTest::addColumn<int>("entries");
+        QTest::newRow("3 entries") << 3;
+        QTest::newRow("2 entries: insufficient data") << 2;
+    }
+
+    void draws_the_graph_on_an_image() {
+        QFETCH(int, entries);
+        // Creation at 100 miles, 20 then 30 mpg.
+        std::vector<GasEntry> log(kMaxLogEntries + 1);
+        log[1] = gas(QDate(2024, 1, 1), 100);
+        log[2] = gas(QDate(2024, 1, 21), 400, 15, 20);
+        log[3] = gas(QDate(2024, 2, 10), 700, 10, 30);
+        const GasGraph graph = Gas_Graph(log, entries, QDate(2024, 1, 1), QDate(2024, 2, 10));
+        const QRectF area = graph_area_twips();
+        QImage image(int(area.width() / 15), int(area.height() / 15), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        draw_gas_graph(painter, graph, QRectF(image.rect()));
+        painter.end();
+
+        // A twips point of the window on the image.
+        const auto px = [&](double x, double y) {
+            return image.pixelColor(int((x - area.left()) / 15), int((y - area.top()) / 15));
+        };
+        QCOMPARE(px(6000, 360), QColor(Qt::black));   // the frame's top
+        QCOMPARE(px(4320, 1500), QColor(Qt::black));  // the MPG axis
+        int blue = 0;
+        int red = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                blue += c.blue() > 200 && c.red() < 80 && c.green() < 80;
+                red += c.red() > 200 && c.blue() < 80 && c.green() < 80;
+            }
+        }
+        // A blue pixel at or right beside a twips point.
+        const auto blue_near = [&](double x, double y) {
+            for (int dx = -15; dx <= 15; dx += 15) {
+                for (int dy = -15; dy <= 15; dy += 15) {
+                    const QColor c = px(x + dx, y + dy);
+                    if (c.blue() > 200 && c.red() < 100) {
+                        return true;
+                    }
+                }
+            }
+            return false;
+        };
+        if (entries == 3) {
+            // The line runs from the bottom line of column 1 to the top line
+            // of column 2, and no further.
+            QVERIFY(blue_near(4560, 2760));
+            QVERIFY(blue_near(4800, 1680));
+            QVERIFY(blue_near(5040, 600));
+            QVERIFY(!blue_near(5520, 600));
+            QVERIFY(blue > 20);
+            QCOMPARE(red, 0);
+        } else {
+            QCOMPARE(blue, 0);
+            QVERIFY(red > 20);
+        }
+    }
+
+private:
+    frmviewgas* open_window(const QList<GasEntry>& log) {
+        write_records(*work, kCarInfoFile,
+                      QList<CarInfo>{car("Red Wagon", "Red agon", "1200"),
+                                     car("Blue Sedan", "Blueedan", "28800")});
+        write_records(*work, QStringLiteral("Blueedan"), fixture_schedule());
+        write_status_pictures(*work);
+        if (!log.isEmpty()) {
+            write_records(*work, kGasFile, log);
+        }
+        state().car_name = QStringLiteral("Blue Sedan");
+        state().car_file = QStringLiteral("Blueedan");
+        state().gas_log_on = true;
+        auto* window = registry->show<frmviewgas>(ui::ScreenId::ViewGas);
+        if (window && !activate(window)) {
+            qWarning("The fuel log window did not become active");
+        }
+        return window;
+    }
+
+    void click_row(frmviewgas* window, int row) {
+        auto* grid = child<ui::Grid>(window, "grdfuel");
+        const QRect cell = grid->visualItemRect(grid->item(row - 1, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+};
+
+QTEST_MAIN(TestFuelLogWindow)
+#include "tst_fuel_log_window.moc"

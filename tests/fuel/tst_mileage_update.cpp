@@ -1,0 +1,399 @@
+// The mileage and fuel update dialog opened from the main screen on fixture
+// files: the box checks, the checks and questions of OK in their order, the
+// bytes it writes into the fuel log and carinfo.dat, the reloaded main screen,
+// the full log and a vehicle record that cannot be written.
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "fuel/mileage_update.h"
+#include "fuel/mileage_update_logic.h"
+#include "screen_fixture.h"
+#include "status/main_screen.h"
+#include "status_fixtures.h"
+#include "store/input_checks.h"
+#include "store/values.h"
+
+using namespace mantivo;
+using namespace mantivo::test;
+using ui::MsgAnswer;
+
+namespace {
+
+const QString kGasFile = QStringLiteral("Blueedan.gas");
+const QDate kToday(2024, 7, 10);
+
+GasEntry gas(QDate date, qint32 mileage, float gallons = 0, float mpg = 0) {
+    return GasEntry{date_to_ole(date), mileage, gallons, mpg};
+}
+
+// The fuel logs of the fixture vehicle (27999 miles):
+enum Log {
+    TwoEntries,    // creation at 27700 on 3/1/24, a fill-up at 27999 on 6/1/24: 29.9 mpg
+    CreationOnly,  // the creation record at 27999 on 6/1/24
+    HighAverage,   // as TwoEntries with 5 gallons: 59.8 mpg
+};
+
+QList<GasEntry> fuel_log(Log log) {
+    switch (log) {
+        case CreationOnly:
+            return {gas(QDate(2024, 6, 1), 27999)};
+        case HighAverage:
+            return {gas(QDate(2024, 3, 1), 27700), gas(QDate(2024, 6, 1), 27999, 5, 59.8f)};
+        case TwoEntries:
+            break;
+    }
+    return {gas(QDate(2024, 3, 1), 27700), gas(QDate(2024, 6, 1), 27999, 10, 29.9f)};
+}
+
+CarInfo blue(bool tracking) {
+    return car("Blue Sedan", "Blueedan", "27999", tracking ? "YES" : "NO", "YES");
+}
+
+}  // namespace
+
+class TestMileageUpdate : public QObject, private ScreenFixture {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { init_gui_test_environment(); }
+
+    void init() {
+        start(kToday);
+        state().set_thresholds(Thresholds{});
+        write_status_pictures(*work);
+    }
+
+    void cleanup() {
+        const QString problems = finish();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    }
+
+    void opens_with_today_and_the_current_mileage_data() {
+        QTest::addColumn<bool>("tracking");
+        QTest::newRow("fuel tracking on") << true;
+        QTest::newRow("fuel tracking off") << false;
+    }
+
+    void opens_with_today_and_the_current_mileage() {
+        QFETCH(bool, tracking);
+        write_vehicle(TwoEntries, tracking);
+        auto* dialog = open_dialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Mantivo"));
+        auto* txtdt = child<QLineEdit>(dialog, "txtdt");
+        QCOMPARE(txtdt->text(), QStringLiteral("7/10/24"));
+        QCOMPARE(txtdt->selectedText(), txtdt->text());
+        QVERIFY(txtdt->hasFocus());
+        QCOMPARE(txtdt->maxLength(), 8);
+        QCOMPARE(child<QLineEdit>(dialog, "txtnewmi")->maxLength(), 6);
+        QCOMPARE(child<QLineEdit>(dialog, "txtnewgas")->maxLength(), 5);
+        QCOMPARE(child<QLabel>(dialog, "lblcurmi")->text(), QStringLiteral("27999"));
+        QCOMPARE(child<QLineEdit>(dialog, "txtnewgas")->isVisible(), tracking);
+        QCOMPARE(child<QLabel>(dialog, "lblgals")->isVisible(), tracking);
+    }
+
+    void checks_a_box_when_the_focus_leaves_it_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("shown");  // the box's text afterwards
+
+        QTest::newRow("date typed as digits") << "txtdt"
+                                              << "070524" << QStringList{} << "7/5/24";
+        QTest::newRow("date not in the calendar")
+            << "txtdt"
+            << "2/30/24" << QStringList{invalid_date_message()} << "2/30/24";
+        QTest::newRow("date tomorrow")
+            << "txtdt"
+            << "7/11/24" << QStringList{update_date_after_today_message()} << "7/11/24";
+        QTest::newRow("mileage abc draws both messages")
+            << "txtnewmi"
+            << "abc" << QStringList{no_mileage_message(), mileage_not_numeric_message()} << "abc";
+        QTest::newRow("mileage with a comma")
+            << "txtnewmi"
+            << "28,299" << QStringList{mileage_not_numeric_message()} << "28,299";
+        QTest::newRow("gallons 12.5") << "txtnewgas"
+                                      << "12.5" << QStringList{} << "12.5";
+        QTest::newRow("gallons 12,5")
+            << "txtnewgas"
+            << "12,5" << QStringList{gallons_not_numeric_message()} << "12,5";
+        QTest::newRow("gallons 0") << "txtnewgas"
+                                   << "0" << QStringList{gallons_zero_message()} << "0";
+    }
+
+    void checks_a_box_when_the_focus_leaves_it() {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, shown);
+        write_vehicle(TwoEntries);
+        auto* dialog = open_dialog();
+        QVERIFY(dialog);
+        auto* edit = child<QLineEdit>(dialog, box);
+        type_into(edit, text);
+        // Leaving for another box runs the check.
+        auto* other = child<QLineEdit>(dialog, box == "txtdt" ? "txtnewmi" : "txtdt");
+        click(other);
+        QCOMPARE(answerer->texts(), messages);
+        QCOMPARE(edit->text(), shown);
+        QCOMPARE(edit->hasFocus(), !messages.isEmpty());
+    }
+
+    void ok_checks_in_order_then_writes_data() {
+        QTest::addColumn<int>("log");
+        QTest::addColumn<bool>("tracking");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("mileage");
+        QTest::addColumn<QString>("gallons");
+        QTest::addColumn<QList<MsgAnswer>>("answers");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("refocused");  // empty: written
+
+        using A = QList<MsgAnswer>;
+        const A none;
+        const A yes{MsgAnswer::Yes};
+        const A no{MsgAnswer::No};
+        const QStringList quiet;
+        const QString higher = mileage_far_higher_question();
+        const QString gap = date_gap_question();
+        const QString plausible = values_plausible_question();
+
+        // The current mileage is 27999; the last entry 6/1/24; today 7/10/24.
+        QTest::newRow("a plain fill-up") << int(TwoEntries) << true << "6/20/24"
+                                         << "28299"
+                                         << "10" << none << quiet << "";
+        QTest::newRow("1000 miles more") << int(TwoEntries) << true << "6/20/24"
+                                         << "28999"
+                                         << "33.4" << none << quiet << "";
+        QTest::newRow("1001 miles more, Yes") << int(TwoEntries) << true << "6/20/24"
+                                              << "29000"
+                                              << "33.4" << yes << QStringList{higher} << "";
+        QTest::newRow("1001 miles more, No") << int(TwoEntries) << true << "6/20/24"
+                                             << "29000"
+                                             << "33.4" << no << QStringList{higher} << "txtnewmi";
+        QTest::newRow("29 days after the last entry") << int(TwoEntries) << true << "6/30/24"
+                                                      << "28299"
+                                                      << "10" << none << quiet << "";
+        QTest::newRow("30 days after, Yes") << int(TwoEntries) << true << "7/1/24"
+                                            << "28299"
+                                            << "10" << yes << QStringList{gap} << "";
+        QTest::newRow("30 days after, No") << int(TwoEntries) << true << "7/1/24"
+                                           << "28299"
+                                           << "10" << no << QStringList{gap} << "txtdt";
+        QTest::newRow("a day after today")
+            << int(TwoEntries) << true << "7/11/24"
+            << "28299"
+            << "10" << none << QStringList{update_date_after_today_message()} << "txtdt";
+        QTest::newRow("today plus a month")
+            << int(TwoEntries) << true << "8/10/24"
+            << "28299"
+            << "10" << none << QStringList{update_date_after_today_message()} << "txtdt";
+        QTest::newRow("no date, Enter in the box")
+            << int(TwoEntries) << true << "13/45/24"
+            << "28299"
+            << "10" << none << QStringList{invalid_date_message()} << "txtdt";
+        QTest::newRow("earlier than the last entry")
+            << int(TwoEntries) << true << "5/31/24"
+            << "28299"
+            << "10" << none << QStringList{date_earlier_than_last_message()} << "txtdt";
+        QTest::newRow("no mileage")
+            << int(TwoEntries) << true << "6/20/24"
+            << ""
+            << "10" << none << QStringList{no_mileage_message()} << "txtnewmi";
+        QTest::newRow("mileage with a comma")
+            << int(TwoEntries) << true << "6/20/24"
+            << "28,299"
+            << "10" << none << QStringList{mileage_not_numeric_message()} << "txtnewmi";
+        QTest::newRow("current mileage again, several entries")
+            << int(TwoEntries) << true << "6/20/24"
+            << "27999"
+            << "10" << none << QStringList{mileage_below_current_message()} << "txtnewmi";
+        QTest::newRow("current mileage again, creation record only")
+            << int(CreationOnly) << true << "6/20/24"
+            << "27999"
+            << "10" << none << quiet << "";
+        QTest::newRow("gallons 12.5") << int(TwoEntries) << true << "6/20/24"
+                                      << "28299"
+                                      << "12.5" << none << quiet << "";
+        QTest::newRow("gallons 12,5")
+            << int(TwoEntries) << true << "6/20/24"
+            << "28299"
+            << "12,5" << none << QStringList{gallons_not_numeric_message()} << "txtnewgas";
+        QTest::newRow("gallons 0")
+            << int(TwoEntries) << true << "6/20/24"
+            << "28299"
+            << "0" << none << QStringList{gallons_missing_message()} << "txtnewgas";
+        QTest::newRow("100 mpg, Yes") << int(TwoEntries) << true << "6/20/24"
+                                      << "28299"
+                                      << "3" << yes << QStringList{plausible} << "";
+        QTest::newRow("100 mpg, No") << int(TwoEntries) << true << "6/20/24"
+                                     << "28299"
+                                     << "3" << no << QStringList{plausible} << "txtnewgas";
+        QTest::newRow("85.7 mpg within half the average asks: more than 80")
+            << int(HighAverage) << true << "6/20/24"
+            << "28299"
+            << "3.5" << no << QStringList{plausible} << "txtnewgas";
+        QTest::newRow("75 mpg near a high average passes") << int(HighAverage) << true << "6/20/24"
+                                                           << "28299"
+                                                           << "4" << none << quiet << "";
+        QTest::newRow("tracking off writes the vehicle only")
+            << int(TwoEntries) << false << "6/20/24"
+            << "28299"
+            << "" << none << quiet << "";
+        QTest::newRow("tracking off, earlier than the last update")
+            << int(TwoEntries) << false << "5/31/24"
+            << "28299"
+            << "" << none << QStringList{date_earlier_than_last_message()} << "txtdt";
+        QTest::newRow("tracking off, the current mileage again")
+            << int(TwoEntries) << false << "6/20/24"
+            << "27999"
+            << "" << none << QStringList{mileage_below_current_message()} << "txtnewmi";
+    }
+
+    void ok_checks_in_order_then_writes() {
+        QFETCH(int, log);
+        QFETCH(bool, tracking);
+        QFETCH(QString, date);
+        QFETCH(QString, mileage);
+        QFETCH(QString, gallons);
+        QFETCH(QList<MsgAnswer>, answers);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, refocused);
+        write_vehicle(Log(log), tracking);
+        for (MsgAnswer a : answers) {
+            answerer->script(a);
+        }
+        const QByteArray gas_before = work->read_data(kGasFile);
+        const QByteArray cars_before = work->read_data(kCarInfoFile);
+        const int count_before = int(fuel_log(Log(log)).size());
+
+        auto* dialog = open_dialog();
+        QVERIFY(dialog);
+        // Enter in the date box presses OK without any box check.
+        child<QLineEdit>(dialog, "txtnewmi")->setText(mileage);
+        child<QLineEdit>(dialog, "txtnewgas")->setText(gallons);
+        auto* txtdt = child<QLineEdit>(dialog, "txtdt");
+        txtdt->setText(date);
+        QTest::keyClick(txtdt, Qt::Key_Return);
+
+        QCOMPARE(answerer->texts(), messages);
+        if (!refocused.isEmpty()) {
+            QCOMPARE(registry->find<frmmiupdate>(), dialog);
+            QVERIFY(child<QLineEdit>(dialog, refocused)->hasFocus());
+            QCOMPARE(work->read_data(kGasFile), gas_before);
+            QCOMPARE(work->read_data(kCarInfoFile), cars_before);
+            return;
+        }
+
+        // Written: the fuel entry as the record after the last, the vehicle's
+        // record with the mileage as typed and today's date.
+        QVERIFY(!registry->find<frmmiupdate>());
+        const qint32 miles = mileage.toInt();
+        const QDate day = parse_month_first_date(date);
+        if (tracking) {
+            const double gals = leading_number(gallons);
+            const qint32 previous = fuel_log(Log(log)).constLast().mileage;
+            const GasEntry entry = gas(day, miles, float(gals), float((miles - previous) / gals));
+            QCOMPARE(
+                work->read_data(kGasFile),
+                gas_before + QByteArray(kSlotSize - kGasEntrySize, '\0') + encode_record(entry));
+            QCOMPARE(work->read_data(kGasFile).size(), count_before * kSlotSize + kGasEntrySize);
+        } else {
+            QVERIFY(!work->data_exists(kGasFile));
+        }
+        CarInfo updated = blue(tracking);
+        updated.mileage = mileage;
+        updated.mileage_date = date_to_ole(kToday);
+        QCOMPARE(work->read_data(kCarInfoFile),
+                 cars_before.left(kSlotSize) + encode_record(updated));
+
+        // The main screen shows the vehicle again from the files.
+        auto* main = registry->find<frmMainScreen>();
+        QVERIFY(main && main->isVisible());
+        QCOMPARE(child<QLabel>(main, "lblCurMi")->text(), QStringLiteral("0") + mileage);
+        QCOMPARE(child<QLabel>(main, "lbllastdate")->text(), QStringLiteral("7/10/24"));
+        if (tracking) {
+            QCOMPARE(state().gas_count, count_before + 1);
+        }
+    }
+
+    void refuses_a_full_log_before_writing() {
+        write_vehicle(TwoEntries);
+        QList<GasEntry> full;
+        for (int i = 0; i < kMaxLogEntries; ++i) {
+            full.append(gas(QDate(2020, 1, 1).addDays(i / 2), 20000 + 5 * i, i ? 0.2f : 0, 25));
+        }
+        full.last() = gas(QDate(2024, 6, 1), 27999, 10, 29.9f);
+        write_records(*work, kGasFile, full);
+        const QByteArray gas_before = work->read_data(kGasFile);
+        const QByteArray cars_before = work->read_data(kCarInfoFile);
+
+        auto* dialog = open_dialog();
+        QVERIFY(dialog);
+        child<QLineEdit>(dialog, "txtnewmi")->setText(QStringLiteral("28299"));
+        child<QLineEdit>(dialog, "txtnewgas")->setText(QStringLiteral("10"));
+        click(child<QPushButton>(dialog, "cmdOK"));
+        QCOMPARE(answerer->texts(), QStringList{log_capacity_message()});
+        QCOMPARE(work->read_data(kGasFile), gas_before);
+        QCOMPARE(work->read_data(kCarInfoFile), cars_before);
+        QCOMPARE(registry->find<frmmiupdate>(), dialog);
+    }
+
+    void takes_the_fuel_entry_back_when_the_vehicle_record_fails() {
+        write_vehicle(TwoEntries);
+        const QByteArray gas_before = work->read_data(kGasFile);
+        auto* dialog = open_dialog();
+        QVERIFY(dialog);
+        // carinfo.dat turns into a folder behind the dialog's back.
+        QVERIFY(QFile::remove(work->data_path(kCarInfoFile)));
+        QVERIFY(QDir(work->path() + QStringLiteral("/MNVDATA")).mkdir(kCarInfoFile));
+
+        child<QLineEdit>(dialog, "txtdt")->setText(QStringLiteral("6/20/24"));
+        child<QLineEdit>(dialog, "txtnewmi")->setText(QStringLiteral("28299"));
+        child<QLineEdit>(dialog, "txtnewgas")->setText(QStringLiteral("10"));
+        click(child<QPushButton>(dialog, "cmdOK"));
+
+        QCOMPARE(answerer->texts(), QStringList{car_info_write_failure_message()});
+        QCOMPARE(work->read_data(kGasFile), gas_before);
+        QCOMPARE(state().gas_count, 2);
+        QCOMPARE(state().car_list[2].mileage, QStringLiteral("27999"));
+        QCOMPARE(registry->find<frmmiupdate>(), dialog);
+    }
+
+private:
+    void write_vehicle(Log log, bool tracking = true) {
+        write_records(*work, kCarInfoFile,
+                      QList<CarInfo>{car("Red Wagon", "Red agon", "1200"), blue(tracking)});
+        write_records(*work, QStringLiteral("Blueedan"), fixture_schedule());
+        if (tracking) {
+            write_records(*work, kGasFile, fuel_log(log));
+        }
+        write_records(
+            *work, QStringLiteral("Blueedan.log"),
+            QList<MaintEntry>{MaintEntry{date_to_ole(QDate(2024, 3, 1)), 27700,
+                                         fixed_text(QStringLiteral("Maintenance Log Started"))}});
+    }
+
+    // The main screen on the fixture vehicle, then its "Update Mileage/Fuel
+    // Use" button; the dialog that opens, active.
+    frmmiupdate* open_dialog() {
+        state().car_name = QStringLiteral("Blue Sedan");
+        auto* main = registry->show<frmMainScreen>(ui::ScreenId::MainScreen);
+        if (!main || !activate(main)) {
+            qWarning("The main screen did not become active");
+            return nullptr;
+        }
+        click(child<QPushButton>(main, "Command1"));
+        auto* dialog = registry->find<frmmiupdate>();
+        if (dialog && !QTest::qWaitForWindowActive(dialog)) {
+            qWarning("The dialog did not become active");
+        }
+        return dialog;
+    }
+};
+
+QTEST_MAIN(TestMileageUpdate)
+#include "tst_mileage_update.moc"
