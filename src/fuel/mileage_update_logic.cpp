@@ -221,9 +221,7 @@ bool write_mileage_update(SharedState& state, const DataDir& dir, const MileageU
 
     // The fuel log as it was, to take the entry back if the vehicle's
     // record cannot follow it.
-    const QFileInfo gas_info(gas_path.value_or(QString()));
-    const bool gas_existed = gas_info.exists();
-    const qint64 gas_size = gas_existed ? gas_info.size() : 0;
+    const record_file::FileMark gas_before = record_file::mark(gas_path.value_or(QString()));
     if (update.writes_fuel) {
         if (!record_file::write_record(*gas_path, state.gas_count + 1, encode_record(update.entry),
                                        error)) {
@@ -240,11 +238,10 @@ bool write_mileage_update(SharedState& state, const DataDir& dir, const MileageU
         qCWarning(lcMantivo) << "Mileage update: writing the vehicle record failed:" << error;
         message = car_info_write_failure_message();
         if (update.writes_fuel) {
-            QFile gas(*gas_path);
-            const bool taken_back = gas_existed ? gas.resize(gas_size) : gas.remove();
-            if (!taken_back) {
-                qCWarning(lcMantivo) << "Mileage update: taking the fuel entry back from"
-                                     << *gas_path << "failed:" << gas.errorString();
+            QString undo_error;
+            if (!record_file::take_back(gas_before, undo_error)) {
+                qCWarning(lcMantivo) << "Mileage update: taking the fuel entry back failed:"
+                                     << undo_error;
                 message = fuel_entry_not_taken_back_message();
             }
         }

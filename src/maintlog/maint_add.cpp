@@ -214,16 +214,15 @@ void frmmaintadd::cmdok_Click() {
         return;
     }
     QString error;
-    switch (append_maint_entry(context().dir, state.car_file, *entry, error)) {
-        case LogAppend::Written:
-            break;
-        case LogAppend::Full:
+    bool full = false;
+    if (!append_maint_entry(context().dir, state.car_file, *entry, full, error)) {
+        qCWarning(lcMantivo) << "Maintenance log entry could not be written:" << error;
+        if (full) {
             ui::MessageBoxes::warning(this, log_capacity_message());
-            return;
-        case LogAppend::Failed:
-            qCWarning(lcMantivo) << "Maintenance log entry could not be written:" << error;
+        } else {
             ui::MessageBoxes::error(this, add_entry_failure_message());
-            return;
+        }
+        return;
     }
     state.maint_log[state.maint_count + 1] = *entry;
     ++state.maint_count;

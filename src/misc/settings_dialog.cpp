@@ -85,11 +85,9 @@ void frmsettings::on_load() {
     SharedState& state = context().state;
     Thresholds thresholds;
     QString error;
-    const SettingsRead read = read_settings_file(context().dir, thresholds, error);
-    if (read != SettingsRead::Read) {
-        if (read == SettingsRead::Unreadable) {
-            qCWarning(lcMantivo) << "Settings dialog: settings.dat unreadable, defaults used:" << error;
-        }
+    bool found = false;
+    if (!read_settings_file(context().dir, thresholds, found, error)) {
+        qCWarning(lcMantivo) << "Settings dialog: settings.dat unreadable, defaults used:" << error;
         thresholds = Thresholds{};
     }
     state.set_thresholds(thresholds);

@@ -143,13 +143,10 @@ CreateVehicleResult create_vehicle(SharedState& state, const DataDir& dir,
             result.error = vehicle_capacity_message();
             return result;
         }
-        const CarListResult list = read_car_list(state, dir);
-        if (!list.ok) {
+        if (!read_car_list(state, dir, n, result.error)) {
             result.outcome = Outcome::ListUnreadable;
-            result.error = list.error;
             return result;
         }
-        n = list.count;
         for (int i = 1; i <= n; ++i) {
             if (state.car_list[i].file_name == name) {
                 result.outcome = Outcome::NameTaken;

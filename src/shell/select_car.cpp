@@ -157,11 +157,10 @@ void frmSelectCar::on_load() {
     int n = 0;
     bool failed = false;
     if (context().dir.data_file_exists(kCarInfoFile)) {
-        const CarListResult result = read_car_list(state, context().dir);
-        n = result.count;
-        failed = !result.ok;
+        QString error;
+        failed = !read_car_list(state, context().dir, n, error);
         if (failed) {
-            qCWarning(lcMantivo) << "Vehicle list:" << result.error;
+            qCWarning(lcMantivo) << "Vehicle list:" << error;
         }
     }
     vehicle_count_ = n;

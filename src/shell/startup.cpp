@@ -12,7 +12,7 @@ namespace mantivo {
 
 void run_startup(AppContext& context, ui::FormRegistry& forms) {
     QString error;
-    if (apply_startup_values(context.state, context.dir, error) == SettingsRead::Unreadable) {
+    if (!apply_startup_values(context.state, context.dir, error)) {
         qCWarning(lcMantivo) << "Start-up: settings.dat unreadable, defaults used:" << error;
         ui::MessageBoxes::warning(
             nullptr, QStringLiteral("The settings file settings.dat could not be read. Mantivo "

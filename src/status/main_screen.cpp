@@ -363,13 +363,14 @@ bool frmMainScreen::load_vehicle() {
 
     sel_row_ = kNoRow;
 
-    const CarListResult list = read_car_list(state, context().dir);
-    if (!list.ok) {
-        qCWarning(lcMantivo) << "Main screen: vehicle list:" << list.error;
+    int count = 0;
+    QString list_error;
+    if (!read_car_list(state, context().dir, count, list_error)) {
+        qCWarning(lcMantivo) << "Main screen: vehicle list:" << list_error;
         return fail();
     }
     QString name;
-    const VehicleLookup lookup = find_current_vehicle(state, list.count, name);
+    const VehicleLookup lookup = find_current_vehicle(state, count, name);
     if (lookup == VehicleLookup::BadMileage) {
         qCWarning(lcMantivo) << "Main screen: the mileage of" << state.car_name << "is no number";
         return fail();

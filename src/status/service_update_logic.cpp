@@ -155,15 +155,14 @@ QString maintenance_log_write_failure_message() {
 bool post_service_entry(const DataDir& dir, const QString& car_file, const MaintEntry& entry,
                         QString& message) {
     QString error;
-    switch (append_maint_entry(dir, car_file, entry, error)) {
-        case LogAppend::Written:
-            return true;
-        case LogAppend::Full:
-            qCWarning(lcMantivo) << "Service update:" << error;
-            message = log_capacity_message();
-            return false;
-        case LogAppend::Failed:
-            break;
+    bool full = false;
+    if (append_maint_entry(dir, car_file, entry, full, error)) {
+        return true;
+    }
+    if (full) {
+        qCWarning(lcMantivo) << "Service update:" << error;
+        message = log_capacity_message();
+        return false;
     }
     qCWarning(lcMantivo) << "Service update: posting to the maintenance log failed:" << error;
     message = maintenance_log_write_failure_message();

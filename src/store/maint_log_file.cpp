@@ -37,19 +37,19 @@ bool read_maint_log(const DataDir& dir, const QString& car_file, QList<MaintEntr
            record_file::read_all(path, kMaxLogEntries, out, error);
 }
 
-LogAppend append_maint_entry(const DataDir& dir, const QString& car_file, const MaintEntry& entry,
-                             QString& error) {
+bool append_maint_entry(const DataDir& dir, const QString& car_file, const MaintEntry& entry,
+                        bool& full, QString& error) {
+    full = false;
     QString path;
     if (!log_path(dir, car_file, path, error)) {
-        return LogAppend::Failed;
+        return false;
     }
     if (record_file::count(path) >= kMaxLogEntries) {
+        full = true;
         error = log_capacity_message();
-        return LogAppend::Full;
+        return false;
     }
-    return record_file::append_record(path, encode_record(entry), kMaxLogEntries, error)
-               ? LogAppend::Written
-               : LogAppend::Failed;
+    return record_file::append_record(path, encode_record(entry), kMaxLogEntries, error);
 }
 
 bool rewrite_maint_log(const DataDir& dir, const QString& car_file,

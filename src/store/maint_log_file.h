@@ -21,19 +21,20 @@ MaintEntry make_maint_entry(QDate date, qint32 mileage, const QString& text);
 // Read all: records 1..n of the log. Fails on a name that is no plain file
 // name, an unreadable file, a damaged record, or more than 1500 records
 // (nothing is read past the first 1500 then).
-bool read_maint_log(const DataDir& dir, const QString& car_file, QList<MaintEntry>& out,
+[[nodiscard]] bool read_maint_log(const DataDir& dir, const QString& car_file, QList<MaintEntry>& out,
                     QString& error);
 
 // Append: the entry as record n + 1, n being the number of records the file
 // holds, creating a missing log. A log of 1500 entries is full: nothing is
 // written and the outcome says so.
-enum class LogAppend { Written, Full, Failed };
-LogAppend append_maint_entry(const DataDir& dir, const QString& car_file, const MaintEntry& entry,
-                             QString& error);
+// full tells a refusal of a full log (error is then the capacity message) from
+// a failed write.
+[[nodiscard]] bool append_maint_entry(const DataDir& dir, const QString& car_file,
+                                      const MaintEntry& entry, bool& full, QString& error);
 
 // Rewrite the whole file with exactly these entries, through a temporary file
 // that takes the old one's place only when complete.
-bool rewrite_maint_log(const DataDir& dir, const QString& car_file,
+[[nodiscard]] bool rewrite_maint_log(const DataDir& dir, const QString& car_file,
                        const QList<MaintEntry>& entries, QString& error);
 
 }  // namespace mantivo

@@ -10,7 +10,7 @@ namespace mantivo {
 
 // Replaces a whole file: the bytes go to a temporary file beside it, which takes
 // the old file's place only when complete, so a failure leaves it untouched.
-bool save_whole_file(const QString& path, const QByteArray& bytes, QString& error);
+[[nodiscard]] bool save_whole_file(const QString& path, const QByteArray& bytes, QString& error);
 
 // Our own wording for the capacities the tables have no room beyond.
 QString vehicle_capacity_message();
@@ -31,20 +31,20 @@ qint64 count(const QString& path);
 // be shorter than 128 bytes). Fails when the file cannot be read, or when it
 // holds more than max_records records: slot_list then has the first max_records and
 // nothing is read past them.
-bool read_slots(const QString& path, qint64 max_records, QList<QByteArray>& slot_list,
+[[nodiscard]] bool read_slots(const QString& path, qint64 max_records, QList<QByteArray>& slot_list,
                 QString& error);
 
 // Writes one record into its own slot, in place: the bytes between records stay
 // as the file held them, and zeros fill the gap where the file grows. The file
 // is created when it does not exist. A record longer than a slot is refused
 // (here, in append and in rewrite all) before any byte is written.
-bool write_record(const QString& path, qint64 record_number, const QByteArray& record,
+[[nodiscard]] bool write_record(const QString& path, qint64 record_number, const QByteArray& record,
                   QString& error);
 
 // Append: writes the record as record n + 1, refusing when the file already
 // holds max_records records (no byte is written then; error is full_message).
 // A write that fails part way is taken back: the file is left as it was.
-bool append_record(const QString& path, const QByteArray& record, qint64 max_records,
+[[nodiscard]] bool append_record(const QString& path, const QByteArray& record, qint64 max_records,
                    QString& error, const QString& full_message = log_capacity_message());
 
 // Where a file stands before an append, so that the append can be taken back
@@ -57,7 +57,7 @@ struct FileMark {
 FileMark mark(const QString& path);
 // Puts the file back as it was at the mark: cut back to its old size (the
 // append only wrote past it), or removed when it did not exist.
-bool take_back(const FileMark& mark, QString& error);
+[[nodiscard]] bool take_back(const FileMark& mark, QString& error);
 
 // The bytes of a file that holds exactly these records: each record at the
 // start of its slot, zeros between them, nothing after the last one.
@@ -66,11 +66,11 @@ QByteArray whole_file_bytes(const QList<QByteArray>& records);
 // Rewrite the whole file: the result is the file that "delete, then write
 // records 1..n" leaves, written to a temporary file beside the old one and put
 // in its place only when complete, so a failure leaves the old file untouched.
-bool rewrite_all(const QString& path, const QList<QByteArray>& records, QString& error);
+[[nodiscard]] bool rewrite_all(const QString& path, const QList<QByteArray>& records, QString& error);
 
 // Typed forms of read all and rewrite all.
 template <typename Record>
-bool read_all(const QString& path, qint64 max_records, QList<Record>& out, QString& error) {
+[[nodiscard]] bool read_all(const QString& path, qint64 max_records, QList<Record>& out, QString& error) {
     QList<QByteArray> slot_list;
     if (!read_slots(path, max_records, slot_list, error)) {
         return false;
@@ -90,7 +90,7 @@ bool read_all(const QString& path, qint64 max_records, QList<Record>& out, QStri
 }
 
 template <typename Record>
-bool rewrite_all_records(const QString& path, const QList<Record>& records, QString& error) {
+[[nodiscard]] bool rewrite_all_records(const QString& path, const QList<Record>& records, QString& error) {
     QList<QByteArray> encoded;
     encoded.reserve(records.size());
     for (const Record& r : records) {

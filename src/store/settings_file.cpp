@@ -33,37 +33,38 @@ std::optional<double> number_field(const TextFieldValue& value) {
 
 }  // namespace
 
-SettingsRead read_settings_file(const DataDir& dir, Thresholds& out, QString& error) {
-    if (!dir.data_file_exists(kSettingsFile)) {
-        return SettingsRead::Missing;
+bool read_settings_file(const DataDir& dir, Thresholds& out, bool& found, QString& error) {
+    found = dir.data_file_exists(kSettingsFile);
+    if (!found) {
+        return true;
     }
     QFile file(*dir.data_file(kSettingsFile));
     if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
-        return SettingsRead::Unreadable;
+        error = QStringLiteral("Could not open %1: %2").arg(file.fileName(), file.errorString());
+        return false;
     }
     TextFieldReader reader(file.read(64 * 1024));
     QList<TextFieldValue> fields;
     if (!reader.read_fields(4, fields)) {
         error = QStringLiteral("settings.dat holds fewer than four values.");
-        return SettingsRead::Unreadable;
+        return false;
     }
     std::array<double, 4> numbers{};
     for (int i = 0; i < 4; ++i) {
         const auto number = number_field(fields[i]);
         if (!number) {
             error = QStringLiteral("Value %1 of settings.dat is not a number.").arg(i + 1);
-            return SettingsRead::Unreadable;
+            return false;
         }
         numbers[i] = *number;
     }
     const auto soon = to_int16(numbers[3]);
     if (!soon) {
         error = QStringLiteral("The fourth value of settings.dat is out of range.");
-        return SettingsRead::Unreadable;
+        return false;
     }
     out = Thresholds{numbers[0], numbers[1], numbers[2], *soon};
-    return SettingsRead::Read;
+    return true;
 }
 
 bool write_settings_file(const DataDir& dir, double due_lo, double due_hi, double due_soon,

@@ -16,18 +16,15 @@ struct Thresholds {
     bool operator==(const Thresholds&) const = default;
 };
 
-enum class SettingsRead {
-    Missing,     // no settings.dat: the defaults apply
-    Read,        // the four values were read
-    Unreadable,  // the file exists but does not hold four readable numbers
-};
-
-// Reads settings.dat. out is changed only when the result is Read.
-SettingsRead read_settings_file(const DataDir& dir, Thresholds& out, QString& error);
+// Reads settings.dat. A missing file is no failure: found is false and the
+// defaults apply. False when the file exists but does not hold four readable
+// numbers. out is changed only when the four values were read.
+[[nodiscard]] bool read_settings_file(const DataDir& dir, Thresholds& out, bool& found,
+                                      QString& error);
 
 // Writes the line lo,hi,1,soon followed by CR LF (the month window is always
 // written as 1). The old file stays as it was when the write fails.
-bool write_settings_file(const DataDir& dir, double due_lo, double due_hi, double due_soon,
+[[nodiscard]] bool write_settings_file(const DataDir& dir, double due_lo, double due_hi, double due_soon,
                          QString& error);
 
 }  // namespace mantivo

@@ -9,10 +9,11 @@ void SharedState::set_thresholds(const Thresholds& t) {
     due_soon = t.due_soon;
 }
 
-SettingsRead apply_startup_values(SharedState& state, const DataDir& dir, QString& error) {
+bool apply_startup_values(SharedState& state, const DataDir& dir, QString& error) {
     Thresholds thresholds;  // the defaults
-    const SettingsRead result = read_settings_file(dir, thresholds, error);
-    state.set_thresholds(result == SettingsRead::Read ? thresholds : Thresholds{});
+    bool found = false;
+    const bool result = read_settings_file(dir, thresholds, found, error);
+    state.set_thresholds(result ? thresholds : Thresholds{});
 
     state.graph_whole_log = true;
     state.add_from_viewer = false;

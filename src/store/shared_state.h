@@ -90,6 +90,6 @@ struct SharedState {
 // Start-up steps 1 and 2: the thresholds from settings.dat (or the defaults
 // 250, 500, 1, 500), then the flags. Returns what was found of settings.dat;
 // when the file is unreadable the defaults apply and error says why.
-SettingsRead apply_startup_values(SharedState& state, const DataDir& dir, QString& error);
+[[nodiscard]] bool apply_startup_values(SharedState& state, const DataDir& dir, QString& error);
 
 }  // namespace mantivo

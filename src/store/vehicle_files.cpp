@@ -16,24 +16,21 @@ QString bad_name_error(const QString& name) {
 
 }  // namespace
 
-CarListResult read_car_list(SharedState& state, const DataDir& dir) {
-    CarListResult result;
+bool read_car_list(SharedState& state, const DataDir& dir, int& count, QString& error) {
+    count = 0;
     QList<QByteArray> slot_list;
     // An overfull file still gives the 50 vehicles that fit, with the failure.
-    if (!record_file::read_slots(*dir.data_file(kCarInfoFile), kMaxVehicles, slot_list, result.error)) {
-        result.ok = false;
-    }
+    bool ok = record_file::read_slots(*dir.data_file(kCarInfoFile), kMaxVehicles, slot_list, error);
     for (qsizetype k = 0; k < slot_list.size(); ++k) {
         CarInfo car;
         if (!decode_record(slot_list[k], car)) {
-            result.ok = false;
-            result.error = QStringLiteral("Vehicle record %1 of carinfo.dat is damaged.").arg(k + 1);
-            return result;
+            error = QStringLiteral("Vehicle record %1 of carinfo.dat is damaged.").arg(k + 1);
+            return false;
         }
         state.car_list[k + 1] = std::move(car);
-        result.count = static_cast<int>(k + 1);
+        count = static_cast<int>(k + 1);
     }
-    return result;
+    return ok;
 }
 
 bool read_service_items(SharedState& state, const DataDir& dir, const QString& file,

@@ -7,29 +7,23 @@
 
 namespace mantivo {
 
-// Outcome of read_car_list: the vehicles read into car_list positions
-// 1..count, and whether the whole file was read.
-struct CarListResult {
-    int count = 0;
-    bool ok = true;
-    QString error;
-};
 
 // Reads carinfo.dat into car_list, position k for record k. Positions above the
 // count keep what they held. A missing file, a damaged record or more than 50
 // vehicles fail; the records before the failure are in car_list and counted.
-CarListResult read_car_list(SharedState& state, const DataDir& dir);
+[[nodiscard]] bool read_car_list(SharedState& state, const DataDir& dir, int& count,
+                                 QString& error);
 
 // Reads records 1..38 of the item file into svc_items; a missing file is
 // created empty. Items whose slots lie beyond the end of a short file are zero
 // records. Fails on an unreadable file or a damaged record.
-bool read_service_items(SharedState& state, const DataDir& dir, const QString& file,
+[[nodiscard]] bool read_service_items(SharedState& state, const DataDir& dir, const QString& file,
                         QString& error);
 
 // Writes svc_items positions first..last into their records of the item file,
 // in place, creating the file when it is missing. Records written before a
 // failure stay written.
-bool write_service_items(const SharedState& state, const DataDir& dir, const QString& file,
+[[nodiscard]] bool write_service_items(const SharedState& state, const DataDir& dir, const QString& file,
                          int first, int last, QString& error);
 
 // Removes a deleted vehicle's item file and, as its flags say, its ".gas" and

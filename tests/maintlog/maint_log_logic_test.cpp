@@ -446,7 +446,9 @@ private slots:
         QCOMPARE(before.size(), kSlotSize + kMaintEntrySize);
         const MaintEntry added = entry(QDate(2024, 3, 20), 27750, "Wipers");
         QString error;
-        QCOMPARE(append_maint_entry(work.data_dir(), kCar, added, error), LogAppend::Written);
+        bool full = true;
+        QVERIFY2(append_maint_entry(work.data_dir(), kCar, added, full, error), qPrintable(error));
+        QVERIFY(!full);
         QCOMPARE(work.read_data(kCar + QStringLiteral(".log")),
                  before + QByteArray(kSlotSize - kMaintEntrySize, '\0') + encode_record(added));
     }
@@ -456,7 +458,9 @@ private slots:
         write_log(work, kCar, QList<MaintEntry>(kMaxLogEntries, started()));
         const QByteArray before = work.read_data(kCar + QStringLiteral(".log"));
         QString error;
-        QCOMPARE(append_maint_entry(work.data_dir(), kCar, started(), error), LogAppend::Full);
+        bool full = false;
+        QVERIFY(!append_maint_entry(work.data_dir(), kCar, started(), full, error));
+        QVERIFY(full);
         QCOMPARE(error, log_capacity_message());
         QCOMPARE(work.read_data(kCar + QStringLiteral(".log")), before);
     }
@@ -479,8 +483,9 @@ private slots:
             // Room for the gap and part of the new record only.
             const FileSizeLimit limit(150);
             QVERIFY(limit.active());
-            QCOMPARE(append_maint_entry(work.data_dir(), kCar, started(), error),
-                     LogAppend::Failed);
+            bool full = true;
+            QVERIFY(!append_maint_entry(work.data_dir(), kCar, started(), full, error));
+            QVERIFY(!full);
         }
         QVERIFY(!error.isEmpty());
         QCOMPARE(work.read_data(kCar + QStringLiteral(".log")), before);

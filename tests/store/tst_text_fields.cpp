@@ -14,6 +14,10 @@ using mantivo::test::TempWorkDir;
 
 namespace {
 
+// What reading settings.dat found: no file, four values, or a file it could
+// not read.
+enum { kMissing, kRead, kUnreadable };
+
 // A field with its kind, so that a date or truth value cannot pass for text.
 QString describe(const TextFieldValue& value) {
     if (const auto* text = std::get_if<QString>(&value)) {
@@ -167,9 +171,9 @@ void TextFieldsTest::read_settings_data() {
     QTest::addColumn<double>("months");
     QTest::addColumn<int>("soon");
 
-    const int missing = int(SettingsRead::Missing);
-    const int read = int(SettingsRead::Read);
-    const int unreadable = int(SettingsRead::Unreadable);
+    const int missing = kMissing;
+    const int read = kRead;
+    const int unreadable = kUnreadable;
 
     QTest::newRow("missing") << false << QByteArray() << missing << 0.0 << 0.0 << 0.0 << 0;
     QTest::newRow("300,600,1,400") << true << QByteArray("300,600,1,400\r\n") << read << 300.0
@@ -211,13 +215,15 @@ void TextFieldsTest::read_settings() {
     const Thresholds before{1, 2, 3, 4};
     Thresholds out = before;
     QString error;
-    QCOMPARE(int(read_settings_file(work.data_dir(), out, error)), result);
-    if (result == int(SettingsRead::Read)) {
+    bool found = false;
+    const bool ok = read_settings_file(work.data_dir(), out, found, error);
+    QCOMPARE(!ok ? kUnreadable : found ? kRead : kMissing, result);
+    if (result == kRead) {
         QCOMPARE(out, (Thresholds{lo, hi, months, qint16(soon)}));
     } else {
         QCOMPARE(out, before);
     }
-    QCOMPARE(error.isEmpty(), result != int(SettingsRead::Unreadable));
+    QCOMPARE(error.isEmpty(), result != kUnreadable);
 }
 
 void TextFieldsTest::startup_values_data() { read_settings_data(); }
@@ -244,8 +250,8 @@ void TextFieldsTest::startup_values() {
     state.setup_done = true;
 
     QString error;
-    QCOMPARE(int(apply_startup_values(state, context->dir, error)), result);
-    const Thresholds expected = result == int(SettingsRead::Read)
+    QCOMPARE(apply_startup_values(state, context->dir, error), result != kUnreadable);
+    const Thresholds expected = result == kRead
                                     ? Thresholds{lo, hi, months, qint16(soon)}
                                     : Thresholds{250, 500, 1, 500};
     QCOMPARE(state.thresholds(), expected);
@@ -280,7 +286,9 @@ void TextFieldsTest::write_settings() {
     QCOMPARE(work.read_data(QStringLiteral("settings.dat")), line);
 
     Thresholds back;
-    QCOMPARE(read_settings_file(work.data_dir(), back, error), SettingsRead::Read);
+    bool found = false;
+    QVERIFY(read_settings_file(work.data_dir(), back, found, error));
+    QVERIFY(found);
     QCOMPARE(back, (Thresholds{lo, hi, 1, qint16(soon)}));
 }
 

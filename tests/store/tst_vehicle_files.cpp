@@ -109,10 +109,11 @@ void VehicleFilesTest::read_car_list_counts() {
         state.car_list[k].description = QStringLiteral("held %1").arg(k);
     }
 
-    const CarListResult result = read_car_list(state, context->dir);
-    QCOMPARE(result.count, count);
-    QCOMPARE(result.ok, ok);
-    QCOMPARE(result.error.isEmpty(), ok);
+    int read = -1;
+    QString error;
+    QCOMPARE(read_car_list(state, context->dir, read, error), ok);
+    QCOMPARE(read, count);
+    QCOMPARE(error.isEmpty(), ok);
     for (int k = 1; k <= count; ++k) {
         QVERIFY2(state.car_list[k] == vehicle(k), qPrintable(QString::number(k)));
     }
@@ -128,9 +129,10 @@ void VehicleFilesTest::read_car_list_reads_the_worked_record() {
                         hex("0300") + "YES" + hex("0300") + "YES" + hex("0800") + "Blueedan" +
                         hex("0000000040 32 e6 40"));
     auto context = work.make_context();
-    const CarListResult result = read_car_list(context->state, context->dir);
-    QVERIFY2(result.ok, qPrintable(result.error));
-    QCOMPARE(result.count, 1);
+    int count = 0;
+    QString error;
+    QVERIFY2(read_car_list(context->state, context->dir, count, error), qPrintable(error));
+    QCOMPARE(count, 1);
     const CarInfo& car = context->state.car_list[1];
     QCOMPARE(car.year, QStringLiteral("1999"));
     QCOMPARE(car.description, QStringLiteral("Blue Sedan"));
