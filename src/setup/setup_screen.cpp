@@ -16,6 +16,7 @@
 #include "store/app_context.h"
 #include "store/log.h"
 #include "store/vehicle_files.h"
+#include "ui/controls.h"
 #include "ui/form_registry.h"
 #include "ui/message_box.h"
 #include "ui/twips.h"
@@ -132,11 +133,7 @@ private:
 enum Column { kCheck = 0, kDescription, kMonths, kOr, kMiles, kLastDate, kLastMileage, kColumns };
 
 QLineEdit* item_box(QWidget* parent, const QString& name, int item, int max_length, int width) {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QStringLiteral("%1_%2").arg(name).arg(item));
-    box->setMaxLength(max_length);
-    box->setFixedWidth(width);
-    return box;
+    return ui::make_box(parent, QStringLiteral("%1_%2").arg(name).arg(item), max_length, width);
 }
 
 QLabel* header(QWidget* parent, const QString& text, Qt::Alignment align = Qt::AlignCenter) {
@@ -343,14 +340,15 @@ void SetupScreen::on_load() {
             row.txtadd_own->setText(texts.description);  // the box keeps what fits
             row.txtadd_own->setCursorPosition(0);
         }
-        row.txtdate_inc->setText(texts.month_interval);
+        // Numbers show whole, also when longer than their box takes.
+        ui::show_stored_text(row.txtdate_inc, texts.month_interval);
         if (row.txtmi_inc) {
-            row.txtmi_inc->setText(texts.mileage_interval);
+            ui::show_stored_text(row.txtmi_inc, texts.mileage_interval);
         }
         if (row.txtlast_mi) {
-            row.txtlast_mi->setText(texts.last_mileage);
+            ui::show_stored_text(row.txtlast_mi, texts.last_mileage);
         }
-        row.txtlast_date->setText(texts.last_date);
+        ui::show_stored_text(row.txtlast_date, texts.last_date);
         row.loaded = box_texts(row);
         Check_Focus(item);
     }

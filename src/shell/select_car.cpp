@@ -16,6 +16,7 @@
 #include "backup/backup_reminder.h"
 #include "backup/path_rules.h"
 #include "nav/routes.h"
+#include "setup/setup_rules.h"
 #include "store/app_context.h"
 #include "store/log.h"
 #include "store/record_file.h"
@@ -182,6 +183,14 @@ void frmSelectCar::on_load() {
     if (failed) {
         ui::MessageBoxes::error(this, car_list_failure_message());
     }
+}
+
+bool frmSelectCar::query_unload(ui::CloseReason reason) {
+    if (reason == ui::CloseReason::User && forms().vehicle_in_use()) {
+        ui::MessageBoxes::warning(this, use_the_buttons_message());
+        return false;
+    }
+    return true;
 }
 
 void frmSelectCar::on_unload() {

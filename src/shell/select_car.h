@@ -20,6 +20,9 @@ public:
 
     void on_load() override;
     void on_unload() override;
+    // Refused by the user while a setup run holds the vehicle: its unsaved
+    // boxes would be lost without a word.
+    bool query_unload(ui::CloseReason reason) override;
 
     static QString setup_new_car_line() { return QStringLiteral("<Setup New Car>"); }
     static QString vehicle_in_use_message() {

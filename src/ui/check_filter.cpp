@@ -1,6 +1,7 @@
 #include "ui/check_filter.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -14,6 +15,14 @@
 #include "ui/form.h"
 
 namespace mantivo::ui {
+namespace {
+
+bool is_move_key(int key) {
+    return key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_PageDown ||
+           key == Qt::Key_PageUp || key == Qt::Key_Home || key == Qt::Key_End;
+}
+
+}  // namespace
 
 void CheckFilter::install() {
     // One filter per application: it is the application's child and goes with
@@ -123,6 +132,18 @@ bool CheckFilter::eventFilter(QObject* watched, QEvent* event) {
                     }
                     return true;
                 }
+            }
+            // The first arrow key in a list with nothing selected marks the
+            // first line (the view's own handling would move on from the line
+            // it made current on getting the focus), so what is shown as
+            // selected is always what the buttons act on.
+            if (auto* view = qobject_cast<QAbstractItemView*>(receiver);
+                view && is_move_key(key->key()) && view->model() && view->selectionModel() &&
+                view->model()->rowCount() > 0 && !view->selectionModel()->hasSelection()) {
+                view->setCurrentIndex(view->model()->index(0, 0));
+                view->selectionModel()->select(view->currentIndex(),
+                                               QItemSelectionModel::ClearAndSelect);
+                return true;
             }
             if (escape && plain && form->cancel_button()) {
                 if (form->cancel_button()->isEnabled()) {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QValidator>
 
 namespace mantivo::ui {
 namespace {
@@ -18,6 +19,23 @@ T* named(T* control, const QString& name) {
     }
     return control;
 }
+
+// Accepts the stored text as it is, and anything else up to the box's limit.
+class StoredOrLimited final : public QValidator {
+public:
+    StoredOrLimited(QObject* parent, int limit, QString stored)
+        : QValidator(parent), limit_(limit), stored_(std::move(stored)) {}
+
+    State validate(QString& input, int& /*pos*/) const override {
+        return input.size() <= limit_ || input == stored_ ? Acceptable : Invalid;
+    }
+
+private:
+    int limit_;
+    QString stored_;
+};
+
+const char* const kTypingLimit = "mantivoTypingLimit";
 
 }  // namespace
 
@@ -52,6 +70,23 @@ QComboBox* make_list(QWidget* parent, const QString& name) {
     auto* list = named(new QComboBox(parent), name);
     list->setEditable(false);
     return list;
+}
+
+void show_stored_text(QLineEdit* box, const QString& text) {
+    // The limit the box was made with, kept the first time.
+    if (!box->property(kTypingLimit).isValid()) {
+        box->setProperty(kTypingLimit, box->maxLength());
+    }
+    const int limit = box->property(kTypingLimit).toInt();
+    delete dynamic_cast<const StoredOrLimited*>(box->validator());
+    box->setValidator(nullptr);
+    if (text.size() > limit) {
+        box->setMaxLength(int(text.size()));
+        box->setValidator(new StoredOrLimited(box, limit, text));
+    } else {
+        box->setMaxLength(limit);
+    }
+    box->setText(text);
 }
 
 void set_bold(QWidget* control, bool bold) {

@@ -28,4 +28,9 @@ QComboBox* make_list(QWidget* parent, const QString& name);
 
 void set_bold(QWidget* control, bool bold = true);
 
+// Shows a stored value whole, also when it is longer than the box takes (a
+// value written by another program): the box's limit then holds only for
+// what the user types, so the stored text or anything up to the limit.
+void show_stored_text(QLineEdit* box, const QString& text);
+
 }  // namespace mantivo::ui

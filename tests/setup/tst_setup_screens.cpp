@@ -392,10 +392,41 @@ private slots:
         auto* phase1 = registry->find<SetupScreen>(ui::ScreenId::MaintSetup1);
         QVERIFY(QTest::qWaitForWindowActive(phase1));
         QCOMPARE(child<QLineEdit>(phase1, "txtlast_date_3")->text(), QStringLiteral("5/1/25"));
-        QCOMPARE(child<QLineEdit>(phase1, "txtmi_inc_1")->text(), QStringLiteral("1500"));
+        QCOMPARE(child<QLineEdit>(phase1, "txtmi_inc_1")->text(), QStringLiteral("15000"));
         click(child<QPushButton>(phase1, "cmd_save"));
         QVERIFY(answerer->shown().isEmpty());
         QCOMPARE(work->read_data(kFile), before);
+    }
+
+    void values_longer_than_their_box_show_whole_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("limit");
+        QTest::newRow("mileage interval 15000") << "txtmi_inc_1" << 15000 << 4;
+        QTest::newRow("mileage interval 150000") << "txtmi_inc_1" << 150000 << 4;
+        QTest::newRow("last mileage 1234567") << "txtlast_mi_1" << 1234567 << 6;
+    }
+
+    void values_longer_than_their_box_show_whole() {
+        QFETCH(QString, box);
+        QFETCH(int, stored);
+        QFETCH(int, limit);
+        vehicle_in_file();
+        ServiceItem& item = context->state.svc_items[1];
+        item.ticked = 1;
+        (box.startsWith(QLatin1String("txtmi_inc")) ? item.mileage_interval : item.last_mileage) =
+            stored;
+        write_items();
+        start_modify_setup(*registry);
+        auto* phase1 = registry->find<SetupScreen>(ui::ScreenId::MaintSetup1);
+        QVERIFY(QTest::qWaitForWindowActive(phase1));
+        auto* edit = child<QLineEdit>(phase1, box);
+        QCOMPARE(edit->text(), QString::number(stored));
+        // What the user types keeps to the box's limit.
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("987654321"));
+        QCOMPARE(edit->text(), QStringLiteral("987654321").left(limit));
     }
 
     void cleared_item_keeps_its_values() {

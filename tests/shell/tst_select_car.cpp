@@ -7,6 +7,7 @@
 #include "misc/about_box.h"
 #include "misc/help_viewer.h"
 #include "misc/settings_dialog.h"
+#include "setup/setup_rules.h"
 #include "shell/select_car.h"
 #include "store/record_file.h"
 #include "store/vehicle_files.h"
@@ -153,6 +154,31 @@ private slots:
         QCOMPARE(work->read_data(kCarInfoFile), before);
         QVERIFY(work->data_exists("Blueedan"));
         QCOMPARE(list_lines(form, "lstCarlist").size(), 3);
+    }
+
+    void first_down_marks_the_first_vehicle() {
+        write_cars({car("1999", "Blue Sedan", "Blueedan"), car("2001", "Red Wagon", "Red agon")});
+        auto* form = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
+        QVERIFY(activate(form));
+        auto* list = child<QListWidget>(form, "lstCarlist");
+        list->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->selectedItems().size(), 1);
+        QCOMPARE(list->selectedItems().first()->text(), QStringLiteral("1999 Blue Sedan"));
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(state().car_name, QStringLiteral("Blue Sedan"));
+        QVERIFY(registry->find(ui::ScreenId::MainScreen));
+    }
+
+    void closing_during_a_setup_run_is_refused() {
+        write_cars({car("1999", "Blue Sedan", "Blueedan")});
+        registry->load_unlisted<VehicleHolder>();
+        auto* form = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
+        QVERIFY(!form->close());
+        QCOMPARE(answerer->texts(), QStringList{use_the_buttons_message()});
+        QCOMPARE(registry->find<frmSelectCar>(), form);
+        QVERIFY(registry->find<VehicleHolder>());
+        QCOMPARE(ending->count(), 0);
     }
 
     void deleting_vehicles_rewrites_the_list_and_removes_their_files() {

@@ -354,6 +354,12 @@ private slots:
                                                        << "22500";
         QTest::newRow("double click on a date row") << true << "double click date 3"
                                                     << "1/10/25";
+        // The first arrow key marks the first row; the next moves on.
+        QTest::newRow("Down in the mileage list, Update") << true << "key mileage Down, press mileage"
+                                                         << "22500";
+        QTest::newRow("Down Down in the date list, Update")
+            << true << "key date Down Down, press date"
+            << "6/15/24";
         QTest::newRow("double click below the rows of an empty list")
             << true << "double click empty"
             << "";
@@ -386,6 +392,11 @@ private slots:
             } else if (step.startsWith(QLatin1String("click"))) {
                 QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                                   row_centre(list, words.last().toInt()));
+            } else if (step.startsWith(QLatin1String("key"))) {
+                list->setFocus(Qt::TabFocusReason);
+                for (qsizetype k = 2; k < words.size(); ++k) {
+                    QTest::keyClick(list, Qt::Key_Down);
+                }
             } else if (step == QLatin1String("double click empty")) {
                 double_click(lstmi->viewport(), QPoint(20, 10));
             } else {
