@@ -12,23 +12,15 @@
 #include "store/log.h"
 #include "store/input_checks.h"
 #include "store/values.h"
+#include "ui/controls.h"
 #include "ui/message_box.h"
 
 namespace mantivo {
 namespace {
 
+// The three thresholds take four digits each.
 QLineEdit* number_box(QWidget* parent, const char* name) {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setMaxLength(4);
-    box->setFixedWidth(60);
-    return box;
-}
-
-QLabel* label(QWidget* parent, const char* name, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    return l;
+    return ui::make_box(parent, QLatin1String(name), 4, 60);
 }
 
 }  // namespace
@@ -46,16 +38,16 @@ frmsettings::frmsettings(AppContext& context, ui::FormRegistry& registry)
     txtduesoon_ = number_box(frame, "txtduesoon");
 
     auto* grid = new QGridLayout(frame);
-    grid->addWidget(label(frame, "Label1",
+    grid->addWidget(ui::make_label(frame, QStringLiteral("Label1"),
                           QStringLiteral("\"Service Due\" appears when current mileage is between: ")),
                     0, 0, 1, 3);
     grid->addWidget(lo_, 1, 0);
-    grid->addWidget(label(frame, "Label2", QStringLiteral("miles below and ")), 1, 1, 1, 2);
+    grid->addWidget(ui::make_label(frame, QStringLiteral("Label2"), QStringLiteral("miles below and ")), 1, 1, 1, 2);
     grid->addWidget(hi_, 2, 0);
-    grid->addWidget(label(frame, "Label3", QStringLiteral("miles above the due mileage")), 2, 1, 1, 2);
-    grid->addWidget(label(frame, "Label4", QStringLiteral("\"Service Due Soon\" appears:")), 3, 0, 1, 3);
+    grid->addWidget(ui::make_label(frame, QStringLiteral("Label3"), QStringLiteral("miles above the due mileage")), 2, 1, 1, 2);
+    grid->addWidget(ui::make_label(frame, QStringLiteral("Label4"), QStringLiteral("\"Service Due Soon\" appears:")), 3, 0, 1, 3);
     grid->addWidget(txtduesoon_, 4, 0);
-    grid->addWidget(label(frame, "Label5",
+    grid->addWidget(ui::make_label(frame, QStringLiteral("Label5"),
                           QStringLiteral("miles before appearing as \"Service Due\"")),
                     4, 1, 1, 2);
     grid->setColumnStretch(2, 1);

@@ -16,6 +16,7 @@
 #include "store/record_file.h"
 #include "store/values.h"
 #include "store/vehicle_files.h"
+#include "ui/controls.h"
 #include "ui/form_registry.h"
 #include "ui/message_box.h"
 
@@ -24,30 +25,10 @@ namespace {
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, bool bold = false,
               bool wrap = false) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    if (bold) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
+    QLabel* l = ui::make_label(parent, QLatin1String(name), text);
+    ui::set_bold(l, bold);
     l->setWordWrap(wrap);
     return l;
-}
-
-QLineEdit* text_box(QWidget* parent, const char* name, int max_length, int width) {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setMaxLength(max_length);
-    box->setFixedWidth(width);
-    return box;
-}
-
-QComboBox* yes_no_list(QWidget* parent, const char* name) {
-    auto* list = new QComboBox(parent);
-    list->setObjectName(QLatin1String(name));
-    list->setEditable(false);  // accepts nothing but its items
-    return list;
 }
 
 // "Enter the" YEAR "of your vehicle ..." and its box, on one line.
@@ -95,11 +76,11 @@ frmGetInfo::frmGetInfo(AppContext& context, ui::FormRegistry& registry)
     frame_layout->setContentsMargins(6, 2, 6, 4);
     frame_layout->addWidget(inside);
 
-    txtyear_ = text_box(inside, "txtyear", 4, 56);
-    txtdesc_ = text_box(inside, "txtdesc", 20, 170);
-    txtcurmi_ = text_box(inside, "txtcurmi", 6, 70);
-    cbogaslog_ = yes_no_list(inside, "cbogaslog");
-    cbomailog_ = yes_no_list(inside, "cbomailog");
+    txtyear_ = ui::make_box(inside, QStringLiteral("txtyear"), 4, 56);
+    txtdesc_ = ui::make_box(inside, QStringLiteral("txtdesc"), 20, 170);
+    txtcurmi_ = ui::make_box(inside, QStringLiteral("txtcurmi"), 6, 70);
+    cbogaslog_ = ui::make_list(inside, QStringLiteral("cbogaslog"));
+    cbomailog_ = ui::make_list(inside, QStringLiteral("cbomailog"));
 
     auto* layout = new QVBoxLayout(inside);
     layout->setContentsMargins(0, 0, 0, 0);

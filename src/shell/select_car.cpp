@@ -22,6 +22,7 @@
 #include "store/record_file.h"
 #include "store/values.h"
 #include "store/vehicle_files.h"
+#include "ui/controls.h"
 #include "ui/form_registry.h"
 #include "ui/message_box.h"
 #include "ui/pictures.h"
@@ -32,22 +33,6 @@
 namespace mantivo {
 namespace {
 
-QPushButton* make_button(QWidget* parent, const char* name, const QString& text) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
-
-QLabel* make_picture(QWidget* parent, const char* name, const QPixmap& pixmap) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setFixedSize(32, 32);
-    label->setScaledContents(true);
-    if (!pixmap.isNull()) {
-        label->setPixmap(pixmap);
-    }
-    return label;
-}
 
 }  // namespace
 
@@ -69,9 +54,9 @@ frmSelectCar::frmSelectCar(AppContext& context, ui::FormRegistry& registry)
     title->setPalette(title_palette);
     title->setAlignment(Qt::AlignCenter);
     auto* header = new QHBoxLayout;
-    header->addWidget(make_picture(this, "Image1", car));
+    header->addWidget(ui::make_picture(this, QStringLiteral("Image1"), car, 32));
     header->addWidget(title, 1);
-    header->addWidget(make_picture(this, "Image2", car));
+    header->addWidget(ui::make_picture(this, QStringLiteral("Image2"), car, 32));
 
     // The vehicle frame.
     auto* vehicles = new QGroupBox(QStringLiteral("Select Vehicle"), this);
@@ -81,7 +66,7 @@ frmSelectCar::frmSelectCar(AppContext& context, ui::FormRegistry& registry)
     auto* hint = new QLabel(QStringLiteral("To set up a new vehicle, select <Setup New Car>"), vehicles);
     hint->setObjectName(QStringLiteral("Label1"));
     hint->setWordWrap(true);
-    auto* select = make_button(vehicles, "Command1", QStringLiteral("Select Vehicle"));
+    auto* select = ui::make_button(vehicles, QStringLiteral("Command1"), QStringLiteral("Select Vehicle"));
     auto* vehicles_layout = new QVBoxLayout(vehicles);
     vehicles_layout->addWidget(lstCarlist_, 1);
     vehicles_layout->addWidget(hint);
@@ -90,13 +75,13 @@ frmSelectCar::frmSelectCar(AppContext& context, ui::FormRegistry& registry)
     // The options frame.
     auto* options = new QGroupBox(QStringLiteral("Program Options"), this);
     options->setObjectName(QStringLiteral("Frame2"));
-    auto* del = make_button(options, "Command2", QStringLiteral("Delete Vehicle"));
-    auto* settings = make_button(options, "cmdsettings", QStringLiteral("Settings"));
-    auto* backup = make_button(options, "Command3", QStringLiteral("Backup..."));
-    auto* help = make_button(options, "Command4", QStringLiteral("Help"));
-    auto* restore = make_button(options, "Command6", QStringLiteral("Restore..."));
-    auto* about = make_button(options, "Command7", QStringLiteral("About..."));
-    auto* exit = make_button(options, "Command5", QStringLiteral("Exit Program"));
+    auto* del = ui::make_button(options, QStringLiteral("Command2"), QStringLiteral("Delete Vehicle"));
+    auto* settings = ui::make_button(options, QStringLiteral("cmdsettings"), QStringLiteral("Settings"));
+    auto* backup = ui::make_button(options, QStringLiteral("Command3"), QStringLiteral("Backup..."));
+    auto* help = ui::make_button(options, QStringLiteral("Command4"), QStringLiteral("Help"));
+    auto* restore = ui::make_button(options, QStringLiteral("Command6"), QStringLiteral("Restore..."));
+    auto* about = ui::make_button(options, QStringLiteral("Command7"), QStringLiteral("About..."));
+    auto* exit = ui::make_button(options, QStringLiteral("Command5"), QStringLiteral("Exit Program"));
     QFont bold = exit->font();
     bold.setBold(true);
     exit->setFont(bold);

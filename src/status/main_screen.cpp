@@ -83,16 +83,6 @@ QColor program_colour(qint32 value, const QPalette& palette) {
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
 
-// A small picture beside a caption, from the style, as the lists' hints and
-// the fuel frame carry.
-QLabel* fixed_picture(QWidget* parent, const QPixmap& pixmap, int size) {
-    auto* label = new QLabel(parent);
-    label->setFixedSize(size, size);
-    label->setScaledContents(true);
-    label->setPixmap(pixmap);
-    return label;
-}
-
 int selected_row(const QListWidget* list) {
     const QList<QListWidgetItem*> selected = list->selectedItems();
     return selected.isEmpty() ? -1 : list->row(selected.first());
@@ -202,7 +192,7 @@ QWidget* frmMainScreen::build_fuel_frame() {
     auto* figures = new QGridLayout;
     figures->setHorizontalSpacing(6);
     figures->setVerticalSpacing(1);
-    figures->addWidget(fixed_picture(frame, car, 32), 0, 0, 2, 1, Qt::AlignTop);
+    figures->addWidget(ui::make_picture(frame, QString(), car, 32), 0, 0, 2, 1, Qt::AlignTop);
     figures->addWidget(caption("Label6", "CURRENT MPG:"), 0, 1);
     figures->addWidget(lblcurgasmi_, 0, 2);
     figures->addWidget(caption("Label7", "AVERAGE MPG:"), 1, 1);
@@ -326,7 +316,7 @@ QWidget* frmMainScreen::build_due_frame(const char* frame_name, const QString& c
     const QPixmap arrow = style()->standardIcon(QStyle::SP_ArrowRight).pixmap(16, 16);
     auto* hint_row = new QHBoxLayout;
     hint_row->setSpacing(4);
-    hint_row->addWidget(fixed_picture(frame, arrow, 16));
+    hint_row->addWidget(ui::make_picture(frame, QString(), arrow, 16));
     hint_row->addWidget(hint_label, 1);
     hint_row->addWidget(button);
     auto* layout = new QVBoxLayout(frame);

@@ -89,6 +89,16 @@ void show_stored_text(QLineEdit* box, const QString& text) {
     box->setText(text);
 }
 
+QLabel* make_picture(QWidget* parent, const QString& name, const QPixmap& pixmap, int size_px) {
+    auto* label = named(new QLabel(parent), name);
+    label->setFixedSize(size_px, size_px);
+    label->setScaledContents(true);
+    if (!pixmap.isNull()) {
+        label->setPixmap(pixmap);
+    }
+    return label;
+}
+
 void set_bold(QWidget* control, bool bold) {
     QFont font = control->font();
     font.setBold(bold);

@@ -9,6 +9,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QPixmap;
 class QWidget;
 
 // The small controls every window is built from, made one way. Each takes its
@@ -25,6 +26,9 @@ QGroupBox* make_frame(QWidget* parent, const QString& name, const QString& capti
 QLineEdit* make_box(QWidget* parent, const QString& name, int max_length, int width_px);
 // A drop-down list that accepts nothing but its items.
 QComboBox* make_list(QWidget* parent, const QString& name);
+// A picture stretched to a fixed square of size_px pixels (empty when the
+// picture is missing).
+QLabel* make_picture(QWidget* parent, const QString& name, const QPixmap& pixmap, int size_px);
 
 void set_bold(QWidget* control, bool bold = true);
 
