@@ -63,8 +63,8 @@ frmGetInfo::frmGetInfo(AppContext& context, ui::FormRegistry& registry)
     setFont(compact);
 
     // The frame's caption is bold; what it holds is not.
-    auto* frame = new QGroupBox(QStringLiteral("SETUP NEW VEHICLE"), this);
-    frame->setObjectName(QStringLiteral("Frame1"));
+    auto* frame =
+        ui::make_frame(this, QStringLiteral("Frame1"), QStringLiteral("SETUP NEW VEHICLE"));
     QFont bold = frame->font();
     bold.setBold(true);
     frame->setFont(bold);
@@ -85,6 +85,38 @@ frmGetInfo::frmGetInfo(AppContext& context, ui::FormRegistry& registry)
     auto* layout = new QVBoxLayout(inside);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
+    build_entry_lines(inside, layout);
+    build_log_questions(inside, layout);
+    build_phase_notes(inside, layout);
+    layout->addStretch();
+
+    cmdgetinfo_ =
+        ui::make_button(this, QStringLiteral("cmdgetinfo"), QStringLiteral(">> Continue >>"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdgetinfo_);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(8, 6, 8, 8);
+    outer->addWidget(frame, 1);
+    outer->addLayout(buttons);
+
+    setTabOrder(txtyear_, txtdesc_);
+    setTabOrder(txtdesc_, txtcurmi_);
+    setTabOrder(txtcurmi_, cbogaslog_);
+    setTabOrder(cbogaslog_, cbomailog_);
+    setTabOrder(cbomailog_, cmdgetinfo_);
+
+    set_check(txtyear_, [this] { return txtyear_Validate(); });
+    set_check(txtdesc_, [this] { return txtdesc_Validate(); });
+    set_check(txtcurmi_, [this] { return txtcurmi_Validate(); });
+    connect(cmdgetinfo_, &QPushButton::clicked, this, &frmGetInfo::cmdgetinfo_Click);
+
+    set_size_twips(9360, 6720);
+    txtyear_->setFocus();
+}
+
+void frmGetInfo::build_entry_lines(QWidget* inside, QVBoxLayout* layout) {
     layout->addWidget(label(inside, "Label1",
                             QStringLiteral("Please enter the following preliminary information to "
                                            "set up a profile for your vehicle. ")));
@@ -103,6 +135,9 @@ frmGetInfo::frmGetInfo(AppContext& context, ui::FormRegistry& registry)
         label(inside, "Label17", QStringLiteral("CURRENT MILEAGE"), true),
         label(inside, "Label18", QStringLiteral("of your vehicle (Example: 27999)  -->")),
         txtcurmi_));
+}
+
+void frmGetInfo::build_log_questions(QWidget* inside, QVBoxLayout* layout) {
     layout->addSpacing(3);
     layout->addWidget(label(inside, "Label11",
                             QStringLiteral("This program has a Gas Mileage Tracking feature. It "
@@ -133,6 +168,9 @@ frmGetInfo::frmGetInfo(AppContext& context, ui::FormRegistry& registry)
               QStringLiteral("Would you like to keep a maintenance log for this vehicle?  -->"),
               true),
         cbomailog_));
+}
+
+void frmGetInfo::build_phase_notes(QWidget* inside, QVBoxLayout* layout) {
     layout->addSpacing(3);
     layout->addWidget(label(
         inside, "Label12",
@@ -155,32 +193,6 @@ frmGetInfo::frmGetInfo(AppContext& context, ui::FormRegistry& registry)
     for (int i = 0; i < 5; ++i) {
         layout->addWidget(label(inside, phase_names[i], phase_texts[i], false, true));
     }
-    layout->addStretch();
-
-    cmdgetinfo_ = new QPushButton(QStringLiteral(">> Continue >>"), this);
-    cmdgetinfo_->setObjectName(QStringLiteral("cmdgetinfo"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdgetinfo_);
-
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(8, 6, 8, 8);
-    outer->addWidget(frame, 1);
-    outer->addLayout(buttons);
-
-    setTabOrder(txtyear_, txtdesc_);
-    setTabOrder(txtdesc_, txtcurmi_);
-    setTabOrder(txtcurmi_, cbogaslog_);
-    setTabOrder(cbogaslog_, cbomailog_);
-    setTabOrder(cbomailog_, cmdgetinfo_);
-
-    set_check(txtyear_, [this] { return txtyear_Validate(); });
-    set_check(txtdesc_, [this] { return txtdesc_Validate(); });
-    set_check(txtcurmi_, [this] { return txtcurmi_Validate(); });
-    connect(cmdgetinfo_, &QPushButton::clicked, this, &frmGetInfo::cmdgetinfo_Click);
-
-    set_size_twips(9360, 6720);
-    txtyear_->setFocus();
 }
 
 void frmGetInfo::on_load() {

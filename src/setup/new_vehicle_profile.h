@@ -7,6 +7,7 @@
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace mantivo {
 
@@ -31,6 +32,11 @@ public:
     }
 
 private:
+    // The profile's parts, built once by the constructor.
+    void build_entry_lines(QWidget* inside, QVBoxLayout* layout);
+    void build_log_questions(QWidget* inside, QVBoxLayout* layout);
+    void build_phase_notes(QWidget* inside, QVBoxLayout* layout);
+
     bool txtyear_Validate();
     bool txtdesc_Validate();
     bool txtcurmi_Validate();

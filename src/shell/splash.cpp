@@ -7,16 +7,17 @@
 
 #include "nav/routes.h"
 #include "store/app_context.h"
+#include "ui/controls.h"
 #include "ui/form_registry.h"
 #include "ui/pictures.h"
 
 namespace mantivo {
 namespace {
 
+// The splash's texts are bold, some of them larger.
 QLabel* make_label(QWidget* parent, const char* name, const QString& text, double points,
                    Qt::Alignment align) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
+    QLabel* label = ui::make_label(parent, QLatin1String(name), text);
     QFont font = label->font();
     if (points > 0) {
         font.setPointSizeF(points);
