@@ -26,12 +26,12 @@ namespace {
 const QString kCar = QStringLiteral("Blueedan");
 
 // Entries written as "m/d/yy text".
-QList<MaintEntry> entries_of(const QStringList& specs) {
+QList<MaintEntry> entries_of(const QStringList& lines) {
     QList<MaintEntry> list;
     int mileage = 1000;
-    for (const QString& spec : specs) {
-        const qsizetype blank = spec.indexOf(QLatin1Char(' '));
-        list.append(entry(read_box_date(spec.left(blank)), mileage += 100, spec.mid(blank + 1)));
+    for (const QString& line : lines) {
+        const qsizetype blank = line.indexOf(QLatin1Char(' '));
+        list.append(entry(read_box_date(line.left(blank)), mileage += 100, line.mid(blank + 1)));
     }
     return list;
 }
