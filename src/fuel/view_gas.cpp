@@ -190,18 +190,24 @@ QDate frmviewgas::range_date(QLineEdit* box) {
     return range_Validate(box) ? check_date_field(box->text()).date : QDate();
 }
 
+bool frmviewgas::read_range(QDate& lo, QDate& hi) {
+    lo = range_date(txtlorange_);
+    if (!lo.isValid()) {
+        return false;
+    }
+    hi = range_date(txthirange_);
+    return hi.isValid();
+}
+
 void frmviewgas::cmdrgraph_Click() {
     SharedState& state = context().state;
     const int n = state.gas_view_count;
     if (n <= 1) {
         return;
     }
-    const QDate lo = range_date(txtlorange_);
-    if (!lo.isValid()) {
-        return;
-    }
-    const QDate hi = range_date(txthirange_);
-    if (!hi.isValid()) {
+    QDate lo;
+    QDate hi;
+    if (!read_range(lo, hi)) {
         return;
     }
     const RangeCheck check = check_refresh_range(state.gas_view, n, lo, hi);
@@ -247,12 +253,9 @@ void frmviewgas::Command1_Click() {
             this, QStringLiteral("Make sure printer is ready to print, then press OK"))) {
         return;
     }
-    const QDate lo = range_date(txtlorange_);
-    if (!lo.isValid()) {
-        return;
-    }
-    const QDate hi = range_date(txthirange_);
-    if (!hi.isValid()) {
+    QDate lo;
+    QDate hi;
+    if (!read_range(lo, hi)) {
         return;
     }
     const SharedState& state = context().state;

@@ -42,6 +42,9 @@ private:
     bool range_Validate(QLineEdit* box);
     // The box's date after its check; an invalid date when it refuses.
     QDate range_date(QLineEdit* box);
+    // Both range boxes read as dates, each checked in turn; false when one
+    // is refused (the check has told the user).
+    bool read_range(QDate& lo, QDate& hi);
     void cmdrgraph_Click();
     void Command3_Click();
     void Command1_Click();
