@@ -21,7 +21,10 @@ run_suite() {
 
 run_suite "$here/build-test"
 if [ "${MANTIVO_SKIP_SANITIZERS:-0}" != 1 ]; then
-    ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+    # Leak checking is on; tests/lsan.supp names the toolkit's own caches.
+    ASAN_OPTIONS=detect_leaks=1 \
+        LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0" \
+        UBSAN_OPTIONS=print_stacktrace=1 \
         run_suite "$here/build-sanitize" -DMANTIVO_SANITIZE=ON
 fi
 echo "All tests passed."
