@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes = fuzz::input_bytes(data, size);
     fuzz::write_data_file(kCarInfoFile, bytes);
 
-    SharedState state;
+    static SharedState state;  // large tables: made once, the vehicle list reset each run
+    state.car_list.fill(CarInfo{});
     int count = -1;
     QString error;
     const bool ok = read_car_list(state, fuzz::work_dir(), count, error);

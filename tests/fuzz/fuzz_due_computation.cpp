@@ -60,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const QString file = QStringLiteral("Fuzzcar");
     fuzz::write_data_file(file, fuzz::input_bytes(p, size - kHeaderSize));
-    SharedState state;
+    static SharedState state;  // large tables: made once; every field used is set below
+    state.svc_items.fill(ServiceItem{});
     QString error;
     if (!read_service_items(state, fuzz::work_dir(), file, error)) {
         return 0;

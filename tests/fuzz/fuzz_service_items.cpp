@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString file = QStringLiteral("Fuzzcar");
     fuzz::write_data_file(file, bytes);
 
-    SharedState state;
+    static SharedState state;  // large tables: made once
     const ServiceItem marker{99, 7, QStringLiteral("before"), 1, 2, 3, 4.0};
     state.svc_items.fill(marker);
     QString error;
