@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Mantivo with warnings on and runs every test
 # headless. A second build with AddressSanitizer and UndefinedBehaviorSanitizer
-# runs the tests again; set MANTIVO_SKIP_SANITIZERS=1 to leave it out.
+# runs the tests again; set MANTIVO_SKIP_SANITIZERS=1 to leave it out. The
+# tests include the replay of every fuzz corpus (tests/fuzz/corpus) and one
+# very short run of the benchmarks (bench/) as a smoke test.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # shellcheck source=scripts/packages.sh
 source "$here/scripts/packages.sh"
-mantivo_install_packages
+mantivo_install_packages "${MANTIVO_PACKAGES[@]}" "${MANTIVO_TEST_PACKAGES[@]}"
 
 export QT_QPA_PLATFORM=offscreen
 

@@ -2,8 +2,9 @@
 # any of them is missing. Sourced, not run.
 
 MANTIVO_PACKAGES=(cmake make g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev)
-# What the tests need beyond that: the formatter whose rules the sources keep.
-MANTIVO_TEST_PACKAGES=(clang-format)
+# What the tests need beyond that: the formatter whose rules the sources keep,
+# and Google Benchmark for the benchmarks' smoke run.
+MANTIVO_TEST_PACKAGES=(clang-format libbenchmark-dev)
 
 # mantivo_missing_packages [package...]: those of the named packages (by
 # default the program's) that are not installed.

@@ -1,0 +1,45 @@
+#pragma once
+
+// The data the benchmarks work on, written with the store's own writers into a
+// temporary working folder: a vehicle with all 38 items ticked and fuel and
+// maintenance logs of any length in one of three file orders.
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "store/app_context.h"
+
+namespace mantivo::bench {
+
+// The order the log entries stand in their files.
+enum class FileOrder {
+    InOrder,   // oldest (lowest mileage) first, as entered day by day
+    Reversed,  // newest first
+    OneLate,   // in order, but the last record is an old fill-up entered late
+};
+QString order_name(FileOrder order);
+
+inline const QString kBenchCar = QStringLiteral("Bench Car");
+
+class BenchWork {
+public:
+    BenchWork();
+    QString path() const { return temp_.path(); }
+
+    // carinfo.dat with the bench vehicle (both logs kept), its 38 ticked items,
+    // and fuel and maintenance logs of `entries` records each; the status
+    // pictures beside them.
+    void write_vehicle(int entries, FileOrder order);
+
+    // A context on the folder, its shared state set as the selection screen
+    // leaves it for the bench vehicle.
+    std::unique_ptr<AppContext> make_context() const;
+
+    // The fuel log's path.
+    QString fuel_log_path() const;
+
+private:
+    QTemporaryDir temp_;
+};
+
+}  // namespace mantivo::bench

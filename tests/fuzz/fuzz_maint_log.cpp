@@ -1,0 +1,38 @@
+// read_maint_log over any ".log" file: it reads exactly when the file holds at
+// most 1500 records and its last slot is long enough for an entry; each entry
+// read is the record its slot holds.
+#include "fuzz_support.h"
+#include "store/maint_log_file.h"
+#include "store/record_file.h"
+#include "store/records.h"
+
+using namespace mantivo;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArray bytes = fuzz::input_bytes(data, size);
+    const QString car = QStringLiteral("Fuzzcar");
+    fuzz::write_data_file(maintenance_log_file_name(car), bytes);
+
+    QList<MaintEntry> entries{MaintEntry{1.0, 2, QStringLiteral("before")}};
+    const QList<MaintEntry> before = entries;
+    QString error;
+    const bool ok = read_maint_log(fuzz::work_dir(), car, entries, error);
+
+    const qint64 record_count = record_file::count_for_size(bytes.size());
+    const qsizetype last_slot = bytes.size() - (record_count - 1) * kSlotSize;
+    const bool readable =
+        record_count <= kMaxLogEntries && (record_count == 0 || last_slot >= kMaintEntrySize);
+    FUZZ_CHECK(ok == readable);
+    if (!ok) {
+        FUZZ_CHECK(!error.isEmpty());
+        FUZZ_CHECK(entries == before);
+        return 0;
+    }
+    FUZZ_CHECK(entries.size() == record_count);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QByteArray again = encode_record(entries[i]);
+        FUZZ_CHECK(QByteArrayView(again) ==
+                   QByteArrayView(bytes).sliced(i * kSlotSize, kMaintEntrySize));
+    }
+    return 0;
+}
