@@ -16,6 +16,7 @@
 #include "backup/backup_reminder.h"
 #include "backup/path_rules.h"
 #include "nav/routes.h"
+#include "shell/select_car_logic.h"
 #include "store/app_context.h"
 #include "store/log.h"
 #include "store/record_file.h"
@@ -165,8 +166,8 @@ void frmSelectCar::on_load() {
     }
     vehicle_count_ = n;
     for (int i = 1; i <= n; ++i) {
-        const QString line = state.car_list[i].year + QLatin1Char(' ') + state.car_list[i].description;
-        if (line.isEmpty() || line == QLatin1String(" ")) {
+        const QString line = vehicle_list_line(state.car_list[i]);
+        if (!is_listed_line(line)) {
             continue;
         }
         lstCarlist_->addItem(line);
