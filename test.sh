@@ -8,6 +8,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=scripts/packages.sh
 source "$here/scripts/packages.sh"
 mantivo_install_packages
+mantivo_install_packages "${MANTIVO_PACKAGING_TEST_PACKAGES[@]}"
 
 export QT_QPA_PLATFORM=offscreen
 
