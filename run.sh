@@ -22,4 +22,4 @@ fi
 cp "$build"/tools/pictures/* "$MANTIVO_HOME/"
 
 cd "$MANTIVO_HOME"
-exec "$build/src/app/mantivo"
+exec "$build/src/app/mantivo" --data-dir "$MANTIVO_HOME"

@@ -9,7 +9,8 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # shellcheck source=scripts/packages.sh
 source "$here/scripts/packages.sh"
-mantivo_install_packages "${MANTIVO_PACKAGES[@]}" "${MANTIVO_TEST_PACKAGES[@]}"
+mantivo_install_packages "${MANTIVO_PACKAGES[@]}" "${MANTIVO_TEST_PACKAGES[@]}" \
+    "${MANTIVO_PACKAGING_TEST_PACKAGES[@]}"
 
 export QT_QPA_PLATFORM=offscreen
 

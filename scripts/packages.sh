@@ -5,6 +5,9 @@ MANTIVO_PACKAGES=(cmake make g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
 # What the tests need beyond that: the formatter whose rules the sources keep,
 # and Google Benchmark for the benchmarks' smoke run.
 MANTIVO_TEST_PACKAGES=(clang-format libbenchmark-dev)
+# What the packaging tests need: the validators of the menu entry and of the
+# AppStream file, and dpkg-shlibdeps, which finds the package's dependencies.
+MANTIVO_PACKAGING_TEST_PACKAGES=(desktop-file-utils appstream dpkg-dev)
 
 # mantivo_missing_packages [package...]: those of the named packages (by
 # default the program's) that are not installed.

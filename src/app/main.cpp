@@ -1,19 +1,80 @@
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
+#include <QTextStream>
+#include <cstdio>
 
 #include "app/screens.h"
+#include "cli/command_line.h"
 #include "shell/startup.h"
 #include "store/app_context.h"
+#include "store/log.h"
 #include "ui/form_registry.h"
 
+namespace {
+
+void name_application() {
+    QCoreApplication::setApplicationName(QStringLiteral("Mantivo"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(MANTIVO_VERSION));
+}
+
+// Where an installed program keeps its help texts and pictures: the data
+// folder beside its bin folder (share/mantivo), wherever the tree was put.
+QString installed_data_dir() {
+    return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath())
+                               .filePath(QStringLiteral(MANTIVO_RELATIVE_DATA_DIR)));
+}
+
+// With a command the program runs on the command line, with Qt Core only:
+// no window, no display needed.
+int run_command_line(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    name_application();
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const mantivo::SystemClock clock;
+    return mantivo::cli::run(QCoreApplication::arguments(), out, err, clock.today(),
+                             qEnvironmentVariable("MANTIVO_HOME"), QDir::currentPath(),
+                             QDir::homePath());
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    }
+    if (mantivo::cli::wants_command_line(arguments)) {
+        return run_command_line(argc, argv);
+    }
+
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Mantivo"));
+    name_application();
     // The registry ends the program once no window of it is left on screen.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    mantivo::AppContext context(QDir::currentPath(), std::make_unique<mantivo::SystemClock>(),
+    QString data_dir_option;
+    QString error;
+    if (!mantivo::cli::window_options(QCoreApplication::arguments(), data_dir_option, error)) {
+        QTextStream(stderr) << "mantivo: " << error << " (mantivo --help tells more)" << Qt::endl;
+        return mantivo::cli::kExitError;
+    }
+    // The working folder holds MNVDATA, and the program runs in it as the
+    // Parts of it that name bare files expect. A new user's folder is made.
+    const QString working =
+        mantivo::cli::working_folder(data_dir_option, qEnvironmentVariable("MANTIVO_HOME"),
+                                     QDir::currentPath(), QDir::homePath());
+    if (!QDir().mkpath(QDir(working).filePath(QStringLiteral("MNVDATA")))) {
+        qCWarning(lcMantivo) << "Could not make the data folder" << working + "/MNVDATA";
+    }
+    if (!QDir::setCurrent(working)) {
+        qCWarning(lcMantivo) << "Could not enter the working folder" << working;
+    }
+
+    mantivo::AppContext context(working, std::make_unique<mantivo::SystemClock>(),
                                 std::make_unique<mantivo::SeededRandom>());
+    context.dir.set_installed_dir(installed_data_dir());
     mantivo::ui::FormRegistry forms(context);
     mantivo::register_screens(forms);
     forms.set_quit_when_last_closed(true);

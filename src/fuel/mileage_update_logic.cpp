@@ -231,10 +231,7 @@ bool write_mileage_update(SharedState& state, const DataDir& dir, const MileageU
         }
     }
 
-    CarInfo car = state.car_list[state.car_index];
-    car.mileage = mileage_text;
-    car.mileage_date = date_to_ole(today);
-    if (!record_file::write_record(*car_path, state.car_index, encode_record(car), error)) {
+    if (!write_vehicle_mileage(state, dir, mileage_text, today, error)) {
         qCWarning(lcMantivo) << "Mileage update: writing the vehicle record failed:" << error;
         message = car_info_write_failure_message();
         if (update.writes_fuel) {
@@ -251,6 +248,22 @@ bool write_mileage_update(SharedState& state, const DataDir& dir, const MileageU
     if (update.writes_fuel) {
         state.gas_count += 1;
         state.gas_log[state.gas_count] = update.entry;
+    }
+    return true;
+}
+
+bool write_vehicle_mileage(SharedState& state, const DataDir& dir, const QString& mileage_text,
+                           QDate today, QString& error) {
+    const auto car_path = dir.data_file(kCarInfoFile);
+    if (state.car_index < 1 || state.car_index > kMaxVehicles || !car_path) {
+        error = QStringLiteral("No vehicle record at position %1.").arg(state.car_index);
+        return false;
+    }
+    CarInfo car = state.car_list[state.car_index];
+    car.mileage = mileage_text;
+    car.mileage_date = date_to_ole(today);
+    if (!record_file::write_record(*car_path, state.car_index, encode_record(car), error)) {
+        return false;
     }
     state.car_list[state.car_index] = car;
     return true;

@@ -72,6 +72,12 @@ QList<MileageCheck> mileage_update_checks(const SharedState& state, const QStrin
 bool write_mileage_update(SharedState& state, const DataDir& dir, const MileageUpdate& update,
                           const QString& mileage_text, QDate today, QString& message);
 
+// Rewrites the vehicle's record of carinfo.dat (car_list position car_index)
+// with the mileage text as typed and today as the day of its last mileage
+// update; car_list follows when the write succeeds.
+bool write_vehicle_mileage(SharedState& state, const DataDir& dir, const QString& mileage_text,
+                           QDate today, QString& error);
+
 // The messages and questions of the dialog.
 QString update_date_after_today_message();
 QString no_mileage_message();

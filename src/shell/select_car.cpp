@@ -17,6 +17,7 @@
 #include "backup/path_rules.h"
 #include "nav/routes.h"
 #include "setup/setup_rules.h"
+#include "shell/select_car_logic.h"
 #include "store/app_context.h"
 #include "store/log.h"
 #include "store/record_file.h"
@@ -151,8 +152,8 @@ void frmSelectCar::on_load() {
     }
     vehicle_count_ = n;
     for (int i = 1; i <= n; ++i) {
-        const QString line = state.car_list[i].year + QLatin1Char(' ') + state.car_list[i].description;
-        if (line.isEmpty() || line == QLatin1String(" ")) {
+        const QString line = vehicle_list_line(state.car_list[i]);
+        if (!is_listed_line(line)) {
             continue;
         }
         lstCarlist_->addItem(line);

@@ -19,26 +19,36 @@ QString six_digit_mileage(qint32 mileage) {
     return QString::number(mileage).rightJustified(6, QLatin1Char('0'));
 }
 
+VehicleLookup take_vehicle(SharedState& state, int index, QString& name) {
+    if (index < 1 || index > kMaxVehicles) {
+        return VehicleLookup::NotFound;
+    }
+    const CarInfo& car = state.car_list[index];
+    const auto mileage = to_int32(leading_number(car.mileage));
+    if (!mileage) {
+        return VehicleLookup::BadMileage;
+    }
+    state.car_index = index;
+    state.setup_cur_mi = *mileage;
+    state.cur_mi = state.setup_cur_mi;
+    state.car_file = car.file_name;
+    state.gas_log_on = car.gas_log_flag == QLatin1String("YES");
+    state.maint_log_on = car.maint_log_flag == QLatin1String("YES");
+    state.last_mi_date = car.mileage_date;
+    name = car.description;
+    return VehicleLookup::Found;
+}
+
 VehicleLookup find_current_vehicle(SharedState& state, int count, QString& name) {
     VehicleLookup outcome = VehicleLookup::NotFound;
     for (int i = 1; i <= count && i <= kMaxVehicles; ++i) {
-        const CarInfo& car = state.car_list[i];
-        if (car.description != state.car_name) {
+        if (state.car_list[i].description != state.car_name) {
             continue;
         }
-        const auto mileage = to_int32(leading_number(car.mileage));
-        if (!mileage) {
-            return VehicleLookup::BadMileage;
+        outcome = take_vehicle(state, i, name);
+        if (outcome == VehicleLookup::BadMileage) {
+            return outcome;
         }
-        state.car_index = i;
-        state.setup_cur_mi = *mileage;
-        state.cur_mi = state.setup_cur_mi;
-        state.car_file = car.file_name;
-        state.gas_log_on = car.gas_log_flag == QLatin1String("YES");
-        state.maint_log_on = car.maint_log_flag == QLatin1String("YES");
-        state.last_mi_date = car.mileage_date;
-        name = car.description;
-        outcome = VehicleLookup::Found;
     }
     return outcome;
 }

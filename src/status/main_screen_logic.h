@@ -32,4 +32,8 @@ enum class VehicleLookup {
 // last_mi_date, and gives the record's description in name.
 VehicleLookup find_current_vehicle(SharedState& state, int count, QString& name);
 
+// Sets the vehicle's part of the shared state from car_list position index,
+// as find_current_vehicle does for a match (car_name is left alone).
+VehicleLookup take_vehicle(SharedState& state, int index, QString& name);
+
 }  // namespace mantivo

@@ -32,7 +32,14 @@ std::optional<QString> DataDir::working_file(const QString& name) const {
     if (!is_plain_file_name(name)) {
         return std::nullopt;
     }
-    return working_dir_ + QLatin1Char('/') + name;
+    const QString own = working_dir_ + QLatin1Char('/') + name;
+    if (!installed_dir_.isEmpty() && !QFileInfo::exists(own)) {
+        const QString installed = installed_dir_ + QLatin1Char('/') + name;
+        if (QFileInfo(installed).isFile()) {
+            return installed;
+        }
+    }
+    return own;
 }
 
 bool DataDir::data_file_exists(const QString& name) const {

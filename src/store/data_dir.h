@@ -21,8 +21,13 @@ public:
 
     // A file of MNVDATA, or nothing when the name is not a plain file name.
     std::optional<QString> data_file(const QString& name) const;
-    // A file of the working directory (help texts, pictures).
+    // A file of the working directory (help texts, pictures). When the working
+    // directory lacks it and the installed data folder holds it, that one.
     std::optional<QString> working_file(const QString& name) const;
+
+    // The folder an installed program keeps its help texts and pictures in;
+    // none by default.
+    void set_installed_dir(QString dir) { installed_dir_ = std::move(dir); }
 
     // True when MNVDATA holds an ordinary file of this name.
     bool data_file_exists(const QString& name) const;
@@ -31,6 +36,7 @@ public:
 
 private:
     QString working_dir_;
+    QString installed_dir_;
 };
 
 }  // namespace mantivo

@@ -8,6 +8,7 @@
 
 using namespace mantivo;
 using mantivo::test::TempWorkDir;
+using mantivo::test::write_file;
 
 class DataDirTest : public QObject {
     Q_OBJECT
@@ -17,6 +18,7 @@ private slots:
     void file_names();
     void paths();
     void existence_means_an_ordinary_file();
+    void installed_files_come_second();
     void fixed_clock();
     void system_clock_time_of_day();
     void seeded_random();
@@ -73,6 +75,29 @@ void DataDirTest::existence_means_an_ordinary_file() {
     QVERIFY(QDir(dir.data_dir()).mkdir(kBackupInfoFile));  // a folder of that name is no file
     QVERIFY(!dir.data_file_exists(kBackupInfoFile));
     QVERIFY(!dir.data_file_exists(QStringLiteral("../MNVDATA/settings.dat")));
+}
+
+// Help texts and pictures: the working folder's own first, then those of the
+// installed program; names that leave the folder are refused either way.
+void DataDirTest::installed_files_come_second() {
+    TempWorkDir work;
+    QTemporaryDir installed;
+    write_file(installed.path() + QStringLiteral("/select.txt"), "installed");
+    write_file(installed.path() + QStringLiteral("/go!.bmp"), "installed");
+    write_file(work.path() + QStringLiteral("/go!.bmp"), "own");
+
+    DataDir dir(work.path());
+    QCOMPARE(*dir.working_file(QStringLiteral("select.txt")),
+             work.path() + QStringLiteral("/select.txt"));
+    dir.set_installed_dir(installed.path());
+    QCOMPARE(*dir.working_file(QStringLiteral("select.txt")),
+             installed.path() + QStringLiteral("/select.txt"));
+    QCOMPARE(*dir.working_file(QStringLiteral("go!.bmp")),
+             work.path() + QStringLiteral("/go!.bmp"));
+    // Missing in both: the working folder's name, which the caller fails to open.
+    QCOMPARE(*dir.working_file(QStringLiteral("rout1.txt")),
+             work.path() + QStringLiteral("/rout1.txt"));
+    QVERIFY(!dir.working_file(QStringLiteral("../select.txt")));
 }
 
 void DataDirTest::fixed_clock() {

@@ -1,0 +1,480 @@
+#include "cli/command_line.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <memory>
+
+#include "cli/fuel_import.h"
+#include "cli/log_export.h"
+#include "cli/status_report.h"
+#include "cli/vehicle_choice.h"
+#include "fuel/fuel_figures.h"
+#include "shell/select_car_logic.h"
+#include "status/main_screen_logic.h"
+#include "store/data_dir.h"
+#include "store/ole_date.h"
+#include "store/record_file.h"
+#include "store/values.h"
+#include "store/vehicle_files.h"
+
+namespace mantivo::cli {
+namespace {
+
+const char* const kDescription =
+    "Mantivo keeps your vehicles maintained. Without a command the windows start.\n"
+    "\n"
+    "Commands (mantivo COMMAND --help tells more):\n"
+    "  status [VEHICLE]          what is due and overdue; exit status 0 when nothing\n"
+    "                            is overdue, 1 when something is, 2 on an error\n"
+    "  export VEHICLE --fuel|--maintenance [--from DATE] [--to DATE] [-o FILE]\n"
+    "                            a log as CSV\n"
+    "  import-fuel VEHICLE FILE.csv [--dry-run]\n"
+    "                            adds fill-ups to a fuel log\n"
+    "\n"
+    "A vehicle is named by its description (Blue Sedan) or by its line on the\n"
+    "selection screen (2005 Blue Sedan). Dates are ISO (2024-06-15) or month\n"
+    "first (6/15/2024).";
+
+// Qt's own options that take a value; the toolkit reads them for the windows.
+const QStringList kToolkitOptionsWithValue = {
+    QStringLiteral("-platform"),        QStringLiteral("-platformpluginpath"),
+    QStringLiteral("-platformtheme"),   QStringLiteral("-plugin"),
+    QStringLiteral("-qwindowgeometry"), QStringLiteral("-qwindowicon"),
+    QStringLiteral("-qwindowtitle"),    QStringLiteral("-display"),
+    QStringLiteral("-geometry"),        QStringLiteral("-style"),
+    QStringLiteral("-stylesheet"),      QStringLiteral("-title"),
+    QStringLiteral("-session"),         QStringLiteral("-name")};
+
+QCommandLineOption make_data_dir_option() {
+    return QCommandLineOption(
+        QStringList{QStringLiteral("data-dir")},
+        QStringLiteral("The working folder: the folder that holds MNVDATA (default: "
+                       "$MANTIVO_HOME, else the current folder when it holds MNVDATA, else "
+                       "~/Mantivo)."),
+        QStringLiteral("DIR"));
+}
+
+// The date taken as today, for tests; never shown in the help.
+QCommandLineOption today_option() {
+    QCommandLineOption option(QStringLiteral("today"), QStringLiteral("Date taken as today."),
+                              QStringLiteral("DATE"));
+    option.setFlags(QCommandLineOption::HiddenFromHelp);
+    return option;
+}
+
+struct Context {
+    Context(QTextStream& out_stream, QTextStream& err_stream, QDate today_date)
+        : out(out_stream), err(err_stream), today(today_date) {}
+    QTextStream& out;
+    QTextStream& err;
+    QDate today;
+    std::unique_ptr<SharedState> state = std::make_unique<SharedState>();
+    std::unique_ptr<DataDir> dir;
+    int count = 0;
+};
+
+int fail(QTextStream& err, const QString& message) {
+    err << "mantivo: " << message << Qt::endl;
+    return kExitError;
+}
+
+// The data folder, the thresholds and the vehicle list, as start-up and the
+// selection screen read them.
+bool open_data(Context& c, const QString& folder) {
+    c.dir = std::make_unique<DataDir>(folder);
+    if (!QFileInfo(c.dir->data_dir()).isDir()) {
+        fail(c.err, QStringLiteral("there is no data folder %1. Name the folder that holds "
+                                   "MNVDATA with --data-dir DIR or MANTIVO_HOME.")
+                        .arg(QDir::toNativeSeparators(c.dir->data_dir())));
+        return false;
+    }
+    QString error;
+    if (!apply_startup_values(*c.state, *c.dir, error)) {
+        c.err << "mantivo: " << error << " The default thresholds apply." << Qt::endl;
+    }
+    if (c.dir->data_file_exists(kCarInfoFile) && !read_car_list(*c.state, *c.dir, c.count, error)) {
+        fail(c.err, error);
+        return false;
+    }
+    return true;
+}
+
+bool take_named_vehicle(Context& c, const QString& name, int& index) {
+    QString error;
+    if (!choose_vehicle(*c.state, c.count, name, index, error)) {
+        c.err << "mantivo: " << error;
+        c.err.flush();
+        return false;
+    }
+    QString description;
+    if (take_vehicle(*c.state, index, description) != VehicleLookup::Found) {
+        fail(c.err, QStringLiteral("the mileage \"%1\" of %2 in carinfo.dat is no number.")
+                        .arg(c.state->car_list[index].mileage,
+                             vehicle_list_line(c.state->car_list[index])));
+        return false;
+    }
+    return true;
+}
+
+int run_status(Context& c, const QStringList& vehicles, bool json) {
+    QList<int> indices;
+    if (!vehicles.isEmpty()) {
+        int index = 0;
+        if (!take_named_vehicle(c, vehicles.first(), index)) {
+            return kExitError;
+        }
+        indices.append(index);
+    } else {
+        for (int i = 1; i <= c.count && i <= kMaxVehicles; ++i) {
+            if (is_listed_line(vehicle_list_line(c.state->car_list[i]))) {
+                indices.append(i);
+            }
+        }
+    }
+    QList<VehicleStatus> report;
+    bool failed = false;
+    for (int index : indices) {
+        VehicleStatus status;
+        QString error;
+        if (!vehicle_status(*c.state, *c.dir, index, c.today, status, error)) {
+            fail(c.err, error);
+            failed = true;
+            continue;
+        }
+        report.append(status);
+    }
+    if (json) {
+        c.out << QString::fromUtf8(status_json(report, c.today));
+    } else if (report.isEmpty() && !failed) {
+        c.out << "No vehicles.\n";
+    } else {
+        c.out << status_text(report);
+    }
+    c.out.flush();
+    if (failed) {
+        return kExitError;
+    }
+    for (const VehicleStatus& v : report) {
+        if (v.overdue()) {
+            return kExitOverdue;
+        }
+    }
+    return kExitOk;
+}
+
+bool read_range_date(Context& c, const QCommandLineParser& parser, const QCommandLineOption& option,
+                     QDate& date) {
+    if (!parser.isSet(option)) {
+        return true;
+    }
+    date = parse_command_date(parser.value(option));
+    if (!date.isValid()) {
+        fail(c.err, QStringLiteral("\"%1\" is no date (write 2024-06-15 or 6/15/2024).")
+                        .arg(parser.value(option)));
+        return false;
+    }
+    return true;
+}
+
+int run_export(Context& c, const QString& vehicle, bool fuel, QDate from, QDate to,
+               const QString& output) {
+    int index = 0;
+    if (!take_named_vehicle(c, vehicle, index)) {
+        return kExitError;
+    }
+    QString csv;
+    QString error;
+    const bool ok = fuel ? export_fuel_csv(*c.state, *c.dir, from, to, csv, error)
+                         : export_maint_csv(*c.state, *c.dir, from, to, csv, error);
+    if (!ok) {
+        return fail(c.err,
+                    vehicle_list_line(c.state->car_list[index]) + QStringLiteral(": ") + error);
+    }
+    if (output.isEmpty() || output == QLatin1String("-")) {
+        c.out << csv;
+        c.out.flush();
+        return kExitOk;
+    }
+    if (!save_whole_file(output, csv.toUtf8(), error)) {
+        return fail(c.err, error);
+    }
+    return kExitOk;
+}
+
+QString row_text(const ImportRow& row) {
+    return QStringLiteral("line %1: %2  %3 miles  %4 gallons  %5 mpg")
+        .arg(row.line)
+        .arg(ole_to_date(row.entry.date).toString(Qt::ISODate))
+        .arg(row.entry.mileage)
+        .arg(double(row.entry.gallons))
+        .arg(format_picture(row.entry.mpg, u"0.00"));
+}
+
+int run_import(Context& c, const QString& vehicle, const QString& file_name, bool dry_run) {
+    int index = 0;
+    if (!take_named_vehicle(c, vehicle, index)) {
+        return kExitError;
+    }
+    SharedState& state = *c.state;
+    const QString line = vehicle_list_line(state.car_list[index]);
+    if (!state.gas_log_on) {
+        return fail(c.err, line + QStringLiteral(": this vehicle keeps no fuel log."));
+    }
+    QFile file(file_name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return fail(c.err,
+                    QStringLiteral("could not read %1: %2").arg(file_name, file.errorString()));
+    }
+    QString text = QString::fromUtf8(file.readAll());
+    if (text.startsWith(QChar(0xFEFF))) {
+        text.remove(0, 1);
+    }
+    // The fuel log as the main screen loads it, sorted by mileage.
+    const FuelFigures figures = compute_fuel_figures(state, *c.dir);
+    if (!figures.ok) {
+        return fail(c.err, line + QStringLiteral(": ") + figures.error);
+    }
+    ImportPlan plan;
+    QString error;
+    if (!plan_fuel_import(state, text, c.today, plan, error)) {
+        return fail(c.err, file_name + QStringLiteral(": ") + error);
+    }
+    if (!plan.refusals.isEmpty()) {
+        c.err << "mantivo: " << file_name << ": nothing was imported; "
+              << (plan.refusals.size() == 1 ? "this row is" : "these rows are") << " refused:\n";
+        for (const QString& refusal : plan.refusals) {
+            c.err << "  " << refusal << '\n';
+        }
+        c.err.flush();
+        return kExitError;
+    }
+    if (dry_run) {
+        c.out << "Would add " << plan.rows.size() << " fill-up(s) to " << line << ":\n";
+        for (const ImportRow& row : plan.rows) {
+            c.out << "  " << row_text(row) << '\n';
+            for (const QString& question : row.questions) {
+                c.out << "    the update dialog would ask: " << question << '\n';
+            }
+        }
+        c.out << "Its mileage would become " << plan.rows.constLast().mileage_text
+              << ". Nothing was written.\n";
+        c.out.flush();
+        return kExitOk;
+    }
+    if (!apply_fuel_import(state, *c.dir, plan, c.today, error)) {
+        return fail(c.err, error);
+    }
+    c.out << "Added " << plan.rows.size() << " fill-up(s) to " << line << "; its mileage is now "
+          << plan.rows.constLast().mileage_text << ".\n";
+    c.out.flush();
+    return kExitOk;
+}
+
+}  // namespace
+
+bool wants_command_line(const QStringList& arguments) {
+    static const QStringList kConsoleOptions = {QStringLiteral("-h"), QStringLiteral("--help"),
+                                                QStringLiteral("-?"), QStringLiteral("--help-all"),
+                                                QStringLiteral("-v"), QStringLiteral("--version")};
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (kConsoleOptions.contains(a)) {
+            return true;
+        }
+        if (a == QLatin1String("--data-dir") || kToolkitOptionsWithValue.contains(a)) {
+            ++i;  // its value
+            continue;
+        }
+        if (!a.startsWith(QLatin1Char('-')) || a == QLatin1String("--")) {
+            return true;  // a command (or a word that is none, which is told as such)
+        }
+    }
+    return false;
+}
+
+QString folder_holding_data(const QString& folder) {
+    const QString clean = QDir::cleanPath(QDir(folder).absolutePath());
+    if (QFileInfo(clean).fileName() == QLatin1String("MNVDATA")) {
+        return QFileInfo(clean).path();
+    }
+    return clean;
+}
+
+QString working_folder(const QString& data_dir_option, const QString& mantivo_home,
+                       const QString& current_dir, const QString& home_dir) {
+    if (!data_dir_option.isEmpty()) {
+        return folder_holding_data(data_dir_option);
+    }
+    if (!mantivo_home.isEmpty()) {
+        return folder_holding_data(mantivo_home);
+    }
+    if (QFileInfo(QDir(current_dir).filePath(QStringLiteral("MNVDATA"))).isDir()) {
+        return QDir::cleanPath(current_dir);
+    }
+    return QDir::cleanPath(QDir(home_dir).filePath(QStringLiteral("Mantivo")));
+}
+
+bool window_options(const QStringList& arguments, QString& data_dir_option, QString& error) {
+    QCommandLineParser parser;
+    const QCommandLineOption data_dir = make_data_dir_option();
+    parser.addOption(data_dir);
+    if (!parser.parse(arguments)) {
+        error = parser.errorText();
+        return false;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        error = QStringLiteral("Unknown command: %1").arg(parser.positionalArguments().first());
+        return false;
+    }
+    data_dir_option = parser.value(data_dir);
+    return true;
+}
+
+int run(const QStringList& arguments, QTextStream& out, QTextStream& err, QDate today,
+        const QString& mantivo_home, const QString& current_dir, const QString& home_dir) {
+    const QString program = arguments.value(0, QStringLiteral("mantivo"));
+    const QCommandLineOption data_dir = make_data_dir_option();
+    const QCommandLineOption today_opt = today_option();
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromUtf8(kDescription));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    parser.addOption(data_dir);
+    parser.addOption(today_opt);
+    parser.addPositionalArgument(QStringLiteral("command"),
+                                 QStringLiteral("status, export or import-fuel."),
+                                 QStringLiteral("[command]"));
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    if (!parser.parse(arguments)) {
+        return fail(err, parser.errorText() + QStringLiteral(" (mantivo --help tells more)"));
+    }
+    if (parser.isSet(version)) {
+        out << QCoreApplication::applicationName() << ' ' << QCoreApplication::applicationVersion()
+            << Qt::endl;
+        return kExitOk;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty()) {
+        out << parser.helpText();
+        out.flush();
+        return parser.isSet(help) ? kExitOk : kExitError;
+    }
+
+    // The command's own options.
+    const QString command = positional.first();
+    QCommandLineParser sub;
+    sub.addHelpOption();
+    sub.addOption(data_dir);
+    sub.addOption(today_opt);
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Report as JSON."));
+    const QCommandLineOption fuel(QStringLiteral("fuel"), QStringLiteral("Export the fuel log."));
+    const QCommandLineOption maintenance(QStringLiteral("maintenance"),
+                                         QStringLiteral("Export the maintenance log."));
+    const QCommandLineOption from(QStringLiteral("from"),
+                                  QStringLiteral("Only entries on or after DATE."),
+                                  QStringLiteral("DATE"));
+    const QCommandLineOption to(QStringLiteral("to"),
+                                QStringLiteral("Only entries on or before DATE."),
+                                QStringLiteral("DATE"));
+    const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
+                                    QStringLiteral("Write the CSV to FILE instead of the screen."),
+                                    QStringLiteral("FILE"));
+    const QCommandLineOption dry_run(QStringLiteral("dry-run"),
+                                     QStringLiteral("Show what would be added; write nothing."));
+    int wanted_min = 0;
+    int wanted_max = 0;
+    if (command == QLatin1String("status")) {
+        sub.setApplicationDescription(QStringLiteral(
+            "For each vehicle, or the one named: its mileage, the service notice and the items "
+            "due, overdue and due soon by mileage and by date, as its main screen shows them.\n"
+            "Exit status: 0 when nothing is overdue, 1 when something is, 2 on an error."));
+        sub.addOption(json);
+        sub.addPositionalArgument(QStringLiteral("status"), QString(), QStringLiteral("status"));
+        sub.addPositionalArgument(QStringLiteral("VEHICLE"),
+                                  QStringLiteral("The vehicle (all when left out)."),
+                                  QStringLiteral("[VEHICLE]"));
+        wanted_max = 1;
+    } else if (command == QLatin1String("export")) {
+        sub.setApplicationDescription(QStringLiteral(
+            "A vehicle's fuel or maintenance log as CSV (UTF-8, a header row, ISO dates), in the "
+            "order the log windows show it."));
+        sub.addOptions({fuel, maintenance, from, to, output});
+        sub.addPositionalArgument(QStringLiteral("export"), QString(), QStringLiteral("export"));
+        sub.addPositionalArgument(QStringLiteral("VEHICLE"), QStringLiteral("The vehicle."));
+        wanted_min = wanted_max = 1;
+    } else if (command == QLatin1String("import-fuel")) {
+        sub.setApplicationDescription(QStringLiteral(
+            "Adds the fill-ups of a CSV file to a vehicle's fuel log: a header row naming the "
+            "date, odometer (or mileage) and gallons columns, a comma or a semicolon between "
+            "fields, ISO or month-first dates. Every row is checked as the mileage and fuel "
+            "update checks it; all rows are added or none."));
+        sub.addOption(dry_run);
+        sub.addPositionalArgument(QStringLiteral("import-fuel"), QString(),
+                                  QStringLiteral("import-fuel"));
+        sub.addPositionalArgument(QStringLiteral("VEHICLE"), QStringLiteral("The vehicle."));
+        sub.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The CSV file."));
+        wanted_min = wanted_max = 2;
+    } else {
+        return fail(err,
+                    QStringLiteral("unknown command \"%1\" (mantivo --help lists the commands)")
+                        .arg(command));
+    }
+    if (!sub.parse(QStringList{program} + positional.mid(1))) {
+        return fail(
+            err, sub.errorText() + QStringLiteral(" (mantivo %1 --help tells more)").arg(command));
+    }
+    if (parser.isSet(help) || sub.isSet(QStringLiteral("help"))) {
+        out << sub.helpText();
+        out.flush();
+        return kExitOk;
+    }
+    const QStringList args = sub.positionalArguments();
+    if (args.size() < wanted_min || args.size() > wanted_max) {
+        return fail(err, QStringLiteral("%1 takes %2 (mantivo %1 --help tells more)")
+                             .arg(command, command == QLatin1String("status")
+                                               ? QStringLiteral("at most one vehicle")
+                                           : command == QLatin1String("export")
+                                               ? QStringLiteral("one vehicle")
+                                               : QStringLiteral("a vehicle and a file")));
+    }
+
+    Context c{out, err, today};
+    const QString today_text =
+        sub.isSet(today_opt) ? sub.value(today_opt) : parser.value(today_opt);
+    if (!today_text.isEmpty()) {
+        c.today = QDate::fromString(today_text, QStringLiteral("yyyy-MM-dd"));
+        if (!c.today.isValid()) {
+            return fail(err, QStringLiteral("--today takes a date such as 2024-06-15"));
+        }
+    }
+    const QString data_dir_value =
+        sub.isSet(data_dir) ? sub.value(data_dir) : parser.value(data_dir);
+    if (!open_data(c, working_folder(data_dir_value, mantivo_home, current_dir, home_dir))) {
+        return kExitError;
+    }
+
+    if (command == QLatin1String("status")) {
+        return run_status(c, args, sub.isSet(json));
+    }
+    if (command == QLatin1String("export")) {
+        if (sub.isSet(fuel) == sub.isSet(maintenance)) {
+            return fail(err, QStringLiteral("export takes one of --fuel and --maintenance"));
+        }
+        QDate lo;
+        QDate hi;
+        if (!read_range_date(c, sub, from, lo) || !read_range_date(c, sub, to, hi)) {
+            return kExitError;
+        }
+        if (lo.isValid() && hi.isValid() && hi < lo) {
+            return fail(err, QStringLiteral("--to lies before --from"));
+        }
+        return run_export(c, args.first(), sub.isSet(fuel), lo, hi, sub.value(output));
+    }
+    return run_import(c, args[0], args[1], sub.isSet(dry_run));
+}
+
+}  // namespace mantivo::cli

@@ -1,0 +1,117 @@
+#include "cli/csv.h"
+
+namespace mantivo::csv {
+
+QString field(const QString& text, QChar separator) {
+    const bool quoted = text.contains(separator) || text.contains(QLatin1Char('"')) ||
+                        text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+    if (!quoted) {
+        return text;
+    }
+    QString escaped = text;
+    escaped.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+QString record(const QStringList& fields, QChar separator) {
+    QStringList out;
+    out.reserve(fields.size());
+    for (const QString& f : fields) {
+        out.append(field(f, separator));
+    }
+    return out.join(separator) + QStringLiteral("\r\n");
+}
+
+QChar detect_separator(const QString& text) {
+    int commas = 0;
+    int semicolons = 0;
+    bool in_quotes = false;
+    for (QChar c : text) {
+        if (c == QLatin1Char('"')) {
+            in_quotes = !in_quotes;
+        } else if (!in_quotes && (c == QLatin1Char('\n') || c == QLatin1Char('\r'))) {
+            break;
+        } else if (!in_quotes && c == QLatin1Char(',')) {
+            ++commas;
+        } else if (!in_quotes && c == QLatin1Char(';')) {
+            ++semicolons;
+        }
+    }
+    return semicolons > commas ? QLatin1Char(';') : QLatin1Char(',');
+}
+
+bool parse(const QString& text, QChar separator, QList<Record>& out, QString& error) {
+    out.clear();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    int line = 1;
+    while (i < n) {
+        Record rec;
+        rec.line = line;
+        bool record_done = false;
+        while (!record_done) {
+            QString value;
+            if (i < n && text[i] == QLatin1Char('"')) {
+                const int opened_on = line;
+                ++i;
+                bool closed = false;
+                while (i < n) {
+                    const QChar c = text[i];
+                    if (c == QLatin1Char('"')) {
+                        if (i + 1 < n && text[i + 1] == QLatin1Char('"')) {
+                            value += QLatin1Char('"');
+                            i += 2;
+                            continue;
+                        }
+                        ++i;
+                        closed = true;
+                        break;
+                    }
+                    if (c == QLatin1Char('\n') ||
+                        (c == QLatin1Char('\r') &&
+                         !(i + 1 < n && text[i + 1] == QLatin1Char('\n')))) {
+                        ++line;
+                    }
+                    value += c;
+                    ++i;
+                }
+                if (!closed) {
+                    error = QStringLiteral("line %1: a quoted field is not closed").arg(opened_on);
+                    return false;
+                }
+                if (i < n && text[i] != separator && text[i] != QLatin1Char('\r') &&
+                    text[i] != QLatin1Char('\n')) {
+                    error = QStringLiteral("line %1: text after a closing quote").arg(line);
+                    return false;
+                }
+            } else {
+                while (i < n && text[i] != separator && text[i] != QLatin1Char('\r') &&
+                       text[i] != QLatin1Char('\n')) {
+                    value += text[i];
+                    ++i;
+                }
+            }
+            rec.fields.append(value);
+            if (i < n && text[i] == separator) {
+                ++i;
+                continue;
+            }
+            // End of the record: CR LF, LF, CR or the end of the text.
+            if (i < n && text[i] == QLatin1Char('\r')) {
+                ++i;
+            }
+            if (i < n && text[i] == QLatin1Char('\n')) {
+                ++i;
+            }
+            ++line;
+            record_done = true;
+        }
+        const bool empty_line = rec.fields.size() == 1 && rec.fields.first().isEmpty();
+        if (!empty_line) {
+            out.append(rec);
+        }
+    }
+    return true;
+}
+
+}  // namespace mantivo::csv

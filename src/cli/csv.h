@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QChar>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace mantivo::csv {
+
+// Comma-separated values as RFC 4180 has them: records end with CR LF, a
+// field that holds the separator, a double quote, CR or LF is put in double
+// quotes with its own double quotes doubled.
+QString field(const QString& text, QChar separator = QLatin1Char(','));
+QString record(const QStringList& fields, QChar separator = QLatin1Char(','));
+
+// One record read back, with the line of the file it starts on (from 1).
+struct Record {
+    int line = 0;
+    QStringList fields;
+};
+
+// The separator of a file: a semicolon when its first line (outside quotes)
+// holds more semicolons than commas, otherwise a comma.
+QChar detect_separator(const QString& text);
+
+// Reads every record of the text with the given separator. Records may end
+// with CR LF, LF or CR; a quoted field may span lines. Empty lines are
+// skipped. Fails on a quote left open or text after a closing quote, naming
+// the line.
+[[nodiscard]] bool parse(const QString& text, QChar separator, QList<Record>& out, QString& error);
+
+}  // namespace mantivo::csv

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "store/data_dir.h"
+#include "store/records.h"
+#include "store/shared_state.h"
+
+namespace mantivo::cli {
+
+// One fill-up of an import file that passed the checks.
+struct ImportRow {
+    int line = 0;           // the file's line it stands on
+    GasEntry entry;         // as the mileage and fuel update would write it
+    QString mileage_text;   // the odometer as the file gives it
+    QStringList questions;  // what the update dialog would have asked about it
+};
+
+// What an import would add, and the rows it refuses ("line 4: reason").
+struct ImportPlan {
+    QList<ImportRow> rows;
+    QStringList refusals;
+};
+
+// Reads the fill-ups of a CSV text (a header row naming the date, odometer
+// (or mileage) and gallons columns in any case, a comma or a semicolon between
+// fields; ISO or month-first dates) and checks each row with the rules of the
+// mileage and fuel update against the current vehicle's fuel log, as if the
+// rows before it had been added: no date after today or before the last
+// entry, a mileage of digits above the last one, gallons above zero, room in
+// the log of 1500 entries. Each MPG is worked out as the dialog does. The
+// vehicle's part of the shared state and its fuel log (gas_log sorted by
+// mileage, gas_count, avg_mpg) must be loaded; they are not changed. Fails
+// on a file that cannot be read as such a table; refused rows come back in
+// the plan.
+[[nodiscard]] bool plan_fuel_import(const SharedState& state, const QString& text, QDate today,
+                                    ImportPlan& plan, QString& error);
+
+// Adds every row of the plan to the vehicle's fuel log in one safe rewrite
+// (the file's bytes before them stay as they were), then stores the last
+// row's odometer and today as the vehicle's mileage in carinfo.dat. When the
+// vehicle's record cannot be written, the fuel log is put back as it was.
+// Fails without writing when the log changed since it was loaded.
+[[nodiscard]] bool apply_fuel_import(SharedState& state, const DataDir& dir, const ImportPlan& plan,
+                                     QDate today, QString& error);
+
+}  // namespace mantivo::cli

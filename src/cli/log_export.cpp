@@ -1,0 +1,101 @@
+#include "cli/log_export.h"
+
+#include <charconv>
+
+#include "cli/csv.h"
+#include "fuel/fuel_log_logic.h"
+#include "maintlog/maint_log_logic.h"
+#include "store/input_checks.h"
+#include "store/ole_date.h"
+#include "store/values.h"
+
+namespace mantivo::cli {
+namespace {
+
+// The ends of an open range.
+const QDate kEarliest(1, 1, 1);
+const QDate kLatest(9999, 12, 31);
+
+QString iso(QDate date) {
+    return date.isValid() ? date.toString(Qt::ISODate) : QString();
+}
+
+// The shortest decimal text that reads back as the stored single.
+QString single_text(float value) {
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    return QString::fromLatin1(text, written.ptr - text);
+}
+
+QString trimmed_right(const QString& text) {
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1].isSpace()) {
+        --end;
+    }
+    return text.left(end);
+}
+
+}  // namespace
+
+QDate parse_command_date(const QString& text) {
+    const QString t = text.trimmed();
+    const QDate iso_date = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
+    if (iso_date.isValid()) {
+        return iso_date;
+    }
+    return parse_month_first_date(t);
+}
+
+bool export_fuel_csv(SharedState& state, const DataDir& dir, QDate from, QDate to, QString& csv,
+                     QString& error) {
+    if (!state.gas_log_on) {
+        error = QStringLiteral("This vehicle keeps no fuel log.");
+        return false;
+    }
+    if (!read_gas_view(state, dir, error)) {
+        return false;
+    }
+    const FuelLogListing listing =
+        from.isValid() || to.isValid()
+            ? update_log(state.gas_view, state.gas_view_count, from.isValid() ? from : kEarliest,
+                         to.isValid() ? to : kLatest)
+            : list_fuel_log(state.gas_view, state.gas_view_count);
+    csv = csv::record({QStringLiteral("date"), QStringLiteral("mileage"), QStringLiteral("gallons"),
+                       QStringLiteral("mpg")});
+    for (const FuelLogRow& row : listing.rows) {
+        const GasEntry& e = state.gas_view[row.entry];
+        csv += csv::record({iso(ole_to_date(e.date)), QString::number(e.mileage),
+                            single_text(e.gallons), format_picture(e.mpg, u"0.00")});
+    }
+    return true;
+}
+
+bool export_maint_csv(SharedState& state, const DataDir& dir, QDate from, QDate to, QString& csv,
+                      QString& error) {
+    if (!state.maint_log_on) {
+        error = QStringLiteral("This vehicle keeps no maintenance log.");
+        return false;
+    }
+    if (!load_maint_log(state, dir, error)) {
+        return false;
+    }
+    QList<int> positions;
+    if (from.isValid() || to.isValid()) {
+        positions =
+            positions_in_range(state.maint_log, state.maint_count,
+                               from.isValid() ? from : kEarliest, to.isValid() ? to : kLatest);
+    } else {
+        for (int i = 1; i <= state.maint_count; ++i) {
+            positions.append(i);
+        }
+    }
+    csv = csv::record(
+        {QStringLiteral("date"), QStringLiteral("mileage"), QStringLiteral("description")});
+    for (int i : positions) {
+        const MaintEntry& e = state.maint_log[i];
+        csv += csv::record({iso(entry_date(e)), QString::number(e.mileage), trimmed_right(e.text)});
+    }
+    return true;
+}
+
+}  // namespace mantivo::cli

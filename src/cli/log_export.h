@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include "store/data_dir.h"
+#include "store/shared_state.h"
+
+namespace mantivo::cli {
+
+// A date as a command takes it: ISO (2024-06-15) or month first (6/15/2024,
+// 6/15/24, with the program's two-digit year rule). Invalid when it is neither.
+QDate parse_command_date(const QString& text);
+
+// The current vehicle's fuel log (the vehicle's part of the shared state is
+// set) as CSV: a header row "date,mileage,gallons,mpg", then one row per entry
+// in the order of the fuel log window (by mileage). With from or to given,
+// only entries dated within them (both inclusive). Dates are ISO; gallons the
+// shortest decimal that reads back as the stored figure; MPG with two
+// decimals. Fails when the vehicle keeps no fuel log or it cannot be read.
+[[nodiscard]] bool export_fuel_csv(SharedState& state, const DataDir& dir, QDate from, QDate to,
+                                   QString& csv, QString& error);
+
+// The maintenance log the same way: "date,mileage,description", in date
+// order as the log viewer shows it, descriptions without trailing blanks.
+[[nodiscard]] bool export_maint_csv(SharedState& state, const DataDir& dir, QDate from, QDate to,
+                                    QString& csv, QString& error);
+
+}  // namespace mantivo::cli

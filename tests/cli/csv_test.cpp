@@ -1,0 +1,109 @@
+// The CSV writer and reader of the command line: quoting on the way out,
+// separators, quotes, line ends and line numbers on the way in.
+#include <QtTest>
+
+#include "cli/csv.h"
+
+using namespace mantivo;
+
+class CsvTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void writing_data();
+    void writing();
+    void reading_data();
+    void reading();
+    void refusals_data();
+    void refusals();
+};
+
+void CsvTest::writing_data() {
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("plain") << QStringList{"2024-06-01", "27999", "Oil"}
+                           << "2024-06-01,27999,Oil\r\n";
+    QTest::newRow("comma and quote") << QStringList{"Oil, filter \"synthetic\"", "x"}
+                                     << "\"Oil, filter \"\"synthetic\"\"\",x\r\n";
+    QTest::newRow("line end inside") << QStringList{"a\nb", ""} << "\"a\nb\",\r\n";
+    QTest::newRow("non-ASCII kept") << QStringList{QString::fromUtf8("Bremsflüssigkeit")}
+                                    << QString::fromUtf8("Bremsflüssigkeit\r\n");
+}
+
+void CsvTest::writing() {
+    QFETCH(QStringList, fields);
+    QFETCH(QString, line);
+    QCOMPARE(csv::record(fields), line);
+    // What is written reads back as it was.
+    QList<csv::Record> back;
+    QString error;
+    QVERIFY(csv::parse(line, QLatin1Char(','), back, error));
+    QCOMPARE(back.size(), 1);
+    QCOMPARE(back.first().fields, fields);
+}
+
+void CsvTest::reading_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<QList<int>>("lines");
+    QTest::addColumn<QStringList>("last_fields");
+
+    QTest::newRow("comma, CR LF") << "date,odometer\r\n6/1/24,100\r\n"
+                                  << "," << QList<int>{1, 2} << QStringList{"6/1/24", "100"};
+    QTest::newRow("semicolon, LF, no last end")
+        << "Date;Gallons\n2024-06-01;12,5"
+        << ";" << QList<int>{1, 2} << QStringList{"2024-06-01", "12,5"};
+    QTest::newRow("semicolons win over commas in the first line")
+        << "a;b;c,d\n1;2;3"
+        << ";" << QList<int>{1, 2} << QStringList{"1", "2", "3"};
+    QTest::newRow("empty lines skipped, lines counted")
+        << "h\n\n\nx\n"
+        << "," << QList<int>{1, 4} << QStringList{"x"};
+    QTest::newRow("quoted field over two lines")
+        << "h,t\n1,\"two\nlines\"\n2,x\n"
+        << "," << QList<int>{1, 2, 4} << QStringList{"2", "x"};
+    QTest::newRow("separator in quotes of the header")
+        << "\"a;b\",c\n1,2"
+        << "," << QList<int>{1, 2} << QStringList{"1", "2"};
+}
+
+void CsvTest::reading() {
+    QFETCH(QString, text);
+    QFETCH(QString, separator);
+    QFETCH(QList<int>, lines);
+    QFETCH(QStringList, last_fields);
+
+    QCOMPARE(csv::detect_separator(text), separator.at(0));
+    QList<csv::Record> records;
+    QString error;
+    QVERIFY2(csv::parse(text, separator.at(0), records, error), qPrintable(error));
+    QList<int> got;
+    for (const csv::Record& r : records) {
+        got.append(r.line);
+    }
+    QCOMPARE(got, lines);
+    QCOMPARE(records.constLast().fields, last_fields);
+}
+
+void CsvTest::refusals_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("quote left open") << "h\nx\n\"abc\n"
+                                     << "line 3: a quoted field is not closed";
+    QTest::newRow("text after closing quote") << "h\n\"ab\"c,d\n"
+                                              << "line 2: text after a closing quote";
+}
+
+void CsvTest::refusals() {
+    QFETCH(QString, text);
+    QFETCH(QString, error);
+    QList<csv::Record> records;
+    QString got;
+    QVERIFY(!csv::parse(text, QLatin1Char(','), records, got));
+    QCOMPARE(got, error);
+}
+
+QTEST_GUILESS_MAIN(CsvTest)
+#include "csv_test.moc"
