@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "store/exchange_sort.h"
+#include "store/log.h"
 #include "store/record_file.h"
 #include "store/values.h"
 
@@ -102,11 +103,21 @@ FuelFigures compute_fuel_figures(SharedState& state, const DataDir& dir) {
     double total_gallons = 0.0;
     double highest = 0.0;
     double lowest = 9999.0;
+    // A figure that is no number or infinite is damaged data: the figures it
+    // would enter show as damaged, the others are worked out without it.
+    bool damaged_mpg = false;
+    bool damaged_gallons = false;
     for (int i = 0; i < n; ++i) {
         const double gallons = as_decimal(entries[i].gallons);
         const double mpg = as_decimal(entries[i].mpg);
-        if (gallons > 0) {
+        if (!std::isfinite(gallons)) {
+            damaged_gallons = true;
+        } else if (gallons > 0) {
             total_gallons += gallons;
+        }
+        if (!std::isfinite(mpg)) {
+            damaged_mpg = true;
+            continue;
         }
         if (mpg > highest) {
             highest = mpg;
@@ -114,6 +125,10 @@ FuelFigures compute_fuel_figures(SharedState& state, const DataDir& dir) {
         if (i != 0 && mpg < lowest) {
             lowest = mpg;
         }
+    }
+    if (damaged_mpg || damaged_gallons) {
+        qCWarning(lcMantivo) << "The fuel log" << *path
+                             << "holds a figure that is no number or infinite: damaged data.";
     }
 
     std::copy(entries.cbegin(), entries.cend(), state.gas_log.begin() + 1);
@@ -126,12 +141,14 @@ FuelFigures compute_fuel_figures(SharedState& state, const DataDir& dir) {
         const double current = as_decimal(entries[n - 1].mpg);
         figures.current_text = mpg_text(current);
         // Without any fuel there is no average to give; the last one is kept.
-        if (total_gallons > 0) {
+        if (damaged_gallons) {
+            figures.average_text = damaged_figure_text();
+        } else if (total_gallons > 0) {
             state.avg_mpg = (double(entries[n - 1].mileage) - double(entries[0].mileage)) / total_gallons;
             figures.average_text = mpg_text(state.avg_mpg);
         }
-        figures.low_text = mpg_text(lowest);
-        figures.high_text = mpg_text(highest);
+        figures.low_text = damaged_mpg ? damaged_figure_text() : mpg_text(lowest);
+        figures.high_text = damaged_mpg ? damaged_figure_text() : mpg_text(highest);
     }
 
     sort_gas_log_by_mileage(state.gas_log, n);

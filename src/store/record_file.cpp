@@ -1,8 +1,13 @@
 #include "store/record_file.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include "store/log.h"
 
 namespace mantivo {
 namespace record_file {
@@ -45,6 +50,16 @@ bool read_slots(const QString& path, qint64 max_records, QList<QByteArray>& slot
     return true;
 }
 
+bool is_cut_off_last_record(const QList<QByteArray>& slot_list, qsizetype i) {
+    return i + 1 == slot_list.size() && slot_list[i].size() < kSlotSize;
+}
+
+void report_cut_off_record(const QString& path, qsizetype record_number, qsizetype bytes) {
+    qCWarning(lcMantivo) << "Record" << record_number << "of" << path << "is cut off after" << bytes
+                         << "bytes; the" << record_number - 1
+                         << "complete records before it are read, the piece is left out.";
+}
+
 namespace {
 
 // A record longer than its slot would overwrite the start of the next record.
@@ -69,19 +84,42 @@ bool write_record(const QString& path, qint64 record_number, const QByteArray& r
         error = QStringLiteral("Record number %1 is out of range.").arg(record_number);
         return false;
     }
+    const bool existed = QFileInfo::exists(path);
     QFile file(path);
-    if (!file.open(QIODevice::ReadWrite)) {
+    // Unbuffered, so a failed write is met by the write itself, with its reason.
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
         error = QStringLiteral("Could not open %1: %2").arg(path, file.errorString());
         return false;
     }
     const qint64 offset = (record_number - 1) * kSlotSize;
-    // Growing the file first makes the gap zeros whatever the file system does.
-    if (file.size() < offset && !file.resize(offset)) {
-        error = QStringLiteral("Could not write %1: %2").arg(path, file.errorString());
-        return false;
+    // The bytes the record replaces, to put back when the write fails part way.
+    const qint64 old_size = file.size();
+    QByteArray old_bytes;
+    if (offset < old_size) {
+        if (!file.seek(offset)) {
+            error = QStringLiteral("Could not read %1: %2").arg(path, file.errorString());
+            return false;
+        }
+        old_bytes = file.read(record.size());
+        if (old_bytes.size() != qMin<qint64>(record.size(), old_size - offset)) {
+            error = QStringLiteral("Could not read %1: %2").arg(path, file.errorString());
+            return false;
+        }
     }
-    if (!file.seek(offset) || file.write(record) != record.size() || !file.flush()) {
-        error = QStringLiteral("Could not write %1: %2").arg(path, file.errorString());
+    errno = 0;
+    // Growing the file first makes the gap zeros whatever the file system does.
+    if ((old_size < offset && !file.resize(offset)) || !file.seek(offset) ||
+        file.write(record) != record.size() || !file.flush()) {
+        error =
+            QStringLiteral("Could not write %1: %2").arg(path, write_failure_reason(file, errno));
+        file.unsetError();
+        if (!file.seek(offset) || file.write(old_bytes) != old_bytes.size() || !file.flush() ||
+            !file.resize(old_size)) {
+            error += QStringLiteral("; the old bytes could not be put back: ") + file.errorString();
+        } else if (!existed) {
+            file.close();
+            file.remove();
+        }
         return false;
     }
     return true;
@@ -121,11 +159,12 @@ bool take_back(const FileMark& mark, QString& error) {
         return true;
     }
     QFile file(mark.path);
+    errno = 0;
     if (!file.resize(mark.size)) {
         error = QStringLiteral("Could not cut %1 back to %2 bytes: %3")
                     .arg(mark.path)
                     .arg(mark.size)
-                    .arg(file.errorString());
+                    .arg(write_failure_reason(file, errno));
         return false;
     }
     return true;
@@ -156,19 +195,45 @@ bool rewrite_all(const QString& path, const QList<QByteArray>& records, QString&
 
 bool save_whole_file(const QString& path, const QByteArray& bytes, QString& error) {
     QSaveFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("Could not write %1: %2").arg(path, file.errorString());
+        error =
+            QStringLiteral("Could not write %1: %2").arg(path, write_failure_reason(file, errno));
         return false;
     }
     // The explicit flush matters: a write error met while commit() flushes the
     // buffer is not noticed by QSaveFile, which would then put a cut-off file
     // in place of the old one.
+    errno = 0;
     if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
-        error = QStringLiteral("Could not write %1: %2").arg(path, file.errorString());
+        error =
+            QStringLiteral("Could not write %1: %2").arg(path, write_failure_reason(file, errno));
         file.cancelWriting();
         return false;
     }
     return true;
+}
+
+QString write_failure_reason(const QFileDevice& file, int error_number) {
+    switch (error_number) {
+        case EFBIG:
+            return QStringLiteral("the file size limit was reached");
+        case ENOSPC:
+            return QStringLiteral("the disk is full");
+#ifdef EDQUOT
+        case EDQUOT:
+            return QStringLiteral("the disk quota is used up");
+#endif
+        case EROFS:
+            return QStringLiteral("the folder is on a read-only file system");
+        default:
+            break;
+    }
+    const QString reason = file.errorString();
+    if (error_number != 0 && (reason.isEmpty() || reason == QLatin1String("Unknown error"))) {
+        return QString::fromLocal8Bit(std::strerror(error_number));
+    }
+    return reason;
 }
 
 QString vehicle_capacity_message() {

@@ -286,8 +286,10 @@ private slots:
                 QVERIFY(name == drawn || QFile::remove(work->path() + QLatin1Char('/') + name));
             }
         } else {
+            // More records than a log may hold (a piece of a record at the
+            // end alone is cut off and the complete records are read).
             work->write_data(QStringLiteral("Blueedan.gas"),
-                             QByteArray(10, '\0'));  // a record cut short
+                             QByteArray(qsizetype(kMaxLogEntries) * kSlotSize + 10, '\0'));
         }
 
         state().car_name = QStringLiteral("Blue Sedan");
