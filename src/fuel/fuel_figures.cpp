@@ -3,10 +3,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
-#include "store/exchange_sort.h"
 #include "store/log.h"
 #include "store/record_file.h"
 #include "store/values.h"
@@ -55,9 +55,8 @@ QString fuel_log_file_name(const QString& car_file) { return car_file + QStringL
 void swap_gas_entries(int a, int b, std::vector<GasEntry>& log) { std::swap(log[a], log[b]); }
 
 void sort_gas_log_by_mileage(std::vector<GasEntry>& log, int count) {
-    exchange_sort(
-        1, count, [&](int i) { return log[i].mileage > log[i + 1].mileage; },
-        [&](int i) { swap_gas_entries(i, i + 1, log); });
+    std::stable_sort(log.begin() + 1, log.begin() + 1 + count,
+                     [](const GasEntry& a, const GasEntry& b) { return a.mileage < b.mileage; });
 }
 
 FuelTrend fuel_trend(const std::vector<GasEntry>& sorted_log, int count) {
