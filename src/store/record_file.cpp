@@ -25,14 +25,17 @@ bool read_slots(const QString& path, qint64 max_records, QList<QByteArray>& slot
                 QString& error) {
     slot_list.clear();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // The records wanted come in one read straight into their array, without
+    // passing through the file's buffer.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         error = QStringLiteral("Could not open %1: %2").arg(path, file.errorString());
         return false;
     }
-    const qint64 n = count_for_size(file.size());
+    const qint64 size = file.size();
+    const qint64 n = count_for_size(size);
     const qint64 wanted = qMin(n, max_records);
-    const QByteArray bytes = file.read(wanted * kSlotSize);
-    if (bytes.size() != qMin(file.size(), wanted * kSlotSize)) {
+    const QByteArray bytes = file.read(qMin(size, wanted * kSlotSize));
+    if (bytes.size() != qMin(size, wanted * kSlotSize)) {
         error = QStringLiteral("Could not read %1: %2").arg(path, file.errorString());
         return false;
     }

@@ -73,6 +73,9 @@ private slots:
         QCOMPARE(text_of(form, "lblCarName"), QStringLiteral("Blue Sedan"));
         QCOMPARE(text_of(form, "lblCurMi"), QStringLiteral("027999"));
         QCOMPARE(text_of(form, "lbllastdate"), QStringLiteral("6/1/24"));
+        // Rows of one line each: the lists size one row and take it for all.
+        QVERIFY(child<QListWidget>(form, "lstmi")->uniformItemSizes());
+        QVERIFY(child<QListWidget>(form, "lstdt")->uniformItemSizes());
         QCOMPARE(list_lines(child<QListWidget>(form, "lstmi")),
                  (QStringList{mileage_row(22500, "Rotate tires"),
                               mileage_row(28000, "Change oil and filter"),
