@@ -116,8 +116,14 @@ bool write_record(const QString& path, qint64 record_number, const QByteArray& r
         error =
             QStringLiteral("Could not write %1: %2").arg(path, write_failure_reason(file, errno));
         file.unsetError();
-        if (!file.seek(offset) || file.write(old_bytes) != old_bytes.size() || !file.flush() ||
-            !file.resize(old_size)) {
+        const bool put_back = file.seek(offset) && file.write(old_bytes) == old_bytes.size() &&
+                              file.flush() && file.resize(old_size);
+        // The write that failed may have stopped early (at the file size
+        // limit), so a put-back that stops at the same point may still have
+        // restored every byte it changed: the file itself tells.
+        const bool as_before = put_back || (file.size() == old_size && file.seek(offset) &&
+                                            file.read(old_bytes.size()) == old_bytes);
+        if (!as_before) {
             error += QStringLiteral("; the old bytes could not be put back: ") + file.errorString();
         } else if (!existed) {
             file.close();
@@ -162,6 +168,9 @@ bool take_back(const FileMark& mark, QString& error) {
         return true;
     }
     QFile file(mark.path);
+    if (QFileInfo(mark.path).size() == mark.size) {
+        return true;  // nothing was written past the mark
+    }
     errno = 0;
     if (!file.resize(mark.size)) {
         error = QStringLiteral("Could not cut %1 back to %2 bytes: %3")
