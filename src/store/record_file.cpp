@@ -134,9 +134,20 @@ bool write_record(const QString& path, qint64 record_number, const QByteArray& r
     return true;
 }
 
-bool append_record(const QString& path, const QByteArray& record, qint64 max_records,
-                   QString& error, const QString& full_message) {
-    const qint64 n = count(path);
+qint64 complete_count(const QString& path, qint64 record_size) {
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        return 0;
+    }
+    const qint64 n = count_for_size(info.size());
+    const qint64 last_slot = info.size() - (n - 1) * kSlotSize;
+    return n > 0 && last_slot < record_size ? n - 1 : n;
+}
+
+namespace {
+
+bool append_as(const QString& path, qint64 n, const QByteArray& record, qint64 max_records,
+               QString& error, const QString& full_message) {
     if (n >= max_records) {
         error = full_message;
         return false;
@@ -152,6 +163,21 @@ bool append_record(const QString& path, const QByteArray& record, qint64 max_rec
         error += QStringLiteral("; ") + undo_error;
     }
     return false;
+}
+
+}  // namespace
+
+bool append_record(const QString& path, const QByteArray& record, qint64 max_records,
+                   QString& error, const QString& full_message) {
+    return append_as(path, count(path), record, max_records, error, full_message);
+}
+
+bool append_log_record(const QString& path, const QByteArray& record, qint64 max_records,
+                       QString& error) {
+    // A piece of a record cut off by an older program's append is not read as
+    // an entry; the new record takes its place rather than following it.
+    return append_as(path, complete_count(path, record.size()), record, max_records, error,
+                     log_capacity_message());
 }
 
 FileMark mark(const QString& path) {

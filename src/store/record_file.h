@@ -55,6 +55,16 @@ qint64 count(const QString& path);
 [[nodiscard]] bool append_record(const QString& path, const QByteArray& record, qint64 max_records,
                    QString& error, const QString& full_message = log_capacity_message());
 
+// Append to a log of records of one fixed size (the ".gas" and ".log" files):
+// a last record cut short of that size, which read all leaves out, is not
+// counted, and the new record takes its slot.
+[[nodiscard]] bool append_log_record(const QString& path, const QByteArray& record,
+                                     qint64 max_records, QString& error);
+
+// The number of records read all gives back for records of record_size bytes:
+// the count, less a last record cut short of record_size.
+qint64 complete_count(const QString& path, qint64 record_size);
+
 // Where a file stands before an append, so that the append can be taken back
 // when a later step of the same change fails.
 struct FileMark {

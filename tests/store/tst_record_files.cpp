@@ -66,6 +66,8 @@ private slots:
     void truncated_log_keeps_complete_records_data();
     void truncated_log_keeps_complete_records();
     void damaged_record_before_the_last_fails();
+    void log_append_takes_the_place_of_a_cut_off_record_data();
+    void log_append_takes_the_place_of_a_cut_off_record();
     void read_then_rewrite_keeps_bytes_data();
     void read_then_rewrite_keeps_bytes();
     void taken_back_append_leaves_old_bytes_data();
@@ -420,6 +422,36 @@ void RecordFileTest::truncated_log_keeps_complete_records() {
         QCOMPARE(entries[0], gas(1));
     }
     QCOMPARE(work.read_data(QStringLiteral("car.gas")), bytes);  // reading changes nothing
+}
+
+void RecordFileTest::log_append_takes_the_place_of_a_cut_off_record_data() {
+    QTest::addColumn<int>("piece");  // bytes of record 3 left by a cut-off append
+    QTest::addColumn<int>("slot");   // where the new record goes
+    QTest::newRow("piece of 1 byte") << 1 << 3;
+    QTest::newRow("piece of 19 bytes") << 19 << 3;
+    QTest::newRow("no piece: last record whole") << kGasEntrySize << 4;
+}
+
+void RecordFileTest::log_append_takes_the_place_of_a_cut_off_record() {
+    // Read all leaves the piece out; were the append to follow it, the piece
+    // would become an entry of its own, filled out with zeros.
+    QFETCH(int, piece);
+    QFETCH(int, slot);
+    TempWorkDir work;
+    const QByteArray two = gas_log_fixture(2, true);
+    work.write_data(QStringLiteral("car.gas"), two + encode_record(gas(3)).left(piece));
+    const QString path = work.data_path(QStringLiteral("car.gas"));
+    QString error;
+    QVERIFY2(record_file::append_log_record(path, encode_record(gas(7)), kMaxLogEntries, error),
+             qPrintable(error));
+    const QByteArray after = work.read_data(QStringLiteral("car.gas"));
+    QCOMPARE(after.left(two.size()), two);
+    QCOMPARE(after.size(), (slot - 1) * kSlotSize + kGasEntrySize);
+    QCOMPARE(after.mid((slot - 1) * kSlotSize), encode_record(gas(7)));
+    QList<GasEntry> entries;
+    QVERIFY2(record_file::read_all(path, kMaxLogEntries, entries, error), qPrintable(error));
+    QCOMPARE(entries.size(), slot);
+    QCOMPARE(entries.last(), gas(7));
 }
 
 void RecordFileTest::damaged_record_before_the_last_fails() {
