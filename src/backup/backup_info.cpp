@@ -91,9 +91,13 @@ BackupInfoResult read_backup_info(const DataDir& dir) {
 }
 
 bool write_backup_info(const DataDir& dir, const BackupInfo& info, QString& error) {
-    const QByteArray line =
-        write_text_fields({as_field_text(info.backup_dir), as_field_text(info.data_dir),
-                           info.last_backup, info.interval});
+    QByteArray line;
+    if (!write_text_fields({as_field_text(info.backup_dir), as_field_text(info.data_dir),
+                            info.last_backup, info.interval},
+                           line, error)) {
+        error = QStringLiteral("bkinfo.dat was not written: ") + error;
+        return false;
+    }
     return save_whole_file(*dir.data_file(kBackupInfoFile), line, error);
 }
 
@@ -103,6 +107,19 @@ double interval_days(const QString& interval) {
 
 QString data_dir_field(const DataDir& dir) {
     return QDir::toNativeSeparators(dir.data_dir());
+}
+
+QString unstorable_text_message() {
+    return QStringLiteral(
+        "The backup settings cannot hold a double quote (\"). Please type the backup folder "
+        "and the number of days without one.");
+}
+
+QString unstorable_data_dir_message(const QString& data_dir) {
+    return QStringLiteral(
+               "The backup settings cannot be saved: the path of the data folder (%1) holds a "
+               "double quote (\"). Please run Mantivo from a folder whose path has none.")
+        .arg(data_dir);
 }
 
 }  // namespace mantivo

@@ -33,14 +33,20 @@ struct BackupInfoResult {
 BackupInfoResult read_backup_info(const DataDir& dir);
 
 // Replaces bkinfo.dat with one line of the four fields, through a temporary
-// file, so a failed write leaves the old file as it was.
-bool write_backup_info(const DataDir& dir, const BackupInfo& info, QString& error);
+// file, so a failed write leaves the old file as it was. A field holding a
+// double quote cannot be stored: the write is refused and nothing changes.
+[[nodiscard]] bool write_backup_info(const DataDir& dir, const BackupInfo& info, QString& error);
 
 // The interval field as a number: its leading number, 0 when it has none.
 double interval_days(const QString& interval);
 
 // The data folder as field 2 records it, with the platform's separators.
 QString data_dir_field(const DataDir& dir);
+
+// Our own messages for a typed text and a data folder that bkinfo.dat cannot
+// hold (a double quote in them).
+QString unstorable_text_message();
+QString unstorable_data_dir_message(const QString& data_dir);
 
 // Folder paths in bkinfo.dat. A path that fits the Windows-1252 code page is
 // stored in it, byte for byte as before; a path with characters beyond it (a

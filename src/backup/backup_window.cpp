@@ -16,6 +16,7 @@
 #include "nav/routes.h"
 #include "store/app_context.h"
 #include "store/log.h"
+#include "store/text_fields.h"
 #include "ui/controls.h"
 #include "ui/form_registry.h"
 #include "ui/message_box.h"
@@ -168,6 +169,23 @@ bool frmBackup::refuse_interval() {
     return false;
 }
 
+bool frmBackup::refuse_unstorable() {
+    for (QLineEdit* box : {txtdir_, txtbkdays_}) {
+        if (!text_field_can_hold(box->text())) {
+            qCWarning(lcMantivo) << "Backup window: refused" << box->objectName() << box->text();
+            refuse(box, unstorable_text_message());
+            return true;
+        }
+    }
+    const QString data_dir = data_dir_field(context().dir);
+    if (!text_field_can_hold(data_dir)) {
+        qCWarning(lcMantivo) << "Backup window: the data folder cannot be stored:" << data_dir;
+        ui::MessageBoxes::error(this, unstorable_data_dir_message(data_dir));
+        return true;
+    }
+    return false;
+}
+
 bool frmBackup::write_settings(QString& error) {
     if (!chkbackup_->isChecked()) {
         txtbkdays_->setText(QStringLiteral("0"));
@@ -178,7 +196,7 @@ bool frmBackup::write_settings(QString& error) {
 }
 
 void frmBackup::Command3_Click() {
-    if (refuse_interval()) {
+    if (refuse_interval() || refuse_unstorable()) {
         return;
     }
     QString error;
@@ -198,7 +216,7 @@ void frmBackup::Command3_Click() {
 }
 
 void frmBackup::Command2_Click() {
-    if (refuse_interval()) {
+    if (refuse_interval() || refuse_unstorable()) {
         return;
     }
     const QString p = txtdir_->text();

@@ -31,6 +31,9 @@ private:
 
     // Refuses a ticked reminder with an interval below 1 day.
     bool refuse_interval();
+    // A backup folder, number of days or data folder holding a text that
+    // bkinfo.dat cannot store is refused before anything is copied or written.
+    bool refuse_unstorable();
     // Replaces bkinfo.dat with the window's settings and today's date.
     bool write_settings(QString& error);
     void show_interval(const QString& interval);

@@ -3,10 +3,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
-#include "store/exchange_sort.h"
+#include "store/log.h"
 #include "store/record_file.h"
 #include "store/values.h"
 
@@ -54,9 +55,8 @@ QString fuel_log_file_name(const QString& car_file) { return car_file + QStringL
 void swap_gas_entries(int a, int b, std::vector<GasEntry>& log) { std::swap(log[a], log[b]); }
 
 void sort_gas_log_by_mileage(std::vector<GasEntry>& log, int count) {
-    exchange_sort(
-        1, count, [&](int i) { return log[i].mileage > log[i + 1].mileage; },
-        [&](int i) { swap_gas_entries(i, i + 1, log); });
+    std::stable_sort(log.begin() + 1, log.begin() + 1 + count,
+                     [](const GasEntry& a, const GasEntry& b) { return a.mileage < b.mileage; });
 }
 
 FuelTrend fuel_trend(const std::vector<GasEntry>& sorted_log, int count) {
@@ -102,11 +102,21 @@ FuelFigures compute_fuel_figures(SharedState& state, const DataDir& dir) {
     double total_gallons = 0.0;
     double highest = 0.0;
     double lowest = 9999.0;
+    // A figure that is no number or infinite is damaged data: the figures it
+    // would enter show as damaged, the others are worked out without it.
+    bool damaged_mpg = false;
+    bool damaged_gallons = false;
     for (int i = 0; i < n; ++i) {
         const double gallons = as_decimal(entries[i].gallons);
         const double mpg = as_decimal(entries[i].mpg);
-        if (gallons > 0) {
+        if (!std::isfinite(gallons)) {
+            damaged_gallons = true;
+        } else if (gallons > 0) {
             total_gallons += gallons;
+        }
+        if (!std::isfinite(mpg)) {
+            damaged_mpg = true;
+            continue;
         }
         if (mpg > highest) {
             highest = mpg;
@@ -114,6 +124,10 @@ FuelFigures compute_fuel_figures(SharedState& state, const DataDir& dir) {
         if (i != 0 && mpg < lowest) {
             lowest = mpg;
         }
+    }
+    if (damaged_mpg || damaged_gallons) {
+        qCWarning(lcMantivo) << "The fuel log" << *path
+                             << "holds a figure that is no number or infinite: damaged data.";
     }
 
     std::copy(entries.cbegin(), entries.cend(), state.gas_log.begin() + 1);
@@ -126,12 +140,14 @@ FuelFigures compute_fuel_figures(SharedState& state, const DataDir& dir) {
         const double current = as_decimal(entries[n - 1].mpg);
         figures.current_text = mpg_text(current);
         // Without any fuel there is no average to give; the last one is kept.
-        if (total_gallons > 0) {
+        if (damaged_gallons) {
+            figures.average_text = damaged_figure_text();
+        } else if (total_gallons > 0) {
             state.avg_mpg = (double(entries[n - 1].mileage) - double(entries[0].mileage)) / total_gallons;
             figures.average_text = mpg_text(state.avg_mpg);
         }
-        figures.low_text = mpg_text(lowest);
-        figures.high_text = mpg_text(highest);
+        figures.low_text = damaged_mpg ? damaged_figure_text() : mpg_text(lowest);
+        figures.high_text = damaged_mpg ? damaged_figure_text() : mpg_text(highest);
     }
 
     sort_gas_log_by_mileage(state.gas_log, n);

@@ -1,9 +1,10 @@
 #include "maintlog/maint_log_logic.h"
 
 #include <QFileInfo>
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
-#include "store/exchange_sort.h"
 #include "store/input_checks.h"
 #include "store/maint_log_file.h"
 #include "store/ole_date.h"
@@ -16,9 +17,16 @@ void Swapdate(std::vector<MaintEntry>& log, int a, int b) {
 }
 
 void sort_maint_log(std::vector<MaintEntry>& log, int count) {
-    exchange_sort(
-        1, count, [&log](int i) { return log[i].date > log[i + 1].date; },
-        [&log](int i) { Swapdate(log, i, i + 1); });
+    // A date that is no number (a damaged record) has no place among the
+    // others: such entries go behind every date, in their file order. Every
+    // other order is the one neighbour exchanges of earlier dates give.
+    std::stable_sort(log.begin() + 1, log.begin() + 1 + count,
+                     [](const MaintEntry& a, const MaintEntry& b) {
+                         if (std::isnan(b.date)) {
+                             return !std::isnan(a.date);
+                         }
+                         return a.date < b.date;
+                     });
 }
 
 bool load_maint_log(SharedState& state, const DataDir& dir, QString& error) {

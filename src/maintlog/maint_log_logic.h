@@ -19,8 +19,9 @@ namespace mantivo {
 // Exchanges the complete entries at positions a and b.
 void Swapdate(std::vector<MaintEntry>& log, int a, int b);
 
-// Sorts positions 1..count by date, earliest first, by neighbour exchanges;
-// entries of the same date keep their order.
+// Sorts positions 1..count by date, earliest first, with a stable sort:
+// entries of the same date keep their order; dates that are no number (damaged
+// records) go last.
 void sort_maint_log(std::vector<MaintEntry>& log, int count);
 
 // Reads the vehicle's log into maint_log positions 1..n, sets maint_count to n

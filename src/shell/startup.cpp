@@ -1,7 +1,9 @@
 #include "shell/startup.h"
 
-#include <QApplication>
-#include <QThread>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
 
 #include "store/app_context.h"
 #include "store/log.h"
@@ -9,6 +11,11 @@
 #include "ui/message_box.h"
 
 namespace mantivo {
+namespace {
+
+constexpr double kSecondsPerDay = 24 * 3600.0;
+
+}  // namespace
 
 void run_startup(AppContext& context, ui::FormRegistry& forms) {
     QString error;
@@ -24,18 +31,16 @@ void run_startup(AppContext& context, ui::FormRegistry& forms) {
     if (!splash) {
         return;
     }
-    // One second on screen, repainting; the time of day starts again from 0
-    // at midnight, which ends the wait as well.
+    // One second on screen; the time of day starts again from 0 at midnight,
+    // which ends the wait as well. The splash is painted once, and a
+    // single-shot timer ends the wait: no loop keeps repainting it and
+    // reading the clock meanwhile.
     const double start = context.clock->seconds_of_day();
-    for (;;) {
-        const double now = context.clock->seconds_of_day();
-        if (now >= start + 1 || now < start) {
-            break;
-        }
-        splash->repaint();
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        QThread::msleep(10);
-    }
+    const double wait = qBound(0.0, std::min(start + 1.0, kSecondsPerDay) - start, 1.0);
+    splash->repaint();
+    QEventLoop loop;
+    QTimer::singleShot(std::chrono::milliseconds(qRound(wait * 1000)), &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
     splash->unload();  // opens the selection screen
 }
 

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "store/exchange_sort.h"
 #include "store/app_context.h"
 #include "store/ole_date.h"
 #include "store/values.h"
@@ -57,15 +56,15 @@ void copy_items(const SharedState& state, ItemTable& target) {
 void swap_items(int a, int b, ItemTable& target) { std::swap(target[a], target[b]); }
 
 void sort_items_by_mileage(ItemTable& items) {
-    exchange_sort(
-        1, kItemCount, [&](int i) { return due_mileage(items[i]) > due_mileage(items[i + 1]); },
-        [&](int i) { swap_items(i, i + 1, items); });
+    std::stable_sort(
+        items.begin() + 1, items.begin() + 1 + kItemCount,
+        [](const ServiceItem& a, const ServiceItem& b) { return due_mileage(a) < due_mileage(b); });
 }
 
 void sort_items_by_date(ItemTable& items) {
-    exchange_sort(
-        1, kItemCount, [&](int i) { return due_day_key(items[i]) > due_day_key(items[i + 1]); },
-        [&](int i) { swap_items(i, i + 1, items); });
+    std::stable_sort(
+        items.begin() + 1, items.begin() + 1 + kItemCount,
+        [](const ServiceItem& a, const ServiceItem& b) { return due_day_key(a) < due_day_key(b); });
 }
 
 void build_due_lists(SharedState& state) {

@@ -68,8 +68,8 @@ void copy_items(const SharedState& state, ItemTable& target);
 // Exchanges the complete records at positions a and b.
 void swap_items(int a, int b, ItemTable& target);
 
-// Orders positions 1..38 by due mileage / by due date, smallest first, with
-// the exchange sort: equal keys keep their item-number order. Items with an
+// Orders positions 1..38 by due mileage / by due date, smallest first, with a
+// stable sort: equal keys keep their item-number order. Items with an
 // invalid due date go behind every dated item.
 void sort_items_by_mileage(ItemTable& items);
 void sort_items_by_date(ItemTable& items);

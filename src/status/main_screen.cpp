@@ -305,6 +305,9 @@ QWidget* frmMainScreen::build_due_frame(const char* frame_name, const QString& c
     list = new QListWidget(frame);
     list->setObjectName(QLatin1String(list_name));
     list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Every row is one line of the same font: the list lays out one row and
+    // takes its size for all, instead of laying out each text.
+    list->setUniformItemSizes(true);
     QPalette palette = list->palette();
     palette.setColor(QPalette::Text, text_colour);
     palette.setColor(QPalette::Base, QColor(255, 255, 255));

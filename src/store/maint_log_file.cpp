@@ -44,12 +44,12 @@ bool append_maint_entry(const DataDir& dir, const QString& car_file, const Maint
     if (!log_path(dir, car_file, path, error)) {
         return false;
     }
-    if (record_file::count(path) >= kMaxLogEntries) {
+    if (record_file::complete_count(path, kMaintEntrySize) >= kMaxLogEntries) {
         full = true;
         error = log_capacity_message();
         return false;
     }
-    return record_file::append_record(path, encode_record(entry), kMaxLogEntries, error);
+    return record_file::append_log_record(path, encode_record(entry), kMaxLogEntries, error);
 }
 
 bool rewrite_maint_log(const DataDir& dir, const QString& car_file,

@@ -1,8 +1,13 @@
 #include "store/record_file.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include "store/log.h"
 
 namespace mantivo {
 namespace record_file {
@@ -20,14 +25,17 @@ bool read_slots(const QString& path, qint64 max_records, QList<QByteArray>& slot
                 QString& error) {
     slot_list.clear();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // The records wanted come in one read straight into their array, without
+    // passing through the file's buffer.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         error = QStringLiteral("Could not open %1: %2").arg(path, file.errorString());
         return false;
     }
-    const qint64 n = count_for_size(file.size());
+    const qint64 size = file.size();
+    const qint64 n = count_for_size(size);
     const qint64 wanted = qMin(n, max_records);
-    const QByteArray bytes = file.read(wanted * kSlotSize);
-    if (bytes.size() != qMin(file.size(), wanted * kSlotSize)) {
+    const QByteArray bytes = file.read(qMin(size, wanted * kSlotSize));
+    if (bytes.size() != qMin(size, wanted * kSlotSize)) {
         error = QStringLiteral("Could not read %1: %2").arg(path, file.errorString());
         return false;
     }
@@ -43,6 +51,16 @@ bool read_slots(const QString& path, qint64 max_records, QList<QByteArray>& slot
         return false;
     }
     return true;
+}
+
+bool is_cut_off_last_record(const QList<QByteArray>& slot_list, qsizetype i) {
+    return i + 1 == slot_list.size() && slot_list[i].size() < kSlotSize;
+}
+
+void report_cut_off_record(const QString& path, qsizetype record_number, qsizetype bytes) {
+    qCWarning(lcMantivo) << "Record" << record_number << "of" << path << "is cut off after" << bytes
+                         << "bytes; the" << record_number - 1
+                         << "complete records before it are read, the piece is left out.";
 }
 
 namespace {
@@ -69,27 +87,67 @@ bool write_record(const QString& path, qint64 record_number, const QByteArray& r
         error = QStringLiteral("Record number %1 is out of range.").arg(record_number);
         return false;
     }
+    const bool existed = QFileInfo::exists(path);
     QFile file(path);
-    if (!file.open(QIODevice::ReadWrite)) {
+    // Unbuffered, so a failed write is met by the write itself, with its reason.
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
         error = QStringLiteral("Could not open %1: %2").arg(path, file.errorString());
         return false;
     }
     const qint64 offset = (record_number - 1) * kSlotSize;
-    // Growing the file first makes the gap zeros whatever the file system does.
-    if (file.size() < offset && !file.resize(offset)) {
-        error = QStringLiteral("Could not write %1: %2").arg(path, file.errorString());
-        return false;
+    // The bytes the record replaces, to put back when the write fails part way.
+    const qint64 old_size = file.size();
+    QByteArray old_bytes;
+    if (offset < old_size) {
+        if (!file.seek(offset)) {
+            error = QStringLiteral("Could not read %1: %2").arg(path, file.errorString());
+            return false;
+        }
+        old_bytes = file.read(record.size());
+        if (old_bytes.size() != qMin<qint64>(record.size(), old_size - offset)) {
+            error = QStringLiteral("Could not read %1: %2").arg(path, file.errorString());
+            return false;
+        }
     }
-    if (!file.seek(offset) || file.write(record) != record.size() || !file.flush()) {
-        error = QStringLiteral("Could not write %1: %2").arg(path, file.errorString());
+    errno = 0;
+    // Growing the file first makes the gap zeros whatever the file system does.
+    if ((old_size < offset && !file.resize(offset)) || !file.seek(offset) ||
+        file.write(record) != record.size() || !file.flush()) {
+        error =
+            QStringLiteral("Could not write %1: %2").arg(path, write_failure_reason(file, errno));
+        file.unsetError();
+        const bool put_back = file.seek(offset) && file.write(old_bytes) == old_bytes.size() &&
+                              file.flush() && file.resize(old_size);
+        // The write that failed may have stopped early (at the file size
+        // limit), so a put-back that stops at the same point may still have
+        // restored every byte it changed: the file itself tells.
+        const bool as_before = put_back || (file.size() == old_size && file.seek(offset) &&
+                                            file.read(old_bytes.size()) == old_bytes);
+        if (!as_before) {
+            error += QStringLiteral("; the old bytes could not be put back: ") + file.errorString();
+        } else if (!existed) {
+            file.close();
+            file.remove();
+        }
         return false;
     }
     return true;
 }
 
-bool append_record(const QString& path, const QByteArray& record, qint64 max_records,
-                   QString& error, const QString& full_message) {
-    const qint64 n = count(path);
+qint64 complete_count(const QString& path, qint64 record_size) {
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        return 0;
+    }
+    const qint64 n = count_for_size(info.size());
+    const qint64 last_slot = info.size() - (n - 1) * kSlotSize;
+    return n > 0 && last_slot < record_size ? n - 1 : n;
+}
+
+namespace {
+
+bool append_as(const QString& path, qint64 n, const QByteArray& record, qint64 max_records,
+               QString& error, const QString& full_message) {
     if (n >= max_records) {
         error = full_message;
         return false;
@@ -107,6 +165,21 @@ bool append_record(const QString& path, const QByteArray& record, qint64 max_rec
     return false;
 }
 
+}  // namespace
+
+bool append_record(const QString& path, const QByteArray& record, qint64 max_records,
+                   QString& error, const QString& full_message) {
+    return append_as(path, count(path), record, max_records, error, full_message);
+}
+
+bool append_log_record(const QString& path, const QByteArray& record, qint64 max_records,
+                       QString& error) {
+    // A piece of a record cut off by an older program's append is not read as
+    // an entry; the new record takes its place rather than following it.
+    return append_as(path, complete_count(path, record.size()), record, max_records, error,
+                     log_capacity_message());
+}
+
 FileMark mark(const QString& path) {
     const QFileInfo info(path);
     return FileMark{path, info.exists(), info.exists() ? info.size() : 0};
@@ -121,11 +194,15 @@ bool take_back(const FileMark& mark, QString& error) {
         return true;
     }
     QFile file(mark.path);
+    if (QFileInfo(mark.path).size() == mark.size) {
+        return true;  // nothing was written past the mark
+    }
+    errno = 0;
     if (!file.resize(mark.size)) {
         error = QStringLiteral("Could not cut %1 back to %2 bytes: %3")
                     .arg(mark.path)
                     .arg(mark.size)
-                    .arg(file.errorString());
+                    .arg(write_failure_reason(file, errno));
         return false;
     }
     return true;
@@ -156,19 +233,45 @@ bool rewrite_all(const QString& path, const QList<QByteArray>& records, QString&
 
 bool save_whole_file(const QString& path, const QByteArray& bytes, QString& error) {
     QSaveFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("Could not write %1: %2").arg(path, file.errorString());
+        error =
+            QStringLiteral("Could not write %1: %2").arg(path, write_failure_reason(file, errno));
         return false;
     }
     // The explicit flush matters: a write error met while commit() flushes the
     // buffer is not noticed by QSaveFile, which would then put a cut-off file
     // in place of the old one.
+    errno = 0;
     if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
-        error = QStringLiteral("Could not write %1: %2").arg(path, file.errorString());
+        error =
+            QStringLiteral("Could not write %1: %2").arg(path, write_failure_reason(file, errno));
         file.cancelWriting();
         return false;
     }
     return true;
+}
+
+QString write_failure_reason(const QFileDevice& file, int error_number) {
+    switch (error_number) {
+        case EFBIG:
+            return QStringLiteral("the file size limit was reached");
+        case ENOSPC:
+            return QStringLiteral("the disk is full");
+#ifdef EDQUOT
+        case EDQUOT:
+            return QStringLiteral("the disk quota is used up");
+#endif
+        case EROFS:
+            return QStringLiteral("the folder is on a read-only file system");
+        default:
+            break;
+    }
+    const QString reason = file.errorString();
+    if (error_number != 0 && (reason.isEmpty() || reason == QLatin1String("Unknown error"))) {
+        return QString::fromLocal8Bit(std::strerror(error_number));
+    }
+    return reason;
 }
 
 QString vehicle_capacity_message() {

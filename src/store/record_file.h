@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QList>
 #include <QString>
 
@@ -11,6 +12,12 @@ namespace mantivo {
 // Replaces a whole file: the bytes go to a temporary file beside it, which takes
 // the old file's place only when complete, so a failure leaves it untouched.
 [[nodiscard]] bool save_whole_file(const QString& path, const QByteArray& bytes, QString& error);
+
+// The system's reason for a failed write, resize or commit, in words. Qt gives
+// a write error met while flushing its buffer as "Unknown error", so the error
+// number saved right after the failing call names it: "the file size limit
+// was reached", "the disk is full".
+QString write_failure_reason(const QFileDevice& file, int error_number);
 
 // Our own wording for the capacities the tables have no room beyond.
 QString vehicle_capacity_message();
@@ -37,7 +44,8 @@ qint64 count(const QString& path);
 // Writes one record into its own slot, in place: the bytes between records stay
 // as the file held them, and zeros fill the gap where the file grows. The file
 // is created when it does not exist. A record longer than a slot is refused
-// (here, in append and in rewrite all) before any byte is written.
+// (here, in append and in rewrite all) before any byte is written. A write that
+// fails part way puts the old bytes back (and removes a file it created).
 [[nodiscard]] bool write_record(const QString& path, qint64 record_number, const QByteArray& record,
                   QString& error);
 
@@ -46,6 +54,16 @@ qint64 count(const QString& path);
 // A write that fails part way is taken back: the file is left as it was.
 [[nodiscard]] bool append_record(const QString& path, const QByteArray& record, qint64 max_records,
                    QString& error, const QString& full_message = log_capacity_message());
+
+// Append to a log of records of one fixed size (the ".gas" and ".log" files):
+// a last record cut short of that size, which read all leaves out, is not
+// counted, and the new record takes its slot.
+[[nodiscard]] bool append_log_record(const QString& path, const QByteArray& record,
+                                     qint64 max_records, QString& error);
+
+// The number of records read all gives back for records of record_size bytes:
+// the count, less a last record cut short of record_size.
+qint64 complete_count(const QString& path, qint64 record_size);
 
 // Where a file stands before an append, so that the append can be taken back
 // when a later step of the same change fails.
@@ -68,7 +86,15 @@ QByteArray whole_file_bytes(const QList<QByteArray>& records);
 // in its place only when complete, so a failure leaves the old file untouched.
 [[nodiscard]] bool rewrite_all(const QString& path, const QList<QByteArray>& records, QString& error);
 
-// Typed forms of read all and rewrite all.
+// Whether slot i is the file's last slot and shorter than a slot: what an
+// append cut off part way leaves behind the complete records.
+bool is_cut_off_last_record(const QList<QByteArray>& slot_list, qsizetype i);
+// Logs that record_number of path holds only `bytes` bytes and is left out.
+void report_cut_off_record(const QString& path, qsizetype record_number, qsizetype bytes);
+
+// Typed forms of read all and rewrite all. Read all keeps the complete records
+// of a file whose last record is cut short (and logs the piece left out); a
+// damaged record anywhere else fails the read.
 template <typename Record>
 [[nodiscard]] bool read_all(const QString& path, qint64 max_records, QList<Record>& out, QString& error) {
     QList<QByteArray> slot_list;
@@ -80,6 +106,13 @@ template <typename Record>
     for (qsizetype i = 0; i < slot_list.size(); ++i) {
         Record r;
         if (!decode_record(slot_list[i], r)) {
+            if (is_cut_off_last_record(slot_list, i)) {
+                // A write cut off at the end of the file (an older program's
+                // append) leaves a piece of a record: the complete records
+                // before it are kept, and the piece is logged.
+                report_cut_off_record(path, i + 1, slot_list[i].size());
+                break;
+            }
             error = QStringLiteral("Record %1 of %2 is damaged.").arg(i + 1).arg(path);
             return false;
         }

@@ -26,6 +26,25 @@ QByteArray write_text_fields(const QList<TextFieldValue>& values) {
     return line;
 }
 
+bool text_field_can_hold(const QString& text) {
+    return !text.contains(QLatin1Char('"'));
+}
+
+bool write_text_fields(const QList<TextFieldValue>& values, QByteArray& line, QString& error) {
+    for (const TextFieldValue& v : values) {
+        const auto* text = std::get_if<QString>(&v);
+        if (text && !text_field_can_hold(*text)) {
+            error = QStringLiteral(
+                        "The text %1 holds a double quote, which a text field cannot "
+                        "hold.")
+                        .arg(*text);
+            return false;
+        }
+    }
+    line = write_text_fields(values);
+    return true;
+}
+
 TextFieldReader::TextFieldReader(QByteArray bytes) : bytes_(std::move(bytes)) {}
 
 void TextFieldReader::skip_blanks() {

@@ -19,6 +19,15 @@ using TextFieldValue = std::variant<QString, double, QDate, bool>;
 // truth values as #TRUE# / #FALSE#. Text is Windows-1252.
 QByteArray write_text_fields(const QList<TextFieldValue>& values);
 
+// A text field is written between double quotes with no way to escape one, so
+// a text holding a double quote cannot be stored: it would read back cut short.
+bool text_field_can_hold(const QString& text);
+
+// write_text_fields for values that may hold any text (typed by the user):
+// refuses, writing nothing, when a text cannot be stored.
+[[nodiscard]] bool write_text_fields(const QList<TextFieldValue>& values, QByteArray& line,
+                                     QString& error);
+
 // read_text_fields: reads one field at a time from the bytes of a text file.
 class TextFieldReader {
 public:

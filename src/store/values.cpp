@@ -113,7 +113,14 @@ std::optional<qint32> to_int32(double value) {
     return static_cast<qint32>(r);
 }
 
+QString damaged_figure_text() {
+    return QStringLiteral("damaged");
+}
+
 QString format_picture(double value, QStringView picture) {
+    if (!std::isfinite(value)) {
+        return damaged_figure_text();
+    }
     const qsizetype point = picture.indexOf(QLatin1Char('.'));
     const QStringView int_part = point < 0 ? picture : picture.first(point);
     const QStringView dec_part = point < 0 ? QStringView() : picture.sliced(point + 1);

@@ -26,8 +26,10 @@ std::optional<qint32> to_int32(double value);
 // Picture formats such as "##.00", "#00.00", "######", "##.##": the value is
 // rounded to the picture's decimals; "0" always shows a digit, "#" only where
 // the number has one (so 0 with "##.00" gives ".00" and 7 with "##.##" gives
-// "7."). Integer digits beyond the picture are still shown.
+// "7."). Integer digits beyond the picture are still shown. A value that is
+// no number or infinite (damaged data) shows as damaged_figure_text().
 QString format_picture(double value, QStringView picture);
+QString damaged_figure_text();
 
 // Short date text: month/day/two-digit year, no leading zeros (6/5/01).
 QString short_date(QDate date);

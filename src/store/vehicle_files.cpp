@@ -78,12 +78,32 @@ bool write_service_items(const SharedState& state, const DataDir& dir, const QSt
         error = QStringLiteral("Items %1 to %2 are not a range of service items.").arg(first).arg(last);
         return false;
     }
-    for (int k = first; k <= last; ++k) {
-        if (!record_file::write_record(*path, k, encode_record(state.svc_items[k]), error)) {
+    // The slots are replaced in a copy of the file, which then takes the old
+    // file's place whole: a write stopped part way can no longer leave an item
+    // half new and half old. The copy is what writing each record in place
+    // gives: every other byte as the file held it, zeros where it grows.
+    QByteArray bytes;
+    if (QFileInfo::exists(*path)) {
+        QFile item_file(*path);
+        if (!item_file.open(QIODevice::ReadOnly)) {
+            error = QStringLiteral("Could not open %1: %2").arg(*path, item_file.errorString());
+            return false;
+        }
+        bytes = item_file.readAll();
+        if (item_file.error() != QFileDevice::NoError) {
+            error = QStringLiteral("Could not read %1: %2").arg(*path, item_file.errorString());
             return false;
         }
     }
-    return true;
+    for (int k = first; k <= last; ++k) {
+        const QByteArray record = encode_record(state.svc_items[k]);
+        const qsizetype offset = qsizetype(k - 1) * kSlotSize;
+        if (bytes.size() < offset + record.size()) {
+            bytes.resize(offset + record.size(), '\0');
+        }
+        bytes.replace(offset, record.size(), record);
+    }
+    return save_whole_file(*path, bytes, error);
 }
 
 QStringList remove_vehicle_files(const DataDir& dir, const CarInfo& car) {

@@ -21,8 +21,9 @@ namespace mantivo {
                         QString& error);
 
 // Writes svc_items positions first..last into their records of the item file,
-// in place, creating the file when it is missing. Records written before a
-// failure stay written.
+// creating the file when it is missing. The bytes are those of writing each
+// record into its slot in place, but the file is replaced whole: a failure
+// leaves it as it was.
 [[nodiscard]] bool write_service_items(const SharedState& state, const DataDir& dir, const QString& file,
                          int first, int last, QString& error);
 

@@ -17,6 +17,8 @@ private slots:
     void write_bytes();
     void paths_survive_writing_and_reading_data();
     void paths_survive_writing_and_reading();
+    void a_double_quote_is_refused_data();
+    void a_double_quote_is_refused();
     void short_file_gives_fields_read_so_far_data();
     void short_file_gives_fields_read_so_far();
     void reminder_data();
@@ -76,6 +78,37 @@ void BackupInfoTest::paths_survive_writing_and_reading() {
     QCOMPARE(read.info.data_dir, path + "/MNVDATA");
     QCOMPARE(read.info.last_backup, QDate(2024, 1, 2));
     QCOMPARE(read.info.interval, QStringLiteral("7"));
+}
+
+void BackupInfoTest::a_double_quote_is_refused_data() {
+    QTest::addColumn<QString>("backup");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("interval");
+    QTest::newRow("backup folder") << "/b/a\""
+                                   << "/w/MNVDATA"
+                                   << "30";
+    QTest::newRow("data folder") << "/b"
+                                 << "/w\"x/MNVDATA"
+                                 << "30";
+    QTest::newRow("interval") << "/b"
+                              << "/w/MNVDATA"
+                              << "3\"0";
+}
+
+void BackupInfoTest::a_double_quote_is_refused() {
+    // Written, `a"` would be "a"" and read back as a: the file keeps its old
+    // line instead.
+    QFETCH(QString, backup);
+    QFETCH(QString, data);
+    QFETCH(QString, interval);
+    TempWorkDir work;
+    const QByteArray before("\"/old\",\"/w/MNVDATA\",#2001-12-12#,\"30\"\r\n");
+    work.write_data(kBackupInfoFile, before);
+    QString error;
+    QVERIFY(
+        !write_backup_info(work.data_dir(), {backup, data, QDate(2024, 1, 2), interval}, error));
+    QVERIFY2(error.contains(QStringLiteral("double quote")), qPrintable(error));
+    QCOMPARE(work.read_data(kBackupInfoFile), before);
 }
 
 void BackupInfoTest::short_file_gives_fields_read_so_far_data() {

@@ -268,6 +268,43 @@ private slots:
         QVERIFY(!QFileInfo::exists(home_->path() + "/b"));
     }
 
+    void a_double_quote_is_refused_before_anything_is_written_data() {
+        QTest::addColumn<QString>("box_name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("button_name");
+        QTest::newRow("folder, Save Settings") << "txtdir"
+                                               << "/new/b\""
+                                               << "Command3";
+        QTest::newRow("folder, BACKUP NOW!") << "txtdir"
+                                             << "/new/\"b"
+                                             << "Command2";
+        QTest::newRow("days, Save Settings") << "txtbkdays"
+                                             << "7\""
+                                             << "Command3";
+    }
+
+    void a_double_quote_is_refused_before_anything_is_written() {
+        // The settings line keeps texts between double quotes: "/new/b"" would
+        // read back as /new/b. Such a text is refused in its box instead.
+        QFETCH(QString, box_name);
+        QFETCH(QString, text);
+        QFETCH(QString, button_name);
+        const QByteArray before = bkinfo(home_->path() + "/b", "/old/MNVDATA", "2020-02-02", "30");
+        work->write_data(kBackupInfoFile, before);
+        work->write_data("carinfo.dat", "cars");
+        auto* form = open();
+        type_into(box(form, qPrintable(box_name)), text);
+        click(button(form, qPrintable(button_name)));
+        QCOMPARE(answerer->texts(),
+                 QStringList{"The backup settings cannot hold a double quote (\"). Please type "
+                             "the backup folder and the number of days without one."});
+        QCOMPARE(QApplication::focusWidget(), box(form, qPrintable(box_name)));
+        QCOMPARE(work->read_data(kBackupInfoFile), before);
+        QCOMPARE(QDir(home_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());  // nothing copied
+        QVERIFY(registry->find<frmBackup>() == form);
+    }
+
     void backup_twice_into_the_same_folder() {
         const QString target = home_->path() + "/MNVBACKUP";
         work->write_data("carinfo.dat", "cars 1");

@@ -1,4 +1,5 @@
 #include <QtTest>
+#include <cmath>
 #include <memory>
 
 #include "fuel/fuel_figures.h"
@@ -68,6 +69,8 @@ private slots:
     void works_out_trend();
     void reports_unusable_logs_data();
     void reports_unusable_logs();
+    void keeps_the_complete_entries_of_a_cut_off_log_data();
+    void keeps_the_complete_entries_of_a_cut_off_log();
     void formats_figures_data();
     void formats_figures();
 };
@@ -121,6 +124,25 @@ void FuelFiguresTest::shows_figures_data() {
     QTest::newRow("halves round to even")
         << QList<GasEntry>{entry(0, 0, 0), entry(100, 8, 12.125f, 1), entry(200, 8, 12.375f, 2)} << "12.38"
         << "12.50" << "12.12" << "12.38" << 12.5 << 12.125 << 12.375;
+    // Damaged figures (no number, infinite) show as damaged instead of nan or
+    // inf; the lowest and highest are kept from the sound entries.
+    QTest::newRow("last MPG no number")
+        << QList<GasEntry>{entry(1000, 0, 0), entry(1300, 10, 30, 1), entry(1600, 10, NAN, 2)}
+        << "damaged"
+        << "30.00"
+        << "damaged"
+        << "damaged" << 30.0 << 30.0 << 30.0;
+    QTest::newRow("infinite MPG earlier")
+        << QList<GasEntry>{entry(1000, 0, 0), entry(1300, 10, INFINITY, 1), entry(1600, 10, 30, 2)}
+        << "30.00"
+        << "30.00"
+        << "damaged"
+        << "damaged" << 30.0 << 30.0 << 30.0;
+    QTest::newRow("infinite fuel")
+        << QList<GasEntry>{entry(1000, 0, 0), entry(1300, INFINITY, 30, 1)} << "30.00"
+        << "damaged"
+        << "30.00"
+        << "30.00" << -1.0 << 30.0 << 30.0;
     QTest::newRow("no fuel at all keeps the average")
         << QList<GasEntry>{entry(1000, 0, 0), entry(1300, 0, 30, 1)} << "30.00" << "N/A" << "30.00" << "30.00"
         << -1.0 << 30.0 << 30.0;
@@ -241,9 +263,34 @@ void FuelFiguresTest::reports_unusable_logs_data() {
         full.append(entry(1000 + i, i == 0 ? 0 : 1, i == 0 ? 0 : 25, i));
     }
     QTest::newRow("1501 records") << file_bytes(full);
-    const QByteArray two = file_bytes({entry(500, 0, 0), entry(800, 10, 30)});
-    QTest::newRow("last record cut short") << two.left(kSlotSize + 12);
-    QTest::newRow("first record cut short") << two.left(7);
+    QTest::newRow("1501st record cut short")
+        << file_bytes(full).left(kMaxLogEntries * kSlotSize + 5);
+}
+
+void FuelFiguresTest::keeps_the_complete_entries_of_a_cut_off_log_data() {
+    QTest::addColumn<int>("cut");
+    QTest::addColumn<int>("complete");
+    QTest::newRow("last record cut short") << 2 * kSlotSize + 12 << 2;
+    QTest::newRow("first record cut short") << 7 << 0;
+}
+
+void FuelFiguresTest::keeps_the_complete_entries_of_a_cut_off_log() {
+    // An append cut off by an older program: the log still opens with its
+    // complete entries (the piece is logged).
+    QFETCH(int, cut);
+    QFETCH(int, complete);
+    const QByteArray bytes =
+        file_bytes({entry(500, 0, 0), entry(800, 10, 30, 1), entry(1100, 10, 30, 2)}).left(cut);
+    test::TempWorkDir work;
+    work.write_data(kGasFile, bytes);
+    auto state = state_for_car();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("is cut off")));
+    const FuelFigures figures = compute_fuel_figures(*state, work.data_dir());
+    QVERIFY2(figures.ok, qPrintable(figures.error));
+    QCOMPARE(figures.count, complete);
+    QCOMPARE(state->gas_count, complete);
+    QCOMPARE(figures.current_text, complete > 1 ? QStringLiteral("30.00") : QStringLiteral("N/A"));
+    QCOMPARE(work.read_data(kGasFile), bytes);
 }
 
 void FuelFiguresTest::reports_unusable_logs() {

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QtTest>
+#include <cmath>
 
 #include "fuel/fuel_graph_view.h"
 #include "fuel/fuel_log_logic.h"
@@ -104,11 +105,30 @@ private slots:
     }
 
     void a_damaged_log_is_told() {
-        work->write_data(kGasFile, QByteArray(5, 'x'));
+        // More records than a log may hold (a piece of a record at the end
+        // alone is left out, the complete entries being shown).
+        work->write_data(kGasFile, QByteArray(qsizetype(kMaxLogEntries) * kSlotSize + 5, 'x'));
         auto* window = open_window({});
         QVERIFY(window);
         QCOMPARE(answerer->texts(), QStringList{gas_file_failure_message()});
         QCOMPARE(child<ui::Grid>(window, "grdfuel")->rows(), 1);
+    }
+
+    void a_cut_off_log_shows_its_complete_entries() {
+        // Two entries and a piece of a third; a damaged MPG shows as damaged.
+        GasEntry first{date_to_ole(QDate(2024, 2, 1)), 1000, 0, 0};
+        GasEntry second{date_to_ole(QDate(2024, 2, 10)), 1300, 10, NAN};
+        QByteArray bytes =
+            record_file::whole_file_bytes({encode_record(first), encode_record(second)});
+        bytes += QByteArray(kSlotSize - kGasEntrySize, '\0') + encode_record(second).left(9);
+        work->write_data(kGasFile, bytes);
+        auto* window = open_window({});
+        QVERIFY(window);
+        QVERIFY(answerer->shown().isEmpty());
+        auto* grid = child<ui::Grid>(window, "grdfuel");
+        QCOMPARE(grid->rows(), 3);
+        QCOMPARE(grid->text(2, 3), QStringLiteral("damaged"));
+        QCOMPARE(work->read_data(kGasFile), bytes);
     }
 
     void refresh_checks_the_range_data() {

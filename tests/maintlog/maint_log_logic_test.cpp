@@ -112,9 +112,10 @@ private slots:
             << log_bytes(entries_of({"3/1/24 A", "6/1/24 B", "4/15/24 C"})) << true << 3
             << QStringList{"A", "C", "B"};
         QTest::newRow("no record") << QByteArray() << true << 0 << QStringList{};
+        // An append cut off by an older program: the complete entries open.
         QTest::newRow("last record cut short")
-            << log_bytes({started(), started()}).left(kSlotSize + 40) << false << 0
-            << QStringList{};
+            << log_bytes({started(), started()}).left(kSlotSize + 40) << true << 1
+            << QStringList{"Maintenance Log Started"};
         const QByteArray full = log_bytes(QList<MaintEntry>(kMaxLogEntries, started()));
         QTest::newRow("1500 records") << full << true << kMaxLogEntries << QStringList{};
         QTest::newRow("1501 records")

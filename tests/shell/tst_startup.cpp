@@ -56,6 +56,44 @@ private slots:
         QVERIFY(select && select->isVisible());
         QCOMPARE(forms.loaded().size(), 1);
     }
+
+    void splash_waits_on_a_timer_data() {
+        QTest::addColumn<double>("start");
+        QTest::newRow("noon") << 12 * 3600.0;
+        QTest::newRow("a tenth of a second before midnight") << 24 * 3600.0 - 0.1;
+    }
+
+    void splash_waits_on_a_timer() {
+        // The splash stays up for its wait, but the clock is not read over and
+        // over meanwhile: each reading moves this clock on by a millisecond, so
+        // a loop polling it would move it on by the whole second.
+        QFETCH(double, start);
+        TempWorkDir work;
+        auto context = work.make_context();
+        auto& clock = static_cast<FixedClock&>(*context->clock);
+        clock.set_seconds_of_day(start);
+        clock.set_tick(0.001);
+        ui::FormRegistry forms(*context);
+        register_screens(forms);
+        ScriptedAnswerer answerer;
+        bool splash_up_during_wait = false;
+        bool selection_up_during_wait = true;
+        QTimer::singleShot(0, [&] {
+            auto* splash = forms.find<frmMantivoSplash>();
+            splash_up_during_wait = splash && splash->isVisible();
+            selection_up_during_wait = forms.find<frmSelectCar>() != nullptr;
+        });
+
+        run_startup(*context, forms);
+
+        QVERIFY(splash_up_during_wait);
+        QVERIFY(!selection_up_during_wait);
+        QVERIFY(forms.find<frmMantivoSplash>() == nullptr);
+        QVERIFY(forms.find<frmSelectCar>() != nullptr);
+        clock.set_tick(0);
+        QVERIFY2(clock.seconds_of_day() - start < 0.01,
+                 qPrintable(QString::number(clock.seconds_of_day() - start)));
+    }
 };
 
 QTEST_MAIN(TestStartup)

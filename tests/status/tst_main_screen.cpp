@@ -73,6 +73,9 @@ private slots:
         QCOMPARE(text_of(form, "lblCarName"), QStringLiteral("Blue Sedan"));
         QCOMPARE(text_of(form, "lblCurMi"), QStringLiteral("027999"));
         QCOMPARE(text_of(form, "lbllastdate"), QStringLiteral("6/1/24"));
+        // Rows of one line each: the lists size one row and take it for all.
+        QVERIFY(child<QListWidget>(form, "lstmi")->uniformItemSizes());
+        QVERIFY(child<QListWidget>(form, "lstdt")->uniformItemSizes());
         QCOMPARE(list_lines(child<QListWidget>(form, "lstmi")),
                  (QStringList{mileage_row(22500, "Rotate tires"),
                               mileage_row(28000, "Change oil and filter"),
@@ -286,8 +289,10 @@ private slots:
                 QVERIFY(name == drawn || QFile::remove(work->path() + QLatin1Char('/') + name));
             }
         } else {
+            // More records than a log may hold (a piece of a record at the
+            // end alone is cut off and the complete records are read).
             work->write_data(QStringLiteral("Blueedan.gas"),
-                             QByteArray(10, '\0'));  // a record cut short
+                             QByteArray(qsizetype(kMaxLogEntries) * kSlotSize + 10, '\0'));
         }
 
         state().car_name = QStringLiteral("Blue Sedan");

@@ -58,11 +58,16 @@ private slots:
     void rewrite_onto_a_directory_fails();
     void failed_append_is_reported();
     void oversized_record_is_refused();
+    void size_limit_is_named_in_the_error_data();
+    void size_limit_is_named_in_the_error();
     void log_capacity_data();
     void log_capacity();
     void full_log_refuses_append();
-    void truncated_log_fails_data();
-    void truncated_log_fails();
+    void truncated_log_keeps_complete_records_data();
+    void truncated_log_keeps_complete_records();
+    void damaged_record_before_the_last_fails();
+    void log_append_takes_the_place_of_a_cut_off_record_data();
+    void log_append_takes_the_place_of_a_cut_off_record();
     void read_then_rewrite_keeps_bytes_data();
     void read_then_rewrite_keeps_bytes();
     void taken_back_append_leaves_old_bytes_data();
@@ -279,6 +284,42 @@ void RecordFileTest::failed_append_is_reported() {
     QCOMPARE(work.read_data(QStringLiteral("car.gas")).left(before.size()), before);
 }
 
+void RecordFileTest::size_limit_is_named_in_the_error_data() {
+    QTest::addColumn<int>("writer");
+    QTest::newRow("append") << 0;
+    QTest::newRow("rewrite one record past the end") << 1;
+    QTest::newRow("rewrite all") << 2;
+}
+
+void RecordFileTest::size_limit_is_named_in_the_error() {
+    // Qt reports a write error met while flushing as "Unknown error"; the
+    // message says what happened instead.
+    QFETCH(int, writer);
+    TempWorkDir work;
+    const QByteArray before = gas_log_fixture(3, false);
+    work.write_data(QStringLiteral("car.gas"), before);
+    const QString path = work.data_path(QStringLiteral("car.gas"));
+    QString error;
+    bool written = true;
+    {
+        FileSizeLimit limit(300);
+        QVERIFY2(limit.active(), "could not lower the file size limit");
+        if (writer == 0) {
+            written =
+                record_file::append_record(path, encode_record(gas(4)), kMaxLogEntries, error);
+        } else if (writer == 1) {
+            written = record_file::write_record(path, 3, QByteArray(kSlotSize, 'x'), error);
+        } else {
+            written = record_file::rewrite_all_records(
+                path, QList<GasEntry>{gas(1), gas(2), gas(3), gas(4)}, error);
+        }
+    }
+    QVERIFY(!written);
+    QVERIFY2(error.endsWith(QStringLiteral(": the file size limit was reached")),
+             qPrintable(error));
+    QVERIFY2(error.contains(path), qPrintable(error));
+}
+
 void RecordFileTest::oversized_record_is_refused() {
     // A vehicle whose texts need more than a slot cannot be stored without
     // overwriting the next record.
@@ -343,32 +384,89 @@ void RecordFileTest::full_log_refuses_append() {
     QCOMPARE(work.read_data(QStringLiteral("car.log")), bytes);
 }
 
-void RecordFileTest::truncated_log_fails_data() {
+void RecordFileTest::truncated_log_keeps_complete_records_data() {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<bool>("readable");
+    QTest::addColumn<int>("complete");
 
     const QByteArray two = gas_log_fixture(2, true);
-    QTest::newRow("last record whole") << two + encode_record(gas(3)) << true;
-    QTest::newRow("last record one byte short") << two + encode_record(gas(3)).left(19) << false;
-    QTest::newRow("one stray byte after the last slot") << two + "\x01" << false;
+    QTest::newRow("last record whole") << two + encode_record(gas(3)) << 3;
+    QTest::newRow("last record one byte short") << two + encode_record(gas(3)).left(19) << 2;
+    QTest::newRow("one stray byte after the last slot") << two + "\x01" << 2;
+    QTest::newRow("only record cut short") << encode_record(gas(1)).left(7) << 0;
+    QTest::newRow("1500th record cut short")
+        << QByteArray(qsizetype(kMaxLogEntries - 1) * kSlotSize, '\0') +
+               encode_record(gas(3)).left(12)
+        << kMaxLogEntries - 1;
 }
 
-void RecordFileTest::truncated_log_fails() {
+void RecordFileTest::truncated_log_keeps_complete_records() {
+    // An append cut off by an older program leaves a piece of a record at the
+    // end: the log still opens with its complete records, the piece is logged.
     QFETCH(QByteArray, bytes);
-    QFETCH(bool, readable);
+    QFETCH(int, complete);
 
     TempWorkDir work;
     work.write_data(QStringLiteral("car.gas"), bytes);
     QList<GasEntry> entries{gas(9)};
     QString error;
-    QCOMPARE(record_file::read_all(work.data_path(QStringLiteral("car.gas")), kMaxLogEntries,
-                                   entries, error),
-             readable);
-    if (readable) {
-        QCOMPARE(entries.size(), 3);
-    } else {
-        QVERIFY(!error.isEmpty());
+    if (complete * kSlotSize < bytes.size()) {
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression(QStringLiteral("Record %1 of .* is cut off").arg(complete + 1)));
     }
+    QVERIFY2(record_file::read_all(work.data_path(QStringLiteral("car.gas")), kMaxLogEntries,
+                                   entries, error),
+             qPrintable(error));
+    QCOMPARE(entries.size(), complete);
+    if (complete > 0 && bytes.startsWith(encode_record(gas(1)))) {
+        QCOMPARE(entries[0], gas(1));
+    }
+    QCOMPARE(work.read_data(QStringLiteral("car.gas")), bytes);  // reading changes nothing
+}
+
+void RecordFileTest::log_append_takes_the_place_of_a_cut_off_record_data() {
+    QTest::addColumn<int>("piece");  // bytes of record 3 left by a cut-off append
+    QTest::addColumn<int>("slot");   // where the new record goes
+    QTest::newRow("piece of 1 byte") << 1 << 3;
+    QTest::newRow("piece of 19 bytes") << 19 << 3;
+    QTest::newRow("no piece: last record whole") << kGasEntrySize << 4;
+}
+
+void RecordFileTest::log_append_takes_the_place_of_a_cut_off_record() {
+    // Read all leaves the piece out; were the append to follow it, the piece
+    // would become an entry of its own, filled out with zeros.
+    QFETCH(int, piece);
+    QFETCH(int, slot);
+    TempWorkDir work;
+    const QByteArray two = gas_log_fixture(2, true);
+    work.write_data(QStringLiteral("car.gas"), two + encode_record(gas(3)).left(piece));
+    const QString path = work.data_path(QStringLiteral("car.gas"));
+    QString error;
+    QVERIFY2(record_file::append_log_record(path, encode_record(gas(7)), kMaxLogEntries, error),
+             qPrintable(error));
+    const QByteArray after = work.read_data(QStringLiteral("car.gas"));
+    QCOMPARE(after.left(two.size()), two);
+    QCOMPARE(after.size(), (slot - 1) * kSlotSize + kGasEntrySize);
+    QCOMPARE(after.mid((slot - 1) * kSlotSize), encode_record(gas(7)));
+    QList<GasEntry> entries;
+    QVERIFY2(record_file::read_all(path, kMaxLogEntries, entries, error), qPrintable(error));
+    QCOMPARE(entries.size(), slot);
+    QCOMPARE(entries.last(), gas(7));
+}
+
+void RecordFileTest::damaged_record_before_the_last_fails() {
+    // A vehicle record whose length field runs past a full slot is damage, not
+    // a cut-off end: the read fails.
+    QByteArray bytes = encode_record(CarInfo{"1999", "Clio", "0", "NO", "NO", "Clio", 1.0});
+    bytes += QByteArray(kSlotSize - bytes.size(), '\0');
+    QByteArray bad = QByteArray::fromHex("7f00") + QByteArray(kSlotSize - 2, 'x');
+    TempWorkDir work;
+    work.write_data(QStringLiteral("carinfo.dat"), bytes + bad + bytes);
+    QList<CarInfo> cars;
+    QString error;
+    QVERIFY(!record_file::read_all(work.data_path(QStringLiteral("carinfo.dat")), kMaxVehicles,
+                                   cars, error));
+    QVERIFY(error.contains(QStringLiteral("Record 2")));
 }
 
 void RecordFileTest::read_then_rewrite_keeps_bytes_data() {

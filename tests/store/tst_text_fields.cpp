@@ -51,6 +51,8 @@ private slots:
     void reader_data();
     void reader();
     void written_fields_read_back();
+    void checked_writer_refuses_a_double_quote_data();
+    void checked_writer_refuses_a_double_quote();
     void read_settings_data();
     void read_settings();
     void startup_values_data();
@@ -159,6 +161,35 @@ void TextFieldsTest::written_fields_read_back() {
     }
     TextFieldValue past;
     QVERIFY(!reader.read(past));
+    QVERIFY(reader.at_end());
+}
+
+void TextFieldsTest::checked_writer_refuses_a_double_quote_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("plain") << "a" << true;
+    QTest::newRow("comma and CR LF") << "a,b\r\nc" << true;
+    QTest::newRow("quote at the end") << "a\"" << false;
+    QTest::newRow("quote alone") << "\"" << false;
+    QTest::newRow("quote inside") << "a\"b" << false;
+}
+
+void TextFieldsTest::checked_writer_refuses_a_double_quote() {
+    QFETCH(QString, text);
+    QFETCH(bool, written);
+    QByteArray line("untouched");
+    QString error;
+    QCOMPARE(write_text_fields({1.0, text, QDate(2024, 6, 5)}, line, error), written);
+    if (!written) {
+        QCOMPARE(line, QByteArray("untouched"));
+        QVERIFY(error.contains(QStringLiteral("double quote")));
+        return;
+    }
+    // What is written reads back as it was.
+    TextFieldReader reader(line);
+    QList<TextFieldValue> values;
+    QVERIFY(reader.read_fields(3, values));
+    QCOMPARE(text_of(values[1]), text);
     QVERIFY(reader.at_end());
 }
 

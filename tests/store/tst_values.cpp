@@ -172,6 +172,13 @@ void ValuesTest::picture_formats_data() {
     QTest::addColumn<QString>("text");
 
     QTest::newRow("##.00 zero") << 0.0 << "##.00" << ".00";
+    // A figure that is no number at all comes from damaged data.
+    QTest::newRow("##.00 NaN") << std::nan("") << "##.00"
+                               << "damaged";
+    QTest::newRow("###.00 infinite") << HUGE_VAL << "###.00"
+                                     << "damaged";
+    QTest::newRow("###### minus infinite") << -HUGE_VAL << "######"
+                                           << "damaged";
     QTest::newRow("##.00 7.5") << 7.5 << "##.00" << "7.50";
     QTest::newRow("##.00 30") << 30.0 << "##.00" << "30.00";
     QTest::newRow("##.00 2.675 half to even") << 2.675 << "##.00" << "2.68";

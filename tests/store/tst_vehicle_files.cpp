@@ -62,7 +62,10 @@ private slots:
     void write_range_in_place();
     void write_range_refused_data();
     void write_range_refused();
-    void failed_write_keeps_records_already_written();
+    void failed_write_leaves_the_file_as_it_was_data();
+    void failed_write_leaves_the_file_as_it_was();
+    void whole_file_write_gives_the_in_place_bytes_data();
+    void whole_file_write_gives_the_in_place_bytes();
     void read_items_from_missing_file();
     void read_items_from_short_file();
     void read_items_from_damaged_file_data();
@@ -230,16 +233,33 @@ void VehicleFilesTest::write_range_refused() {
     QVERIFY(!work.data_exists(QStringLiteral("Vanan")));
 }
 
-void VehicleFilesTest::failed_write_keeps_records_already_written() {
+void VehicleFilesTest::failed_write_leaves_the_file_as_it_was_data() {
+    QTest::addColumn<QByteArray>("before");
+    QByteArray full;
+    for (int k = 1; k <= kItemCount; ++k) {
+        full += encode_record(item(k)) + QByteArray(kSlotSize - kServiceItemSize, char(0xa0 + k));
+    }
+    QTest::newRow("missing file") << QByteArray();
+    QTest::newRow("short file") << full.left(14 * kSlotSize + 30);
+    QTest::newRow("full file") << full;
+}
+
+void VehicleFilesTest::failed_write_leaves_the_file_as_it_was() {
+    // Items 13..18 with the file size limit below item 15: before, item 13 and
+    // 14 stayed written and the rest of the file was left old.
+    QFETCH(QByteArray, before);
     TempWorkDir work;
+    if (!before.isEmpty()) {
+        work.write_data(QStringLiteral("Blueedan"), before);
+    }
     auto context = work.make_context();
     for (int k = 1; k <= kItemCount; ++k) {
         context->state.svc_items[k] = item(k);
+        context->state.svc_items[k].last_mileage = 91919;
     }
     QString error;
     bool written = true;
     {
-        // Items 13 and 14 fit below the limit, item 15 does not.
         FileSizeLimit limit(14 * kSlotSize);
         QVERIFY2(limit.active(), "could not lower the file size limit");
         written = write_service_items(context->state, context->dir, QStringLiteral("Blueedan"), 13,
@@ -247,10 +267,65 @@ void VehicleFilesTest::failed_write_keeps_records_already_written() {
     }
     QVERIFY(!written);
     QVERIFY(!error.isEmpty());
-    const QByteArray bytes = work.read_data(QStringLiteral("Blueedan"));
-    QCOMPARE(bytes.mid(12 * kSlotSize, kServiceItemSize), encode_record(item(13)));
-    QCOMPARE(bytes.mid(13 * kSlotSize, kServiceItemSize), encode_record(item(14)));
-    QVERIFY(bytes.size() <= 14 * kSlotSize);
+    QCOMPARE(work.data_exists(QStringLiteral("Blueedan")), !before.isEmpty());
+    if (!before.isEmpty()) {
+        QCOMPARE(work.read_data(QStringLiteral("Blueedan")), before);
+    }
+    QCOMPARE(QDir(work.data_path(QString())).entryList(QDir::Files | QDir::Hidden),
+             before.isEmpty() ? QStringList() : QStringList{QStringLiteral("Blueedan")});
+}
+
+void VehicleFilesTest::whole_file_write_gives_the_in_place_bytes_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QByteArray full;
+    for (int k = 1; k <= kItemCount; ++k) {
+        full += encode_record(item(k)) + QByteArray(kSlotSize - kServiceItemSize, char(0xc0 + k));
+    }
+    const QByteArray longer = full + QByteArray(3 * kSlotSize + 17, '\x77');
+    QTest::newRow("missing, 13..18") << QByteArray() << false << 13 << 18;
+    QTest::newRow("empty, 1..1") << QByteArray() << true << 1 << 1;
+    QTest::newRow("empty, 38..38") << QByteArray() << true << 38 << 38;
+    QTest::newRow("ends inside slot 3, 5..7") << full.left(2 * kSlotSize + 40) << true << 5 << 7;
+    QTest::newRow("ends inside item 6, 5..7") << full.left(5 * kSlotSize + 40) << true << 5 << 7;
+    QTest::newRow("ends in gap of 6, 5..7") << full.left(5 * kSlotSize + 100) << true << 5 << 7;
+    QTest::newRow("ends inside item 9, 5..7") << full.left(8 * kSlotSize + 10) << true << 5 << 7;
+    QTest::newRow("full, gap bytes kept, 6..12") << full << true << 6 << 12;
+    QTest::newRow("full, all items") << full << true << 1 << 38;
+    QTest::newRow("longer than 38 slots, 37..38") << longer << true << 37 << 38;
+}
+
+void VehicleFilesTest::whole_file_write_gives_the_in_place_bytes() {
+    QFETCH(QByteArray, before);
+    QFETCH(bool, exists);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    TempWorkDir work;
+    auto context = work.make_context();
+    for (int k = 1; k <= kItemCount; ++k) {
+        context->state.svc_items[k] = item(k);
+        context->state.svc_items[k].description = QStringLiteral("New %1").arg(k);
+    }
+    // The reference: each record written into its slot in place.
+    if (exists) {
+        work.write_data(QStringLiteral("Reference"), before);
+    }
+    const QString reference = work.data_path(QStringLiteral("Reference"));
+    QString error;
+    for (int k = first; k <= last; ++k) {
+        QVERIFY2(record_file::write_record(reference, k, encode_record(context->state.svc_items[k]),
+                                           error),
+                 qPrintable(error));
+    }
+    if (exists) {
+        work.write_data(QStringLiteral("Vanan"), before);
+    }
+    QVERIFY2(write_service_items(context->state, context->dir, QStringLiteral("Vanan"), first, last,
+                                 error),
+             qPrintable(error));
+    QCOMPARE(work.read_data(QStringLiteral("Vanan")), work.read_data(QStringLiteral("Reference")));
 }
 
 void VehicleFilesTest::read_items_from_missing_file() {

@@ -1,0 +1,341 @@
+// Every writer of the program meets a folder it cannot write, the file size
+// limit reached in the middle of its write, and a full disk: it reports the
+// failure, and every file is left byte for byte as it was (no piece of a new
+// file, no temporary file left behind).
+//
+// The working folder lies on a small tmpfs mounted for the test: remounted
+// read-only it stops even root, and filled up it is a full disk. Where no
+// tmpfs can be mounted, those two variants are skipped; the file size limit
+// works anywhere.
+#include <sys/mount.h>
+
+#include <QDirIterator>
+#include <QtTest>
+
+#include "backup/backup_copy.h"
+#include "backup/backup_info.h"
+#include "file_size_limit.h"
+#include "fuel/fuel_figures.h"
+#include "fuel/fuel_log_logic.h"
+#include "fuel/mileage_update_logic.h"
+#include "store/maint_log_file.h"
+#include "store/ole_date.h"
+#include "store/record_file.h"
+#include "store/settings_file.h"
+#include "store/vehicle_files.h"
+#include "temp_workdir.h"
+
+using namespace mantivo;
+using mantivo::test::FileSizeLimit;
+using mantivo::test::read_file;
+using mantivo::test::write_file;
+
+namespace {
+
+enum Fault { ReadOnly, SizeLimit, DiskFull };
+
+enum Writer {
+    Append,
+    RewriteOne,
+    RewriteWhole,
+    Settings,
+    FuelUpdate,
+    MaintAdd,
+    MaintDelete,
+    FuelDelete,
+    BackupInfoFile,
+    BackupCopy,
+    Restore,
+    ServiceItems,
+    kWriters
+};
+
+const char* const kWriterNames[] = {
+    "append",          "rewrite one record", "rewrite whole file", "settings.dat", "fuel update",
+    "maintenance add", "maintenance delete", "fuel log delete",    "bkinfo.dat",   "backup copy",
+    "restore",         "service items"};
+
+// Where the file size limit cuts each writer's write part way (bytes from the
+// start of a file): past the 4096 bytes of a full-slot log of 32 records for
+// the appends, inside vehicle record 40 (bytes 4992..) for the rewrite of one
+// record and the fuel update (whose fuel entry is then taken back), and
+// inside the new file for the whole-file writers and the copies.
+const qint64 kLimits[] = {4100, 4995, 1000, 5, 4995, 4100, 1000, 1000, 10, 1000, 1000, 2000};
+
+constexpr int kCarIndex = 40;
+const QString kCar = QStringLiteral("Blueedan");
+
+QByteArray full_slots(const QList<QByteArray>& records) {
+    QByteArray bytes;
+    for (const QByteArray& r : records) {
+        bytes += r + QByteArray(kSlotSize - r.size(), '\x11');
+    }
+    return bytes;
+}
+
+QList<GasEntry> gas_entries(int n) {
+    QList<GasEntry> entries;
+    for (int i = 0; i < n; ++i) {
+        entries.append(GasEntry{45000.0 + i, 10000 + 300 * i, i ? 10.0f : 0.0f, i ? 30.0f : 0.0f});
+    }
+    return entries;
+}
+
+QList<MaintEntry> maint_entries(int n) {
+    QList<MaintEntry> entries;
+    for (int i = 0; i < n; ++i) {
+        entries.append(
+            MaintEntry{45000.0 + i, 10000 + i, fixed_text(QStringLiteral("Job %1").arg(i))});
+    }
+    return entries;
+}
+
+CarInfo vehicle(int k) {
+    return {QStringLiteral("2001"),
+            QStringLiteral("Car %1").arg(k),
+            QStringLiteral("10000"),
+            QStringLiteral("YES"),
+            QStringLiteral("YES"),
+            k == kCarIndex ? kCar : QStringLiteral("Car%1").arg(k),
+            45000.0};
+}
+
+// Every file and folder below root, with the bytes of each file.
+QMap<QString, QByteArray> snapshot(const QString& root) {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString name = QDir(root).relativeFilePath(path);
+        if (name == QLatin1String("filler")) {
+            continue;
+        }
+        files.insert(name, it.fileInfo().isDir() ? QByteArray("<folder>") : read_file(path));
+    }
+    return files;
+}
+
+}  // namespace
+
+class FaultInjectionTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void writer_leaves_every_file_as_it_was_data();
+    void writer_leaves_every_file_as_it_was();
+
+private:
+    bool mount_tmpfs();
+    void write_fixtures();
+    bool fill_disk();
+    bool run_writer(Writer writer, QString& error);
+
+    std::unique_ptr<QTemporaryDir> root_;
+    bool mounted_ = false;
+    QString work_;
+    QString backup_;
+};
+
+void FaultInjectionTest::init() {
+    root_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(root_->isValid());
+    mounted_ = mount_tmpfs();
+    work_ = root_->path() + QStringLiteral("/work");
+    backup_ = root_->path() + QStringLiteral("/backup");
+    QVERIFY(QDir().mkpath(work_ + QStringLiteral("/MNVDATA")));
+    QVERIFY(QDir().mkpath(backup_));
+    write_fixtures();
+}
+
+void FaultInjectionTest::cleanup() {
+    if (mounted_) {
+        mount("tmpfs", qPrintable(root_->path()), "tmpfs", MS_REMOUNT, "size=256k");
+        umount(qPrintable(root_->path()));
+        mounted_ = false;
+    }
+    root_.reset();
+}
+
+bool FaultInjectionTest::mount_tmpfs() {
+    return mount("tmpfs", qPrintable(root_->path()), "tmpfs", 0, "size=256k") == 0;
+}
+
+void FaultInjectionTest::write_fixtures() {
+    const QString data = work_ + QStringLiteral("/MNVDATA/");
+    QList<QByteArray> cars;
+    for (int k = 1; k <= kCarIndex; ++k) {
+        cars.append(encode_record(vehicle(k)));
+    }
+    write_file(data + kCarInfoFile, full_slots(cars));
+    QList<QByteArray> items;
+    for (int k = 1; k <= kItemCount; ++k) {
+        items.append(encode_record(ServiceItem{
+            qint16(k), 1, fixed_text(QStringLiteral("Item %1").arg(k)), 3000, 6, 9000, 45000.0}));
+    }
+    write_file(data + kCar, full_slots(items));
+    QList<QByteArray> gas;
+    for (const GasEntry& e : gas_entries(32)) {
+        gas.append(encode_record(e));
+    }
+    write_file(data + kCar + QStringLiteral(".gas"), full_slots(gas));
+    QList<QByteArray> log;
+    for (const MaintEntry& e : maint_entries(32)) {
+        log.append(encode_record(e));
+    }
+    write_file(data + kCar + QStringLiteral(".log"), full_slots(log));
+    write_file(data + kSettingsFile, "250,500,1,500\r\n");
+    write_file(data + kBackupInfoFile,
+               "\"" + backup_.toUtf8() + "\",\"" + data.toUtf8() + "\",#2024-06-01#,\"30\"\r\n");
+    // An older backup to restore from.
+    write_file(backup_ + QStringLiteral("/") + kCarInfoFile, full_slots(cars.mid(0, 39)));
+    write_file(backup_ + QStringLiteral("/") + kCar, full_slots(items.mid(0, 30)));
+    write_file(backup_ + QStringLiteral("/") + kSettingsFile, "300,600,1,400\r\n");
+}
+
+bool FaultInjectionTest::fill_disk() {
+    QFile filler(root_->path() + QStringLiteral("/filler"));
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        return false;
+    }
+    const QByteArray page(4096, 'f');
+    while (filler.write(page) == page.size()) {
+    }
+    return true;
+}
+
+bool FaultInjectionTest::run_writer(Writer writer, QString& error) {
+    const DataDir dir(work_);
+    const QString data = dir.data_dir();
+    const QString gas_path = *dir.data_file(kCar + QStringLiteral(".gas"));
+    switch (writer) {
+        case Append:
+            return record_file::append_record(gas_path, encode_record(gas_entries(33).last()),
+                                              kMaxLogEntries, error);
+        case RewriteOne: {
+            CarInfo car = vehicle(kCarIndex);
+            car.mileage = QStringLiteral("12345");
+            return record_file::write_record(*dir.data_file(kCarInfoFile), kCarIndex,
+                                             encode_record(car), error);
+        }
+        case RewriteWhole:
+            return record_file::rewrite_all_records(gas_path, gas_entries(31), error);
+        case Settings:
+            return write_settings_file(dir, 100, 200, 300, error);
+        case FuelUpdate: {
+            SharedState state;
+            state.car_index = kCarIndex;
+            state.car_list[kCarIndex] = vehicle(kCarIndex);
+            state.car_file = kCar;
+            state.gas_log_on = true;
+            state.gas_count = 32;
+            MileageUpdate update;
+            update.date = QDate(2024, 6, 15);
+            update.date_text = QStringLiteral("6/15/24");
+            update.mileage = 20000;
+            update.writes_fuel = true;
+            update.entry = GasEntry{date_to_ole(update.date), 20000, 10.0f, 30.0f};
+            return write_mileage_update(state, dir, update, QStringLiteral("20000"), update.date,
+                                        error);
+        }
+        case MaintAdd: {
+            bool full = false;
+            return append_maint_entry(dir, kCar, maint_entries(33).last(), full, error);
+        }
+        case MaintDelete:
+            return rewrite_maint_log(dir, kCar, maint_entries(31), error);
+        case FuelDelete: {
+            SharedState state;
+            state.car_file = kCar;
+            if (!read_gas_view(state, dir, error)) {
+                return false;
+            }
+            return delete_gas_entry(state, dir, 5, error);
+        }
+        case BackupInfoFile:
+            return write_backup_info(dir, {backup_, data, QDate(2024, 6, 15), QStringLiteral("7")},
+                                     error);
+        case BackupCopy:
+            return back_up_files(data, backup_, error);
+        case Restore:
+            return restore_files(backup_, data, error);
+        case ServiceItems: {
+            SharedState state;
+            for (int k = 1; k <= kItemCount; ++k) {
+                state.svc_items[k] = ServiceItem{
+                    qint16(k), 1,      fixed_text(QStringLiteral("New %1").arg(k)), 5000, 12,
+                    20000,     45100.0};
+            }
+            return write_service_items(state, dir, kCar, 13, 18, error);
+        }
+        default:
+            return false;
+    }
+}
+
+void FaultInjectionTest::writer_leaves_every_file_as_it_was_data() {
+    QTest::addColumn<int>("writer");
+    QTest::addColumn<int>("fault");
+    for (int w = 0; w < kWriters; ++w) {
+        QTest::addRow("%s, read-only folder", kWriterNames[w]) << w << int(ReadOnly);
+        QTest::addRow("%s, file size limit", kWriterNames[w]) << w << int(SizeLimit);
+        QTest::addRow("%s, full disk", kWriterNames[w]) << w << int(DiskFull);
+    }
+}
+
+void FaultInjectionTest::writer_leaves_every_file_as_it_was() {
+    QFETCH(int, writer);
+    QFETCH(int, fault);
+    if (fault != SizeLimit && !mounted_) {
+        QSKIP(
+            "No tmpfs could be mounted here (mounting needs root and the right to mount); "
+            "the read-only and full-disk variants cannot be made.");
+    }
+    if (fault == DiskFull && writer == RewriteOne) {
+        QSKIP("A record rewritten in place takes no new space: a full disk does not stop it.");
+    }
+    const QMap<QString, QByteArray> before = snapshot(root_->path());
+    QVERIFY(before.size() >= 10);
+
+    QString error;
+    bool written = true;
+    if (fault == ReadOnly) {
+        QVERIFY2(mount("tmpfs", qPrintable(root_->path()), "tmpfs", MS_REMOUNT | MS_RDONLY,
+                       "size=256k") == 0,
+                 "could not remount the folder read-only");
+        written = run_writer(Writer(writer), error);
+        QVERIFY(mount("tmpfs", qPrintable(root_->path()), "tmpfs", MS_REMOUNT, "size=256k") == 0);
+    } else if (fault == DiskFull) {
+        QVERIFY2(fill_disk(), "could not fill the disk");
+        written = run_writer(Writer(writer), error);
+        QVERIFY(QFile::remove(root_->path() + QStringLiteral("/filler")));
+    } else {
+        FileSizeLimit limit(kLimits[writer]);
+        QVERIFY2(limit.active(), "could not lower the file size limit");
+        written = run_writer(Writer(writer), error);
+    }
+
+    QVERIFY2(!written, "the writer reported success");
+    QVERIFY(!error.isEmpty());
+    // A file left as it was is not reported as left changed.
+    QVERIFY2(!error.contains(QStringLiteral("put back")) && !error.contains(QStringLiteral("cut")),
+             qPrintable(error));
+    // The store's writers name the cause; the fuel update gives its message.
+    if (writer != FuelUpdate && fault == SizeLimit) {
+        QVERIFY2(error.contains(QStringLiteral("the file size limit was reached")),
+                 qPrintable(error));
+    }
+    if (writer != FuelUpdate && fault == DiskFull) {
+        QVERIFY2(error.contains(QStringLiteral("the disk is full")), qPrintable(error));
+    }
+    const QMap<QString, QByteArray> after = snapshot(root_->path());
+    QCOMPARE(after.keys(), before.keys());
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
+    }
+}
+
+QTEST_GUILESS_MAIN(FaultInjectionTest)
+#include "tst_fault_injection.moc"
