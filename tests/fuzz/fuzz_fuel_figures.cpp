@@ -1,7 +1,7 @@
 // The fuel figures over any ".gas" file: they are worked out exactly when the
-// file holds at most 1500 whole entries; the log they leave is the file's
-// entries ordered by mileage, equal mileages in file order; a failure changes
-// nothing of the shared state.
+// file holds at most 1500 records (a last one cut short is left out); the log
+// they leave is the file's entries ordered by mileage, equal mileages in file
+// order; a failure changes nothing of the shared state.
 #include <algorithm>
 
 #include "fuel/fuel_figures.h"
@@ -34,8 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const qint64 record_count = record_file::count_for_size(bytes.size());
     const qsizetype last_slot = bytes.size() - (record_count - 1) * kSlotSize;
-    const bool readable =
-        record_count <= kMaxLogEntries && (record_count == 0 || last_slot >= kGasEntrySize);
+    // A last record cut short (an append stopped part way) is left out; the
+    // complete records before it still read.
+    const bool cut_off = record_count > 0 && last_slot < kGasEntrySize;
+    const bool readable = record_count <= kMaxLogEntries;
     FUZZ_CHECK(figures.ok == readable);
     if (!figures.ok) {
         FUZZ_CHECK(!figures.error.isEmpty());
@@ -46,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
 
-    const int n = static_cast<int>(record_count);
+    const int n = static_cast<int>(record_count - (cut_off ? 1 : 0));
     FUZZ_CHECK(state.gas_count == n && figures.count == n);
     std::vector<GasEntry> expected(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
