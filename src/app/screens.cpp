@@ -1,10 +1,10 @@
 #include "app/screens.h"
 
 #include "backup/backup_window.h"
-#include "maintlog/maint_add.h"
-#include "maintlog/view_maint.h"
 #include "fuel/mileage_update.h"
 #include "fuel/view_gas.h"
+#include "maintlog/maint_add.h"
+#include "maintlog/view_maint.h"
 #include "misc/about_box.h"
 #include "misc/help_viewer.h"
 #include "misc/settings_dialog.h"

@@ -50,9 +50,13 @@ bool ensure_exists(const QString& path, QString& error) {
 
 }  // namespace
 
-QString fuel_log_file_name(const QString& car_file) { return car_file + QStringLiteral(".gas"); }
+QString fuel_log_file_name(const QString& car_file) {
+    return car_file + QStringLiteral(".gas");
+}
 
-void swap_gas_entries(int a, int b, std::vector<GasEntry>& log) { std::swap(log[a], log[b]); }
+void swap_gas_entries(int a, int b, std::vector<GasEntry>& log) {
+    std::swap(log[a], log[b]);
+}
 
 void sort_gas_log_by_mileage(std::vector<GasEntry>& log, int count) {
     std::stable_sort(log.begin() + 1, log.begin() + 1 + count,
@@ -77,7 +81,9 @@ FuelTrend fuel_trend(const std::vector<GasEntry>& sorted_log, int count) {
     return {QStringLiteral("STEADY "), kTrendSteadyColour};
 }
 
-QString mpg_text(double mpg) { return format_picture(mpg, u"##.00"); }
+QString mpg_text(double mpg) {
+    return format_picture(mpg, u"##.00");
+}
 
 FuelFigures compute_fuel_figures(SharedState& state, const DataDir& dir) {
     FuelFigures figures;
@@ -143,7 +149,8 @@ FuelFigures compute_fuel_figures(SharedState& state, const DataDir& dir) {
         if (damaged_gallons) {
             figures.average_text = damaged_figure_text();
         } else if (total_gallons > 0) {
-            state.avg_mpg = (double(entries[n - 1].mileage) - double(entries[0].mileage)) / total_gallons;
+            state.avg_mpg =
+                (double(entries[n - 1].mileage) - double(entries[0].mileage)) / total_gallons;
             figures.average_text = mpg_text(state.avg_mpg);
         }
         figures.low_text = damaged_mpg ? damaged_figure_text() : mpg_text(lowest);

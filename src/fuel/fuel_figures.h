@@ -11,10 +11,10 @@ namespace mantivo {
 
 // Colour values of the trend word (red, green, blue from the lowest byte up;
 // a value with the top bit set names a system colour by its low byte).
-inline constexpr qint32 kTrendNoneColour = 0;                  // black
-inline constexpr qint32 kTrendFallingColour = 255;             // red
-inline constexpr qint32 kTrendRisingColour = 16777215;         // white
-inline constexpr qint32 kTrendSteadyColour = -2147483630;      // system button text
+inline constexpr qint32 kTrendNoneColour = 0;              // black
+inline constexpr qint32 kTrendFallingColour = 255;         // red
+inline constexpr qint32 kTrendRisingColour = 16777215;     // white
+inline constexpr qint32 kTrendSteadyColour = -2147483630;  // system button text
 
 // The trend word and its colour.
 struct FuelTrend {

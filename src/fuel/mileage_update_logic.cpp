@@ -237,8 +237,8 @@ bool write_mileage_update(SharedState& state, const DataDir& dir, const MileageU
         if (update.writes_fuel) {
             QString undo_error;
             if (!record_file::take_back(gas_before, undo_error)) {
-                qCWarning(lcMantivo) << "Mileage update: taking the fuel entry back failed:"
-                                     << undo_error;
+                qCWarning(lcMantivo)
+                    << "Mileage update: taking the fuel entry back failed:" << undo_error;
                 message = fuel_entry_not_taken_back_message();
             }
         }

@@ -47,7 +47,9 @@ void frmhelp::on_load() {
     QFile file(path.value_or(QString()));
     if (!path || !file.open(QIODevice::ReadOnly)) {
         qCWarning(lcMantivo) << "Help viewer: cannot open help file" << context().state.help_file
-                             << ":" << (path ? file.errorString() : QStringLiteral("not a plain file name"));
+                             << ":"
+                             << (path ? file.errorString()
+                                      : QStringLiteral("not a plain file name"));
         ui::MessageBoxes::error(this, QStringLiteral("Error: could not find or open help file."));
         return;
     }

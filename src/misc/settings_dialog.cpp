@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 
 #include "store/app_context.h"
-#include "store/log.h"
 #include "store/input_checks.h"
+#include "store/log.h"
 #include "store/values.h"
 #include "ui/controls.h"
 #include "ui/message_box.h"
@@ -38,17 +38,24 @@ frmsettings::frmsettings(AppContext& context, ui::FormRegistry& registry)
     txtduesoon_ = number_box(frame, "txtduesoon");
 
     auto* grid = new QGridLayout(frame);
-    grid->addWidget(ui::make_label(frame, QStringLiteral("Label1"),
-                          QStringLiteral("\"Service Due\" appears when current mileage is between: ")),
-                    0, 0, 1, 3);
+    grid->addWidget(
+        ui::make_label(frame, QStringLiteral("Label1"),
+                       QStringLiteral("\"Service Due\" appears when current mileage is between: ")),
+        0, 0, 1, 3);
     grid->addWidget(lo_, 1, 0);
-    grid->addWidget(ui::make_label(frame, QStringLiteral("Label2"), QStringLiteral("miles below and ")), 1, 1, 1, 2);
+    grid->addWidget(
+        ui::make_label(frame, QStringLiteral("Label2"), QStringLiteral("miles below and ")), 1, 1,
+        1, 2);
     grid->addWidget(hi_, 2, 0);
-    grid->addWidget(ui::make_label(frame, QStringLiteral("Label3"), QStringLiteral("miles above the due mileage")), 2, 1, 1, 2);
-    grid->addWidget(ui::make_label(frame, QStringLiteral("Label4"), QStringLiteral("\"Service Due Soon\" appears:")), 3, 0, 1, 3);
+    grid->addWidget(ui::make_label(frame, QStringLiteral("Label3"),
+                                   QStringLiteral("miles above the due mileage")),
+                    2, 1, 1, 2);
+    grid->addWidget(ui::make_label(frame, QStringLiteral("Label4"),
+                                   QStringLiteral("\"Service Due Soon\" appears:")),
+                    3, 0, 1, 3);
     grid->addWidget(txtduesoon_, 4, 0);
     grid->addWidget(ui::make_label(frame, QStringLiteral("Label5"),
-                          QStringLiteral("miles before appearing as \"Service Due\"")),
+                                   QStringLiteral("miles before appearing as \"Service Due\"")),
                     4, 1, 1, 2);
     grid->setColumnStretch(2, 1);
 
@@ -103,7 +110,8 @@ bool frmsettings::refuse_unless_digits(QLineEdit* box) {
 }
 
 void frmsettings::cmdok_Click() {
-    if (refuse_unless_digits(lo_) || refuse_unless_digits(hi_) || refuse_unless_digits(txtduesoon_)) {
+    if (refuse_unless_digits(lo_) || refuse_unless_digits(hi_) ||
+        refuse_unless_digits(txtduesoon_)) {
         return;
     }
     const double lo = leading_number(lo_->text());

@@ -10,7 +10,9 @@ namespace {
 
 using ui::ScreenId;
 
-SharedState& state_of(ui::FormRegistry& forms) { return forms.context().state; }
+SharedState& state_of(ui::FormRegistry& forms) {
+    return forms.context().state;
+}
 
 constexpr int kNoRow = 999;
 
@@ -38,9 +40,13 @@ void show_help(ui::FormRegistry& forms, const QString& file) {
     forms.show(ScreenId::Help);
 }
 
-void show_settings(ui::FormRegistry& forms) { forms.show(ScreenId::Settings); }
+void show_settings(ui::FormRegistry& forms) {
+    forms.show(ScreenId::Settings);
+}
 
-void show_about(ui::FormRegistry& forms) { forms.show(ScreenId::About); }
+void show_about(ui::FormRegistry& forms) {
+    forms.show(ScreenId::About);
+}
 
 void show_selection_screen(ui::FormRegistry& forms) {
     if (!forms.being_unloaded(ScreenId::SelectCar)) {
@@ -62,7 +68,9 @@ void reload_main_screen(ui::FormRegistry& forms) {
     forms.show(ScreenId::MainScreen);
 }
 
-void start_new_vehicle(ui::FormRegistry& forms) { forms.show(ScreenId::GetInfo); }
+void start_new_vehicle(ui::FormRegistry& forms) {
+    forms.show(ScreenId::GetInfo);
+}
 
 bool show_setup_screen(ui::FormRegistry& forms, int screen) {
     const ScreenId id = setup_screen_id(screen);
@@ -102,11 +110,17 @@ void open_service_update(ui::FormRegistry& forms, int row, bool by_mileage) {
     forms.show(ScreenId::ServiceUpdate);
 }
 
-void open_mileage_update(ui::FormRegistry& forms) { forms.show(ScreenId::MileageUpdate); }
+void open_mileage_update(ui::FormRegistry& forms) {
+    forms.show(ScreenId::MileageUpdate);
+}
 
-void open_fuel_log(ui::FormRegistry& forms) { forms.show(ScreenId::ViewGas); }
+void open_fuel_log(ui::FormRegistry& forms) {
+    forms.show(ScreenId::ViewGas);
+}
 
-void open_maint_log(ui::FormRegistry& forms) { forms.show(ScreenId::ViewMaint); }
+void open_maint_log(ui::FormRegistry& forms) {
+    forms.show(ScreenId::ViewMaint);
+}
 
 void open_maint_add(ui::FormRegistry& forms, bool from_viewer) {
     state_of(forms).add_from_viewer = from_viewer;

@@ -8,11 +8,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "setup/new_vehicle.h"
 #include "nav/routes.h"
+#include "setup/new_vehicle.h"
 #include "store/app_context.h"
-#include "store/log.h"
 #include "store/input_checks.h"
+#include "store/log.h"
 #include "store/record_file.h"
 #include "store/values.h"
 #include "store/vehicle_files.h"

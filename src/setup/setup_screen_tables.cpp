@@ -210,8 +210,8 @@ SetupScreenLayout phase6() {
 }  // namespace
 
 const SetupScreenLayout& setup_screen_layout(int screen) {
-    static const std::array<SetupScreenLayout, kSetupScreenCount> layouts{phase1(), phases2and3(),
-                                                                      phase4(), phase5(), phase6()};
+    static const std::array<SetupScreenLayout, kSetupScreenCount> layouts{
+        phase1(), phases2and3(), phase4(), phase5(), phase6()};
     // Checked in every build: a wrong number stops here instead of reading
     // past the table.
     return layouts.at(static_cast<size_t>(screen - 1));

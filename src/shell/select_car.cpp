@@ -32,10 +32,7 @@
 #include "ui/user_settings.h"
 
 namespace mantivo {
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 frmSelectCar::frmSelectCar(AppContext& context, ui::FormRegistry& registry)
     : Form(context, registry, QStringLiteral("frmSelectCar")) {
@@ -64,10 +61,12 @@ frmSelectCar::frmSelectCar(AppContext& context, ui::FormRegistry& registry)
     vehicles->setObjectName(QStringLiteral("Frame1"));
     lstCarlist_ = new QListWidget(vehicles);
     lstCarlist_->setObjectName(QStringLiteral("lstCarlist"));
-    auto* hint = new QLabel(QStringLiteral("To set up a new vehicle, select <Setup New Car>"), vehicles);
+    auto* hint =
+        new QLabel(QStringLiteral("To set up a new vehicle, select <Setup New Car>"), vehicles);
     hint->setObjectName(QStringLiteral("Label1"));
     hint->setWordWrap(true);
-    auto* select = ui::make_button(vehicles, QStringLiteral("Command1"), QStringLiteral("Select Vehicle"));
+    auto* select =
+        ui::make_button(vehicles, QStringLiteral("Command1"), QStringLiteral("Select Vehicle"));
     auto* vehicles_layout = new QVBoxLayout(vehicles);
     vehicles_layout->addWidget(lstCarlist_, 1);
     vehicles_layout->addWidget(hint);
@@ -76,13 +75,18 @@ frmSelectCar::frmSelectCar(AppContext& context, ui::FormRegistry& registry)
     // The options frame.
     auto* options = new QGroupBox(QStringLiteral("Program Options"), this);
     options->setObjectName(QStringLiteral("Frame2"));
-    auto* del = ui::make_button(options, QStringLiteral("Command2"), QStringLiteral("Delete Vehicle"));
-    auto* settings = ui::make_button(options, QStringLiteral("cmdsettings"), QStringLiteral("Settings"));
-    auto* backup = ui::make_button(options, QStringLiteral("Command3"), QStringLiteral("Backup..."));
+    auto* del =
+        ui::make_button(options, QStringLiteral("Command2"), QStringLiteral("Delete Vehicle"));
+    auto* settings =
+        ui::make_button(options, QStringLiteral("cmdsettings"), QStringLiteral("Settings"));
+    auto* backup =
+        ui::make_button(options, QStringLiteral("Command3"), QStringLiteral("Backup..."));
     auto* help = ui::make_button(options, QStringLiteral("Command4"), QStringLiteral("Help"));
-    auto* restore = ui::make_button(options, QStringLiteral("Command6"), QStringLiteral("Restore..."));
+    auto* restore =
+        ui::make_button(options, QStringLiteral("Command6"), QStringLiteral("Restore..."));
     auto* about = ui::make_button(options, QStringLiteral("Command7"), QStringLiteral("About..."));
-    auto* exit = ui::make_button(options, QStringLiteral("Command5"), QStringLiteral("Exit Program"));
+    auto* exit =
+        ui::make_button(options, QStringLiteral("Command5"), QStringLiteral("Exit Program"));
     QFont bold = exit->font();
     bold.setBold(true);
     exit->setFont(bold);
@@ -135,7 +139,8 @@ frmSelectCar::frmSelectCar(AppContext& context, ui::FormRegistry& registry)
 }
 
 void frmSelectCar::update_clock() {
-    const QTime now = QTime(0, 0).addMSecs(static_cast<int>(context().clock->seconds_of_day() * 1000));
+    const QTime now =
+        QTime(0, 0).addMSecs(static_cast<int>(context().clock->seconds_of_day() * 1000));
     time_panel_->setText(now.toString(QStringLiteral("h:mm AP")));
 }
 
@@ -185,7 +190,9 @@ void frmSelectCar::on_unload() {
         return;
     }
     const QRect frame = frameGeometry();
-    const auto twips = [](int px) { return QString::number(static_cast<float>(ui::px_to_twips(px))); };
+    const auto twips = [](int px) {
+        return QString::number(static_cast<float>(ui::px_to_twips(px)));
+    };
     ui::UserSettings::save(QStringLiteral("MainLeft"), twips(frame.x()));
     ui::UserSettings::save(QStringLiteral("MainTop"), twips(frame.y()));
     ui::UserSettings::save(QStringLiteral("MainWidth"), twips(frame.width()));
@@ -268,10 +275,12 @@ void frmSelectCar::Command2_Click() {
         }
     }
     QString error;
-    if (!record_file::rewrite_all_records(*context().dir.data_file(kCarInfoFile), remaining, error)) {
+    if (!record_file::rewrite_all_records(*context().dir.data_file(kCarInfoFile), remaining,
+                                          error)) {
         qCWarning(lcMantivo) << "Delete vehicle: rewriting the vehicle list failed:" << error;
         ui::MessageBoxes::error(
-            this, QStringLiteral("Fatal Error. Could not access file. You may need to restore from backup."));
+            this, QStringLiteral(
+                      "Fatal Error. Could not access file. You may need to restore from backup."));
         return;
     }
     for (int i = p; i < n; ++i) {

@@ -59,10 +59,13 @@ frmMantivoSplash::frmMantivoSplash(AppContext& context, ui::FormRegistry& regist
         image->setPixmap(picture);
     }
 
-    auto* platform = make_label(frame, "lblPlatform", QStringLiteral("for Windows"), 13.8, Qt::AlignRight);
-    auto* version = make_label(frame, "lblVersion", QStringLiteral("Version 2.0"), 12, Qt::AlignRight);
-    auto* motto = make_label(frame, "Label2", QStringLiteral("Keep your car running forever! (almost)"),
-                             0, Qt::AlignCenter);
+    auto* platform =
+        make_label(frame, "lblPlatform", QStringLiteral("for Windows"), 13.8, Qt::AlignRight);
+    auto* version =
+        make_label(frame, "lblVersion", QStringLiteral("Version 2.0"), 12, Qt::AlignRight);
+    auto* motto =
+        make_label(frame, "Label2", QStringLiteral("Keep your car running forever! (almost)"), 0,
+                   Qt::AlignCenter);
 
     auto* grid = new QGridLayout(frame);
     grid->addWidget(name_shadow, 0, 0, 1, 2);
@@ -79,6 +82,8 @@ frmMantivoSplash::frmMantivoSplash(AppContext& context, ui::FormRegistry& regist
     set_size_twips(7476, 4740);
 }
 
-void frmMantivoSplash::on_unload() { nav::show_selection_screen(forms()); }
+void frmMantivoSplash::on_unload() {
+    nav::show_selection_screen(forms());
+}
 
 }  // namespace mantivo

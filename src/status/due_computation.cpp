@@ -53,7 +53,9 @@ void copy_items(const SharedState& state, ItemTable& target) {
     }
 }
 
-void swap_items(int a, int b, ItemTable& target) { std::swap(target[a], target[b]); }
+void swap_items(int a, int b, ItemTable& target) {
+    std::swap(target[a], target[b]);
+}
 
 void sort_items_by_mileage(ItemTable& items) {
     std::stable_sort(
@@ -95,7 +97,8 @@ void build_due_lists(SharedState& state) {
 
 QString mileage_row_text(qint32 due, const QString& description) {
     const QString sign = due < 0 ? QStringLiteral("-") : QStringLiteral(" ");
-    return sign + QString::number(std::abs(qint64(due))) + QLatin1Char(' ') + fixed_text(description);
+    return sign + QString::number(std::abs(qint64(due))) + QLatin1Char(' ') +
+           fixed_text(description);
 }
 
 QString date_row_text(QDate due, const QString& description) {
@@ -161,21 +164,27 @@ NoticeRule notice_rule(const DueCounts& c) {
 
 QString notice_text(const DueCounts& c) {
     switch (notice_rule(c)) {
-    case NoticeRule::Overdue:
-        return QStringLiteral(" %1 service item(s) are OVERDUE!").arg(c.overdue_by_mi + c.overdue_by_dt);
-    case NoticeRule::Due:
-        return QStringLiteral(" %1 service item(s) are DUE!").arg(c.due_by_mi + c.due_by_dt);
-    case NoticeRule::DueSoon:
-        return QStringLiteral(" %1 service item(s) are due soon").arg(c.soon_by_mi + c.soon_by_dt);
-    case NoticeRule::NoneDue:
-        break;
+        case NoticeRule::Overdue:
+            return QStringLiteral(" %1 service item(s) are OVERDUE!")
+                .arg(c.overdue_by_mi + c.overdue_by_dt);
+        case NoticeRule::Due:
+            return QStringLiteral(" %1 service item(s) are DUE!").arg(c.due_by_mi + c.due_by_dt);
+        case NoticeRule::DueSoon:
+            return QStringLiteral(" %1 service item(s) are due soon")
+                .arg(c.soon_by_mi + c.soon_by_dt);
+        case NoticeRule::NoneDue:
+            break;
     }
     return QStringLiteral("No service items are due");
 }
 
-QString mileage_count_text(const DueCounts& c) { return QString::number(c.due_by_mi + c.overdue_by_mi); }
+QString mileage_count_text(const DueCounts& c) {
+    return QString::number(c.due_by_mi + c.overdue_by_mi);
+}
 
-QString date_count_text(const DueCounts& c) { return QString::number(c.due_by_dt + c.overdue_by_dt); }
+QString date_count_text(const DueCounts& c) {
+    return QString::number(c.due_by_dt + c.overdue_by_dt);
+}
 
 int draw_picture_number(RandomSource& random) {
     const double u = random.next_uniform();
@@ -196,15 +205,17 @@ QString status_picture(NoticeRule rule, int r) {
 }
 
 QStringList status_picture_files() {
-    return {QStringLiteral("mybomb.bmp"),   QStringLiteral("fire.ico"),     QStringLiteral("trffc16.ico"),
-            QStringLiteral("trffc14.ico"),  QStringLiteral("trffc10c.ico"), QStringLiteral("trffc19b.ico"),
-            QStringLiteral("slow.bmp"),     QStringLiteral("trffc10b.ico"), QStringLiteral("go!.bmp"),
-            QStringLiteral("trffc10a.ico")};
+    return {QStringLiteral("mybomb.bmp"),   QStringLiteral("fire.ico"),
+            QStringLiteral("trffc16.ico"),  QStringLiteral("trffc14.ico"),
+            QStringLiteral("trffc10c.ico"), QStringLiteral("trffc19b.ico"),
+            QStringLiteral("slow.bmp"),     QStringLiteral("trffc10b.ico"),
+            QStringLiteral("go!.bmp"),      QStringLiteral("trffc10a.ico")};
 }
 
 void seed_from_time_of_day(RandomSource& random, double seconds_of_day) {
     // Hundredths of a second, so two loads within one second may still differ.
-    const double hundredths = std::isfinite(seconds_of_day) ? std::fabs(seconds_of_day) * 100.0 : 0.0;
+    const double hundredths =
+        std::isfinite(seconds_of_day) ? std::fabs(seconds_of_day) * 100.0 : 0.0;
     random.seed(static_cast<quint32>(std::fmod(hundredths, 4294967296.0)));
 }
 
@@ -221,7 +232,8 @@ DueResult run_due_computation(SharedState& state, QDate today, RandomSource& ran
     for (int row = 0; row < state.mi_row_count; ++row) {
         const qint32 due = state.mi_row_due[row];
         result.mi_texts.append(mileage_row_text(due, row_description(state, state.mi_rows[row])));
-        const DueClass c = classify_mileage(state.cur_mi, due, state.due_lo, state.due_hi, state.due_soon);
+        const DueClass c =
+            classify_mileage(state.cur_mi, due, state.due_lo, state.due_hi, state.due_soon);
         result.mi_classes.append(c);
         counts.due_by_mi += c == DueClass::Due;
         counts.overdue_by_mi += c == DueClass::Overdue;

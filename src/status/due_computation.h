@@ -90,8 +90,7 @@ QString date_row_text(QDate due, const QString& description);
 // due - due_lo - due_soon. Date: due in the month of today, overdue once today
 // reaches due + due_months months (due not in a later year), due soon once
 // today reaches due - due_months months (due not in an earlier year).
-DueClass classify_mileage(qint32 cur_mi, qint32 due, double due_lo, double due_hi,
-                          double due_soon);
+DueClass classify_mileage(qint32 cur_mi, qint32 due, double due_lo, double due_hi, double due_soon);
 DueClass classify_date(QDate today, QDate due, int due_months);
 
 // The whole months of the date window: due_months rounded halves to even.

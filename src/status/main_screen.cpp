@@ -248,10 +248,10 @@ QLayout* frmMainScreen::build_service_column() {
         "Frame4", QStringLiteral("Service Due By Mileage"), "lstmi", QColor(192, 0, 0),
         QStringLiteral("To update: double-click item, or select item and press: press:"),
         "btnDueByMi", lstmi_, by_mi);
-    QWidget* dt_frame = build_due_frame(
-        "Frame5", QStringLiteral("Service Due By Date"), "lstdt", QColor(0, 0, 192),
-        QStringLiteral("To update: double-click item, or select item and press:"),
-        "btnDueByDate", lstdt_, by_dt);
+    QWidget* dt_frame =
+        build_due_frame("Frame5", QStringLiteral("Service Due By Date"), "lstdt", QColor(0, 0, 192),
+                        QStringLiteral("To update: double-click item, or select item and press:"),
+                        "btnDueByDate", lstdt_, by_dt);
     connect(by_mi, &QPushButton::clicked, this, &frmMainScreen::btnDueByMi_Click);
     connect(by_dt, &QPushButton::clicked, this, &frmMainScreen::btnDueByDate_Click);
 
@@ -458,7 +458,9 @@ bool frmMainScreen::eventFilter(QObject* watched, QEvent* event) {
     return Form::eventFilter(watched, event);
 }
 
-void frmMainScreen::list_Click(QListWidget* list) { sel_row_ = selected_row(list); }
+void frmMainScreen::list_Click(QListWidget* list) {
+    sel_row_ = selected_row(list);
+}
 
 void frmMainScreen::list_DblClick(QListWidget* list) {
     sel_row_ = selected_row(list);
@@ -487,11 +489,17 @@ void frmMainScreen::open_service_update(bool by_mileage) {
     nav::open_service_update(forms(), row, by_mileage);
 }
 
-void frmMainScreen::Command1_Click() { nav::open_mileage_update(forms()); }
+void frmMainScreen::Command1_Click() {
+    nav::open_mileage_update(forms());
+}
 
-void frmMainScreen::Command8_Click() { nav::open_fuel_log(forms()); }
+void frmMainScreen::Command8_Click() {
+    nav::open_fuel_log(forms());
+}
 
-void frmMainScreen::Command3_Click() { nav::open_maint_log(forms()); }
+void frmMainScreen::Command3_Click() {
+    nav::open_maint_log(forms());
+}
 
 void frmMainScreen::Command4_Click() {
     // Phase 1 loads on the items this screen read; this screen closes (which

@@ -26,9 +26,7 @@
 #include "ui/message_box.h"
 
 namespace mantivo {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 frmServiceUpdate::frmServiceUpdate(AppContext& context, ui::FormRegistry& registry)
     : Form(context, registry, QStringLiteral("frmServiceUpdate")) {
@@ -95,8 +93,9 @@ void frmServiceUpdate::build_service_text(QWidget* frame, QVBoxLayout* layout) {
     every_row->addStretch();
 
     auto* service_row = new QHBoxLayout;
-    service_row->addWidget(ui::make_label(frame, QStringLiteral("Label1"), QStringLiteral("Service:")),
-                           0, Qt::AlignTop);
+    service_row->addWidget(
+        ui::make_label(frame, QStringLiteral("Label1"), QStringLiteral("Service:")), 0,
+        Qt::AlignTop);
     service_row->addWidget(txtsvc_, 1);
 
     layout->addLayout(service_row);
@@ -119,7 +118,8 @@ void frmServiceUpdate::build_choices(QWidget* frame, QVBoxLayout* layout) {
     // The service's date and mileage sit under their option, indented.
     auto* performed_row = new QHBoxLayout;
     performed_row->addSpacing(24);
-    performed_row->addWidget(ui::make_label(frame, QStringLiteral("Label4"), QStringLiteral("Date:")));
+    performed_row->addWidget(
+        ui::make_label(frame, QStringLiteral("Label4"), QStringLiteral("Date:")));
     performed_row->addWidget(txtdt_);
     performed_row->addSpacing(8);
     performed_row->addWidget(

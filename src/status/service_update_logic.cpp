@@ -175,7 +175,8 @@ ServiceRecorded record_service(SharedState& state, const DataDir& dir, int item,
     std::optional<record_file::FileMark> posted;
     if (log_entry) {
         const auto path = dir.data_file(maintenance_log_file_name(state.car_file));
-        const record_file::FileMark before = path ? record_file::mark(*path) : record_file::FileMark{};
+        const record_file::FileMark before =
+            path ? record_file::mark(*path) : record_file::FileMark{};
         if (!post_service_entry(dir, state.car_file, *log_entry, message)) {
             return ServiceRecorded::LogRefused;
         }
@@ -193,7 +194,8 @@ ServiceRecorded record_service(SharedState& state, const DataDir& dir, int item,
     if (posted) {
         QString undo_error;
         if (!record_file::take_back(*posted, undo_error)) {
-            qCWarning(lcMantivo) << "Service update: taking the log line back failed:" << undo_error;
+            qCWarning(lcMantivo) << "Service update: taking the log line back failed:"
+                                 << undo_error;
         }
     }
     message = service_items_write_failure_message();

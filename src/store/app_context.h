@@ -14,7 +14,9 @@ namespace mantivo {
 struct AppContext {
     AppContext(QString working_dir, std::unique_ptr<Clock> clock_impl,
                std::unique_ptr<RandomSource> random_impl)
-        : dir(std::move(working_dir)), clock(std::move(clock_impl)), random(std::move(random_impl)) {}
+        : dir(std::move(working_dir)),
+          clock(std::move(clock_impl)),
+          random(std::move(random_impl)) {}
 
     SharedState state;
     DataDir dir;

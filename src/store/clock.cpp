@@ -2,7 +2,9 @@
 
 namespace mantivo {
 
-QDate SystemClock::today() const { return QDate::currentDate(); }
+QDate SystemClock::today() const {
+    return QDate::currentDate();
+}
 
 double SystemClock::seconds_of_day() const {
     return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;

@@ -7,7 +7,9 @@ namespace mantivo {
 
 DataDir::DataDir(QString working_dir) : working_dir_(QDir::cleanPath(std::move(working_dir))) {}
 
-QString DataDir::data_dir() const { return working_dir_ + QStringLiteral("/MNVDATA"); }
+QString DataDir::data_dir() const {
+    return working_dir_ + QStringLiteral("/MNVDATA");
+}
 
 bool DataDir::is_plain_file_name(const QString& name) {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) {

@@ -21,8 +21,8 @@ MaintEntry make_maint_entry(QDate date, qint32 mileage, const QString& text);
 // Read all: records 1..n of the log. Fails on a name that is no plain file
 // name, an unreadable file, a damaged record, or more than 1500 records
 // (nothing is read past the first 1500 then).
-[[nodiscard]] bool read_maint_log(const DataDir& dir, const QString& car_file, QList<MaintEntry>& out,
-                    QString& error);
+[[nodiscard]] bool read_maint_log(const DataDir& dir, const QString& car_file,
+                                  QList<MaintEntry>& out, QString& error);
 
 // Append: the entry as record n + 1, n being the number of records the file
 // holds, creating a missing log. A log of 1500 entries is full: nothing is
@@ -35,6 +35,6 @@ MaintEntry make_maint_entry(QDate date, qint32 mileage, const QString& text);
 // Rewrite the whole file with exactly these entries, through a temporary file
 // that takes the old one's place only when complete.
 [[nodiscard]] bool rewrite_maint_log(const DataDir& dir, const QString& car_file,
-                       const QList<MaintEntry>& entries, QString& error);
+                                     const QList<MaintEntry>& entries, QString& error);
 
 }  // namespace mantivo

@@ -4,7 +4,9 @@
 
 namespace mantivo {
 
-QDate ole_epoch() { return QDate(1899, 12, 30); }
+QDate ole_epoch() {
+    return QDate(1899, 12, 30);
+}
 
 QDate ole_to_date(double day_number) {
     // The integer part is the day on both sides of the epoch (-1.25 is

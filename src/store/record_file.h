@@ -39,7 +39,7 @@ qint64 count(const QString& path);
 // holds more than max_records records: slot_list then has the first max_records and
 // nothing is read past them.
 [[nodiscard]] bool read_slots(const QString& path, qint64 max_records, QList<QByteArray>& slot_list,
-                QString& error);
+                              QString& error);
 
 // Writes one record into its own slot, in place: the bytes between records stay
 // as the file held them, and zeros fill the gap where the file grows. The file
@@ -47,13 +47,14 @@ qint64 count(const QString& path);
 // (here, in append and in rewrite all) before any byte is written. A write that
 // fails part way puts the old bytes back (and removes a file it created).
 [[nodiscard]] bool write_record(const QString& path, qint64 record_number, const QByteArray& record,
-                  QString& error);
+                                QString& error);
 
 // Append: writes the record as record n + 1, refusing when the file already
 // holds max_records records (no byte is written then; error is full_message).
 // A write that fails part way is taken back: the file is left as it was.
 [[nodiscard]] bool append_record(const QString& path, const QByteArray& record, qint64 max_records,
-                   QString& error, const QString& full_message = log_capacity_message());
+                                 QString& error,
+                                 const QString& full_message = log_capacity_message());
 
 // Append to a log of records of one fixed size (the ".gas" and ".log" files):
 // a last record cut short of that size, which read all leaves out, is not
@@ -84,7 +85,8 @@ QByteArray whole_file_bytes(const QList<QByteArray>& records);
 // Rewrite the whole file: the result is the file that "delete, then write
 // records 1..n" leaves, written to a temporary file beside the old one and put
 // in its place only when complete, so a failure leaves the old file untouched.
-[[nodiscard]] bool rewrite_all(const QString& path, const QList<QByteArray>& records, QString& error);
+[[nodiscard]] bool rewrite_all(const QString& path, const QList<QByteArray>& records,
+                               QString& error);
 
 // Whether slot i is the file's last slot and shorter than a slot: what an
 // append cut off part way leaves behind the complete records.
@@ -96,7 +98,8 @@ void report_cut_off_record(const QString& path, qsizetype record_number, qsizety
 // of a file whose last record is cut short (and logs the piece left out); a
 // damaged record anywhere else fails the read.
 template <typename Record>
-[[nodiscard]] bool read_all(const QString& path, qint64 max_records, QList<Record>& out, QString& error) {
+[[nodiscard]] bool read_all(const QString& path, qint64 max_records, QList<Record>& out,
+                            QString& error) {
     QList<QByteArray> slot_list;
     if (!read_slots(path, max_records, slot_list, error)) {
         return false;
@@ -123,7 +126,8 @@ template <typename Record>
 }
 
 template <typename Record>
-[[nodiscard]] bool rewrite_all_records(const QString& path, const QList<Record>& records, QString& error) {
+[[nodiscard]] bool rewrite_all_records(const QString& path, const QList<Record>& records,
+                                       QString& error) {
     QList<QByteArray> encoded;
     encoded.reserve(records.size());
     for (const Record& r : records) {

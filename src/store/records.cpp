@@ -22,7 +22,9 @@ public:
         std::memcpy(&bits, &v, sizeof bits);
         put(qToLittleEndian(bits));
     }
-    void fixed(const QString& text, int width) { bytes_.append(encode_cp1252(fixed_text(text, width))); }
+    void fixed(const QString& text, int width) {
+        bytes_.append(encode_cp1252(fixed_text(text, width)));
+    }
     void variable(const QString& text) {
         const QByteArray b = encode_cp1252(text);
         i16(static_cast<qint16>(static_cast<quint16>(b.size())));
@@ -41,7 +43,8 @@ private:
 // Reads fields from one slot; every read checks that its bytes lie inside it.
 class Reader {
 public:
-    explicit Reader(QByteArrayView slot) : slot_(slot.first(qMin<qsizetype>(slot.size(), kSlotSize))) {}
+    explicit Reader(QByteArrayView slot)
+        : slot_(slot.first(qMin<qsizetype>(slot.size(), kSlotSize))) {}
     bool ok() const { return ok_; }
 
     qint16 i16() { return get<qint16>(); }

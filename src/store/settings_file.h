@@ -24,7 +24,7 @@ struct Thresholds {
 
 // Writes the line lo,hi,1,soon followed by CR LF (the month window is always
 // written as 1). The old file stays as it was when the write fails.
-[[nodiscard]] bool write_settings_file(const DataDir& dir, double due_lo, double due_hi, double due_soon,
-                         QString& error);
+[[nodiscard]] bool write_settings_file(const DataDir& dir, double due_lo, double due_hi,
+                                       double due_soon, QString& error);
 
 }  // namespace mantivo

@@ -17,7 +17,9 @@ QByteArray write_text_fields(const QList<TextFieldValue>& values) {
         } else if (const auto* number = std::get_if<double>(&v)) {
             line.append(plain_decimal(*number).toLatin1());
         } else if (const auto* date = std::get_if<QDate>(&v)) {
-            line.append('#').append(date->toString(QStringLiteral("yyyy-MM-dd")).toLatin1()).append('#');
+            line.append('#')
+                .append(date->toString(QStringLiteral("yyyy-MM-dd")).toLatin1())
+                .append('#');
         } else if (const auto* flag = std::get_if<bool>(&v)) {
             line.append(*flag ? "#TRUE#" : "#FALSE#");
         }
@@ -90,7 +92,8 @@ bool TextFieldReader::read(TextFieldValue& value) {
         return true;
     }
     qsizetype end = pos_;
-    while (end < bytes_.size() && bytes_[end] != ',' && bytes_[end] != '\r' && bytes_[end] != '\n') {
+    while (end < bytes_.size() && bytes_[end] != ',' && bytes_[end] != '\r' &&
+           bytes_[end] != '\n') {
         ++end;
     }
     QByteArray raw = bytes_.mid(pos_, end - pos_);
@@ -110,7 +113,8 @@ bool TextFieldReader::read(TextFieldValue& value) {
             value = false;
             return true;
         }
-        const QDate date = QDate::fromString(QString::fromLatin1(inner), QStringLiteral("yyyy-MM-dd"));
+        const QDate date =
+            QDate::fromString(QString::fromLatin1(inner), QStringLiteral("yyyy-MM-dd"));
         if (date.isValid()) {
             value = date;
             return true;

@@ -37,7 +37,8 @@ double leading_number(QStringView text) {
     if (!digits) {
         return 0.0;
     }
-    if (i < n && (compact[i].toLower() == QLatin1Char('e') || compact[i].toLower() == QLatin1Char('d'))) {
+    if (i < n &&
+        (compact[i].toLower() == QLatin1Char('e') || compact[i].toLower() == QLatin1Char('d'))) {
         QString exponent = QStringLiteral("e");
         qsizetype j = i + 1;
         if (j < n && (compact[j] == QLatin1Char('+') || compact[j] == QLatin1Char('-'))) {
@@ -57,7 +58,9 @@ double leading_number(QStringView text) {
     return ok && std::isfinite(value) ? value : 0.0;
 }
 
-double round_half_even(double value) { return std::nearbyint(value); }
+double round_half_even(double value) {
+    return std::nearbyint(value);
+}
 
 double round_half_even(double value, int decimals) {
     if (!std::isfinite(value)) {
@@ -168,9 +171,13 @@ QString mm_dd_yy(QDate date) {
         .arg(date.year() % 100, 2, 10, QLatin1Char('0'));
 }
 
-QDate add_months(QDate date, int months) { return date.addMonths(months); }
+QDate add_months(QDate date, int months) {
+    return date.addMonths(months);
+}
 
-int expand_two_digit_year(int yy) { return yy <= 29 ? 2000 + yy : 1900 + yy; }
+int expand_two_digit_year(int yy) {
+    return yy <= 29 ? 2000 + yy : 1900 + yy;
+}
 
 QString plain_decimal(double value) {
     if (value == std::floor(value) && std::fabs(value) < 1e15) {

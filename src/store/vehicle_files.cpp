@@ -57,7 +57,8 @@ bool read_service_items(SharedState& state, const DataDir& dir, const QString& f
         if (offset >= bytes.size()) {
             break;  // beyond the end of a short file: a zero record
         }
-        if (!decode_record(QByteArrayView(bytes).sliced(offset, qMin<qsizetype>(kSlotSize, bytes.size() - offset)),
+        if (!decode_record(QByteArrayView(bytes).sliced(
+                               offset, qMin<qsizetype>(kSlotSize, bytes.size() - offset)),
                            items[k])) {
             error = QStringLiteral("Service item %1 of %2 is damaged.").arg(k).arg(*path);
             return false;
@@ -75,7 +76,8 @@ bool write_service_items(const SharedState& state, const DataDir& dir, const QSt
         return false;
     }
     if (first < 1 || last > kItemCount || first > last) {
-        error = QStringLiteral("Items %1 to %2 are not a range of service items.").arg(first).arg(last);
+        error =
+            QStringLiteral("Items %1 to %2 are not a range of service items.").arg(first).arg(last);
         return false;
     }
     // The slots are replaced in a copy of the file, which then takes the old

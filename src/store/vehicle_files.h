@@ -7,7 +7,6 @@
 
 namespace mantivo {
 
-
 // Reads carinfo.dat into car_list, position k for record k. Positions above the
 // count keep what they held. A missing file, a damaged record or more than 50
 // vehicles fail; the records before the failure are in car_list and counted.
@@ -18,14 +17,14 @@ namespace mantivo {
 // created empty. Items whose slots lie beyond the end of a short file are zero
 // records. Fails on an unreadable file or a damaged record.
 [[nodiscard]] bool read_service_items(SharedState& state, const DataDir& dir, const QString& file,
-                        QString& error);
+                                      QString& error);
 
 // Writes svc_items positions first..last into their records of the item file,
 // creating the file when it is missing. The bytes are those of writing each
 // record into its slot in place, but the file is replaced whole: a failure
 // leaves it as it was.
-[[nodiscard]] bool write_service_items(const SharedState& state, const DataDir& dir, const QString& file,
-                         int first, int last, QString& error);
+[[nodiscard]] bool write_service_items(const SharedState& state, const DataDir& dir,
+                                       const QString& file, int first, int last, QString& error);
 
 // Removes a deleted vehicle's item file and, as its flags say, its ".gas" and
 // ".log" files; a file that is already gone counts as removed. Every file is

@@ -155,8 +155,10 @@ bool CheckFilter::eventFilter(QObject* watched, QEvent* event) {
                 Form* box_form = nullptr;
                 QLineEdit* box = nullptr;
                 if (focused_checked_box(box_form, box) && box == receiver) {
-                    const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
-                    if (leaves_box_for(box, next_tab_target(box, forward)) && !box_form->run_check(box)) {
+                    const bool forward =
+                        key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+                    if (leaves_box_for(box, next_tab_target(box, forward)) &&
+                        !box_form->run_check(box)) {
                         return true;
                     }
                 }

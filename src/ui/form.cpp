@@ -1,10 +1,10 @@
 #include "ui/form.h"
 
 #include <QAbstractButton>
-#include <QPushButton>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
@@ -31,13 +31,17 @@ void Form::show_form() {
     activateWindow();
 }
 
-void Form::unload() { registry_.unload(this); }
+void Form::unload() {
+    registry_.unload(this);
+}
 
 void Form::set_check(QLineEdit* box, std::function<bool()> check) {
     checks_.insert(box, std::move(check));
 }
 
-bool Form::has_check(QWidget* box) const { return checks_.contains(box); }
+bool Form::has_check(QWidget* box) const {
+    return checks_.contains(box);
+}
 
 bool Form::run_check(QLineEdit* box) {
     const auto it = checks_.constFind(box);
@@ -83,7 +87,9 @@ void Form::set_default_button(QAbstractButton* button) {
     }
 }
 
-void Form::set_cancel_button(QAbstractButton* button) { cancel_button_ = button; }
+void Form::set_cancel_button(QAbstractButton* button) {
+    cancel_button_ = button;
+}
 
 void Form::set_border(Border border, bool minimise_button) {
     Qt::WindowFlags flags = (border == Border::FixedTool ? Qt::Tool : Qt::Window) |

@@ -26,9 +26,9 @@ enum class CloseReason { User, Program };
 // The window frames the program uses. Every one has a title bar with a close
 // box and no maximise button.
 enum class Border {
-    Fixed,       // fixed size
-    FixedTool,   // fixed size, kept out of the taskbar (about box)
-    Resizable,   // the user may resize it
+    Fixed,      // fixed size
+    FixedTool,  // fixed size, kept out of the taskbar (about box)
+    Resizable,  // the user may resize it
 };
 
 // One window of the program. A form is loaded (created, its Load runs), shown

@@ -9,7 +9,9 @@
 
 namespace mantivo::ui {
 
-FormRegistry::FormRegistry(AppContext& context) : context_(context) { CheckFilter::install(); }
+FormRegistry::FormRegistry(AppContext& context) : context_(context) {
+    CheckFilter::install();
+}
 
 FormRegistry::~FormRegistry() {
     for (const QPointer<Form>& form : forms_) {
@@ -20,7 +22,9 @@ FormRegistry::~FormRegistry() {
     }
 }
 
-void FormRegistry::register_form(Form* form) { forms_.append(form); }
+void FormRegistry::register_form(Form* form) {
+    forms_.append(form);
+}
 
 void FormRegistry::set_factory(ScreenId id, FormFactory factory) {
     factories_[static_cast<int>(id)] = std::move(factory);

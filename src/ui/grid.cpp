@@ -12,7 +12,8 @@ Grid::Grid(QWidget* parent) : QTableWidget(parent) {
     verticalHeader()->setVisible(false);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     horizontalHeader()->setHighlightSections(false);
-    connect(this, &QTableWidget::cellClicked, this, [this](int row, int) { emit row_clicked(row + 1); });
+    connect(this, &QTableWidget::cellClicked, this,
+            [this](int row, int) { emit row_clicked(row + 1); });
 }
 
 void Grid::set_format(const QString& format) {
@@ -41,7 +42,9 @@ void Grid::set_format(const QString& format) {
     }
 }
 
-void Grid::set_rows(int rows) { setRowCount(qMax(0, rows - 1)); }
+void Grid::set_rows(int rows) {
+    setRowCount(qMax(0, rows - 1));
+}
 
 QString Grid::text(int row, int column) const {
     if (row == 0) {
@@ -70,7 +73,9 @@ void Grid::set_text(int row, int column, const QString& text) {
     cell->setText(text);
 }
 
-int Grid::current_row() const { return currentRow() < 0 ? 1 : currentRow() + 1; }
+int Grid::current_row() const {
+    return currentRow() < 0 ? 1 : currentRow() + 1;
+}
 
 void Grid::clear_cells() {
     for (int r = 0; r < rowCount(); ++r) {

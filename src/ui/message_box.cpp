@@ -86,8 +86,12 @@ bool MessageBoxes::ask_ok_cancel(QWidget* parent, const QString& text) {
     return show(parent, text, MsgIcon::None, MsgButtons::OkCancel) == MsgAnswer::Ok;
 }
 
-void MessageBoxes::set_answerer(MessageAnswerer* answerer) { g_answerer = answerer; }
+void MessageBoxes::set_answerer(MessageAnswerer* answerer) {
+    g_answerer = answerer;
+}
 
-MessageAnswerer* MessageBoxes::answerer() { return g_answerer; }
+MessageAnswerer* MessageBoxes::answerer() {
+    return g_answerer;
+}
 
 }  // namespace mantivo::ui

@@ -22,6 +22,8 @@ void end_program() {
     std::_Exit(0);
 }
 
-void set_end_program_hook(std::function<void()> hook) { g_end_hook = std::move(hook); }
+void set_end_program_hook(std::function<void()> hook) {
+    g_end_hook = std::move(hook);
+}
 
 }  // namespace mantivo::ui

@@ -8,8 +8,12 @@ namespace mantivo::ui {
 // Window and control sizes are given in twips, 15 to a pixel on a usual screen.
 inline constexpr int kTwipsPerPixel = 15;
 
-inline int twips_to_px(double twips) { return qRound(twips / kTwipsPerPixel); }
-inline double px_to_twips(int px) { return double(px) * kTwipsPerPixel; }
+inline int twips_to_px(double twips) {
+    return qRound(twips / kTwipsPerPixel);
+}
+inline double px_to_twips(int px) {
+    return double(px) * kTwipsPerPixel;
+}
 inline QSize twips_size(double width, double height) {
     return QSize(twips_to_px(width), twips_to_px(height));
 }

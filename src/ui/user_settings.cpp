@@ -11,7 +11,9 @@ QSettings& store() {
     return settings;
 }
 
-QString full_key(const QString& key) { return QStringLiteral("Settings/") + key; }
+QString full_key(const QString& key) {
+    return QStringLiteral("Settings/") + key;
+}
 
 }  // namespace
 
@@ -19,8 +21,12 @@ void UserSettings::save(const QString& key, const QString& value) {
     store().setValue(full_key(key), value);
 }
 
-QString UserSettings::load(const QString& key) { return store().value(full_key(key)).toString(); }
+QString UserSettings::load(const QString& key) {
+    return store().value(full_key(key)).toString();
+}
 
-void UserSettings::sync() { store().sync(); }
+void UserSettings::sync() {
+    store().sync();
+}
 
 }  // namespace mantivo::ui

@@ -87,8 +87,8 @@ void FuelFiguresTest::missing_log_is_created_empty() {
     QCOMPARE(work.read_data(kGasFile).size(), 0);
     QCOMPARE(state->gas_count, 0);
     QCOMPARE(state->avg_mpg, 21.5);
-    for (const QString& text :
-         {figures.current_text, figures.average_text, figures.low_text, figures.high_text, figures.trend.word}) {
+    for (const QString& text : {figures.current_text, figures.average_text, figures.low_text,
+                                figures.high_text, figures.trend.word}) {
         QCOMPARE(text, QStringLiteral("N/A"));
     }
 }
@@ -103,27 +103,46 @@ void FuelFiguresTest::shows_figures_data() {
     QTest::addColumn<double>("lo_mpg");
     QTest::addColumn<double>("hi_mpg");
 
-    QTest::newRow("creation record only")
-        << QList<GasEntry>{entry(500, 0, 0)} << "N/A" << "N/A" << "N/A" << "N/A" << -1.0 << 9999.0 << 0.0;
-    QTest::newRow("one fill-up") << QList<GasEntry>{entry(500, 0, 0), entry(800, 10, 30, 5)} << "30.00"
-                                 << "30.00" << "30.00" << "30.00" << 30.0 << 30.0 << 30.0;
+    QTest::newRow("creation record only") << QList<GasEntry>{entry(500, 0, 0)} << "N/A"
+                                          << "N/A"
+                                          << "N/A"
+                                          << "N/A" << -1.0 << 9999.0 << 0.0;
+    QTest::newRow("one fill-up") << QList<GasEntry>{entry(500, 0, 0), entry(800, 10, 30, 5)}
+                                 << "30.00"
+                                 << "30.00"
+                                 << "30.00"
+                                 << "30.00" << 30.0 << 30.0 << 30.0;
     QTest::newRow("lowest skips the creation record")
         << QList<GasEntry>{entry(1000, 0, 0), entry(1250, 10, 25, 1), entry(1450, 10, 20, 2),
                            entry(1730, 10, 28, 3)}
-        << "28.00" << "24.33" << "20.00" << "28.00" << 730.0 / 30 << 20.0 << 28.0;
-    QTest::newRow("fill-ups of 0 MPG") << QList<GasEntry>{entry(1000, 0, 0), entry(1000, 5, 0, 1)} << ".00"
-                                       << ".00" << ".00" << ".00" << 0.0 << 0.0 << 0.0;
+        << "28.00"
+        << "24.33"
+        << "20.00"
+        << "28.00" << 730.0 / 30 << 20.0 << 28.0;
+    QTest::newRow("fill-ups of 0 MPG")
+        << QList<GasEntry>{entry(1000, 0, 0), entry(1000, 5, 0, 1)} << ".00"
+        << ".00"
+        << ".00"
+        << ".00" << 0.0 << 0.0 << 0.0;
     // The last record in file order is current and ends the average, even
     // when its mileage is lower than an earlier one.
     QTest::newRow("last fill-up with lower mileage")
-        << QList<GasEntry>{entry(1000, 0, 0), entry(1600, 20, 30, 1), entry(1400, 10, 40, 2)} << "40.00"
-        << "13.33" << "30.00" << "40.00" << 400.0 / 30 << 30.0 << 40.0;
+        << QList<GasEntry>{entry(1000, 0, 0), entry(1600, 20, 30, 1), entry(1400, 10, 40, 2)}
+        << "40.00"
+        << "13.33"
+        << "30.00"
+        << "40.00" << 400.0 / 30 << 30.0 << 40.0;
     QTest::newRow("creation record with fuel counts")
-        << QList<GasEntry>{entry(1000, 10, 0), entry(1300, 10, 30, 1)} << "30.00" << "15.00" << "30.00"
+        << QList<GasEntry>{entry(1000, 10, 0), entry(1300, 10, 30, 1)} << "30.00"
+        << "15.00"
+        << "30.00"
         << "30.00" << 15.0 << 30.0 << 30.0;
     QTest::newRow("halves round to even")
-        << QList<GasEntry>{entry(0, 0, 0), entry(100, 8, 12.125f, 1), entry(200, 8, 12.375f, 2)} << "12.38"
-        << "12.50" << "12.12" << "12.38" << 12.5 << 12.125 << 12.375;
+        << QList<GasEntry>{entry(0, 0, 0), entry(100, 8, 12.125f, 1), entry(200, 8, 12.375f, 2)}
+        << "12.38"
+        << "12.50"
+        << "12.12"
+        << "12.38" << 12.5 << 12.125 << 12.375;
     // Damaged figures (no number, infinite) show as damaged instead of nan or
     // inf; the lowest and highest are kept from the sound entries.
     QTest::newRow("last MPG no number")
@@ -144,8 +163,10 @@ void FuelFiguresTest::shows_figures_data() {
         << "30.00"
         << "30.00" << -1.0 << 30.0 << 30.0;
     QTest::newRow("no fuel at all keeps the average")
-        << QList<GasEntry>{entry(1000, 0, 0), entry(1300, 0, 30, 1)} << "30.00" << "N/A" << "30.00" << "30.00"
-        << -1.0 << 30.0 << 30.0;
+        << QList<GasEntry>{entry(1000, 0, 0), entry(1300, 0, 30, 1)} << "30.00"
+        << "N/A"
+        << "30.00"
+        << "30.00" << -1.0 << 30.0 << 30.0;
 }
 
 void FuelFiguresTest::shows_figures() {
@@ -183,14 +204,15 @@ void FuelFiguresTest::sorts_by_mileage_keeping_equal_mileages_data() {
     QTest::addColumn<QList<GasEntry>>("log");
     QTest::addColumn<QList<int>>("days");  // the entries' days after sorting
 
-    QTest::newRow("already sorted") << QList<GasEntry>{entry(100, 0, 0, 0), entry(200, 5, 20, 1),
-                                                       entry(300, 5, 20, 2)}
-                                    << QList<int>{0, 1, 2};
-    QTest::newRow("reversed") << QList<GasEntry>{entry(300, 0, 0, 0), entry(200, 5, 20, 1), entry(100, 5, 20, 2)}
+    QTest::newRow("already sorted")
+        << QList<GasEntry>{entry(100, 0, 0, 0), entry(200, 5, 20, 1), entry(300, 5, 20, 2)}
+        << QList<int>{0, 1, 2};
+    QTest::newRow("reversed") << QList<GasEntry>{entry(300, 0, 0, 0), entry(200, 5, 20, 1),
+                                                 entry(100, 5, 20, 2)}
                               << QList<int>{2, 1, 0};
     QTest::newRow("equal mileages keep order")
-        << QList<GasEntry>{entry(500, 0, 0, 0), entry(400, 5, 20, 1), entry(500, 5, 20, 2), entry(400, 5, 20, 3),
-                           entry(300, 5, 20, 4)}
+        << QList<GasEntry>{entry(500, 0, 0, 0), entry(400, 5, 20, 1), entry(500, 5, 20, 2),
+                           entry(400, 5, 20, 3), entry(300, 5, 20, 4)}
         << QList<int>{4, 1, 3, 0, 2};
 }
 
@@ -217,17 +239,18 @@ void FuelFiguresTest::works_out_trend_data() {
     QTest::addColumn<qint32>("colour");
 
     QTest::newRow("8 entries") << QList<float>{20, 20, 20, 20, 30, 30, 30} << "N/A" << 0;
-    QTest::newRow("9 entries, steady") << QList<float>{20, 20, 20, 20, 20, 20, 20, 20} << "STEADY "
-                                       << kTrendSteadyColour;
-    QTest::newRow("newer 6% above") << QList<float>{20, 20, 20, 20, 21.2f, 21.2f, 21.2f, 21.2f} << "RISING "
-                                    << 16777215;
-    QTest::newRow("newer 5% above") << QList<float>{20, 20, 20, 20, 21, 21, 21, 21} << "RISING " << 16777215;
-    QTest::newRow("newer 4% above") << QList<float>{20, 20, 20, 20, 20.8f, 20.8f, 20.8f, 20.8f} << "STEADY "
-                                    << -2147483630;
-    QTest::newRow("older 6% above") << QList<float>{21.2f, 21.2f, 21.2f, 21.2f, 20, 20, 20, 20} << "FALLING"
-                                    << 255;
-    QTest::newRow("older 4% above") << QList<float>{20.8f, 20.8f, 20.8f, 20.8f, 20, 20, 20, 20} << "STEADY "
-                                    << -2147483630;
+    QTest::newRow("9 entries, steady")
+        << QList<float>{20, 20, 20, 20, 20, 20, 20, 20} << "STEADY " << kTrendSteadyColour;
+    QTest::newRow("newer 6% above")
+        << QList<float>{20, 20, 20, 20, 21.2f, 21.2f, 21.2f, 21.2f} << "RISING " << 16777215;
+    QTest::newRow("newer 5% above")
+        << QList<float>{20, 20, 20, 20, 21, 21, 21, 21} << "RISING " << 16777215;
+    QTest::newRow("newer 4% above")
+        << QList<float>{20, 20, 20, 20, 20.8f, 20.8f, 20.8f, 20.8f} << "STEADY " << -2147483630;
+    QTest::newRow("older 6% above")
+        << QList<float>{21.2f, 21.2f, 21.2f, 21.2f, 20, 20, 20, 20} << "FALLING" << 255;
+    QTest::newRow("older 4% above")
+        << QList<float>{20.8f, 20.8f, 20.8f, 20.8f, 20, 20, 20, 20} << "STEADY " << -2147483630;
     // Nine fill-ups: the oldest of them is left out of the halves, so a low
     // first fill-up cannot make the trend rise.
     QTest::newRow("odd count leaves out oldest fill-up")

@@ -5,10 +5,10 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "screen_fixture.h"
 #include "misc/about_box.h"
 #include "misc/help_viewer.h"
 #include "misc/settings_dialog.h"
+#include "screen_fixture.h"
 #include "ui/form_registry.h"
 
 using namespace mantivo;
@@ -30,13 +30,14 @@ private slots:
     void help_lines_data() {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QStringList>("lines");
-        QTest::newRow("commas split a line") << QByteArray("Oil, filters, fluids\r\n")
-                                             << QStringList{"Oil", "filters", "fluids"};
-        QTest::newRow("quotes keep commas") << QByteArray("\"Oil, filters, fluids\"\r\n")
-                                            << QStringList{"Oil, filters, fluids"};
+        QTest::newRow("commas split a line")
+            << QByteArray("Oil, filters, fluids\r\n") << QStringList{"Oil", "filters", "fluids"};
+        QTest::newRow("quotes keep commas")
+            << QByteArray("\"Oil, filters, fluids\"\r\n") << QStringList{"Oil, filters, fluids"};
         QTest::newRow("leading blanks go, empty lines stay")
             << QByteArray("  First\r\n\r\nThird\r\n") << QStringList{"First", "", "Third"};
-        QTest::newRow("last line without line end") << QByteArray("One\nTwo") << QStringList{"One", "Two"};
+        QTest::newRow("last line without line end")
+            << QByteArray("One\nTwo") << QStringList{"One", "Two"};
     }
 
     void help_lines() {
@@ -69,7 +70,8 @@ private slots:
         QCOMPARE(list_lines(help, "lsthelp"), QStringList{"Phase one"});
         click(child<QPushButton>(help, "btnclosehelp"));
         QVERIFY(registry->find<frmhelp>() == nullptr);
-        QCOMPARE(list_lines(registry->show<frmhelp>(ui::ScreenId::Help), "lsthelp"), QStringList{"Phase four"});
+        QCOMPARE(list_lines(registry->show<frmhelp>(ui::ScreenId::Help), "lsthelp"),
+                 QStringList{"Phase four"});
     }
 
     void about_box_texts_and_keys_data() {
@@ -86,14 +88,16 @@ private slots:
         QCOMPARE(child<QLabel>(about, "lblVersion")->text(), QStringLiteral("Version 2.0"));
         QVERIFY(child<QLabel>(about, "lblDescription")
                     ->text()
-                    .startsWith("A comprehensive, customizable, easy to use,  auto maintenance software system."));
+                    .startsWith("A comprehensive, customizable, easy to use,  auto maintenance "
+                                "software system."));
         // The etched separator: the grey line Line1(1) with the white Line1(0) right below it.
         auto* grey = child<QFrame>(about, "Line1_1");
         auto* white = child<QFrame>(about, "Line1_0");
         QCOMPARE(white->geometry().top(), grey->geometry().bottom() + 1);
         QVERIFY(grey->palette().color(QPalette::Window).lightnessF() <
                 white->palette().color(QPalette::Window).lightnessF());
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : about, Qt::Key(key));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : about,
+                        Qt::Key(key));
         QVERIFY(registry->find<frmAbout>() == nullptr);
     }
 
@@ -102,7 +106,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(settings));
         auto* about = registry->show<frmAbout>(ui::ScreenId::About);
         QVERIFY(QTest::qWaitForWindowActive(about));
-        QVERIFY(registry->find<frmsettings>() == nullptr);  // the settings dialog left on activation too
+        QVERIFY(registry->find<frmsettings>() ==
+                nullptr);  // the settings dialog left on activation too
         QVERIFY(registry->find<frmhelp>() == nullptr);
         auto* help = registry->show<frmhelp>(ui::ScreenId::Help);
         answerer->clear_log();  // no help file here

@@ -3,9 +3,9 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "screen_fixture.h"
 #include "misc/help_viewer.h"
 #include "misc/settings_dialog.h"
+#include "screen_fixture.h"
 #include "ui/form_registry.h"
 
 using namespace mantivo;
@@ -30,8 +30,8 @@ private slots:
         QTest::addColumn<Thresholds>("thresholds");
         QTest::newRow("no file") << QByteArray() << QStringList{"250", "500", "500"}
                                  << Thresholds{250, 500, 1, 500};
-        QTest::newRow("saved") << QByteArray("300,600,3,400\r\n") << QStringList{"300", "600", "400"}
-                               << Thresholds{300, 600, 3, 400};
+        QTest::newRow("saved") << QByteArray("300,600,3,400\r\n")
+                               << QStringList{"300", "600", "400"} << Thresholds{300, 600, 3, 400};
     }
 
     void load_shows_the_file_or_the_defaults() {
@@ -96,9 +96,9 @@ private slots:
         QTest::newRow("low 12.5") << QStringList{"12.5", "500", "500"} << "lo" << digits;
         QTest::newRow("high 1,00") << QStringList{"250", "1,00", "500"} << "hi" << digits;
         QTest::newRow("soon -5") << QStringList{"250", "500", "-5"} << "txtduesoon" << digits;
-        QTest::newRow("soon below low")
-            << QStringList{"300", "600", "299"} << "txtduesoon"
-            << "Error. 'Service Due Soon' number must be greater than the low range of 'Service Due'";
+        QTest::newRow("soon below low") << QStringList{"300", "600", "299"} << "txtduesoon"
+                                        << "Error. 'Service Due Soon' number must be greater than "
+                                           "the low range of 'Service Due'";
     }
 
     void ok_refuses() {
@@ -171,7 +171,6 @@ private:
     }
 
     static void click_ok(QWidget* form) { click(form->findChild<QPushButton*>("cmdok")); }
-
 };
 
 QTEST_MAIN(TestSettingsDialog)

@@ -8,9 +8,9 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "screen_fixture.h"
 #include "misc/help_viewer.h"
 #include "nav/routes.h"
+#include "screen_fixture.h"
 #include "setup/default_schedule.h"
 #include "setup/new_vehicle_profile.h"
 #include "setup/setup_rules.h"
@@ -256,8 +256,10 @@ private slots:
         auto* phase5 = registry->find<SetupScreen>(ui::ScreenId::MaintSetup4);
         QVERIFY(phase5 && phase5->isVisible());
         QVERIFY(!phase1->isVisible());
-        QCOMPARE(registry->find<SetupScreen>(ui::ScreenId::MaintSetup1), phase1);  // hidden, still loaded
-        QVERIFY(!registry->find<SetupScreen>(ui::ScreenId::MaintSetup2) && !registry->find<SetupScreen>(ui::ScreenId::MaintSetup3));
+        QCOMPARE(registry->find<SetupScreen>(ui::ScreenId::MaintSetup1),
+                 phase1);  // hidden, still loaded
+        QVERIFY(!registry->find<SetupScreen>(ui::ScreenId::MaintSetup2) &&
+                !registry->find<SetupScreen>(ui::ScreenId::MaintSetup3));
     }
 
     void box_checks_data() {

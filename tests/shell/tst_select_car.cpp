@@ -3,10 +3,10 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "screen_fixture.h"
 #include "misc/about_box.h"
 #include "misc/help_viewer.h"
 #include "misc/settings_dialog.h"
+#include "screen_fixture.h"
 #include "setup/setup_rules.h"
 #include "shell/select_car.h"
 #include "store/record_file.h"
@@ -20,7 +20,8 @@ using namespace mantivo::test;
 namespace {
 
 CarInfo car(const QString& year, const QString& description, const QString& file,
-            const QString& gas = QStringLiteral("YES"), const QString& maint = QStringLiteral("NO")) {
+            const QString& gas = QStringLiteral("YES"),
+            const QString& maint = QStringLiteral("NO")) {
     return CarInfo{year, description, QStringLiteral("12000"), gas, maint, file, 45000.0};
 }
 
@@ -53,11 +54,14 @@ private slots:
         QTest::addColumn<int>("selected");
         QTest::newRow("no file") << QList<CarInfo>{} << QStringList{"<Setup New Car>"} << 0;
         QTest::newRow("three vehicles")
-            << QList<CarInfo>{car("1999", "Blue Sedan", "Blueedan"), car("2001", "Red Wagon", "Red agon"),
+            << QList<CarInfo>{car("1999", "Blue Sedan", "Blueedan"),
+                              car("2001", "Red Wagon", "Red agon"),
                               car("2010", "Camper", "Campmper")}
-            << QStringList{"1999 Blue Sedan", "2001 Red Wagon", "2010 Camper", "<Setup New Car>"} << -1;
+            << QStringList{"1999 Blue Sedan", "2001 Red Wagon", "2010 Camper", "<Setup New Car>"}
+            << -1;
         QTest::newRow("record without year and description gets no line")
-            << QList<CarInfo>{car("1999", "Blue Sedan", "Blueedan"), CarInfo{}, car("2010", "Camper", "Campmper")}
+            << QList<CarInfo>{car("1999", "Blue Sedan", "Blueedan"), CarInfo{},
+                              car("2010", "Camper", "Campmper")}
             << QStringList{"1999 Blue Sedan", "2010 Camper", "<Setup New Car>"} << -1;
     }
 
@@ -71,7 +75,8 @@ private slots:
         auto* form = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
         QCOMPARE(list_lines(form, "lstCarlist"), lines);
         auto* list = child<QListWidget>(form, "lstCarlist");
-        QCOMPARE(list->selectedItems().isEmpty() ? -1 : list->row(list->selectedItems().first()), selected);
+        QCOMPARE(list->selectedItems().isEmpty() ? -1 : list->row(list->selectedItems().first()),
+                 selected);
         QVERIFY(answerer->shown().isEmpty());
     }
 
@@ -82,10 +87,13 @@ private slots:
         records.append(garbage);
         work->write_data(kCarInfoFile, record_file::whole_file_bytes(records));
         auto* form = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
-        QCOMPARE(answerer->texts(),
-                 QStringList{"Fatal Error: Could not open or find file carinfo.dat in the MNVDATA directory."});
+        QCOMPARE(
+            answerer->texts(),
+            QStringList{
+                "Fatal Error: Could not open or find file carinfo.dat in the MNVDATA directory."});
         QCOMPARE(answerer->shown().first().icon, ui::MsgIcon::Error);
-        QCOMPARE(list_lines(form, "lstCarlist"), (QStringList{"1999 Blue Sedan", "<Setup New Car>"}));
+        QCOMPARE(list_lines(form, "lstCarlist"),
+                 (QStringList{"1999 Blue Sedan", "<Setup New Car>"}));
     }
 
     void choosing_a_vehicle_sets_year_and_name_data() {
@@ -127,14 +135,17 @@ private slots:
         QTest::addColumn<QStringList>("messages");
         const QString sure = "Are you SURE you want to delete the selected vehicle?";
         const QString really =
-            "Are you REALLY SURE you want to delete the selected vehicle in the 'Select Vehicle' section?";
-        QTest::newRow("setup line") << 2 << QList<ui::MsgAnswer>{} << QStringList{"Error: You can't delete that!"};
-        QTest::newRow("nothing selected") << -1 << QList<ui::MsgAnswer>{}
-                                          << QStringList{"Error: No item selected to delete"};
-        QTest::newRow("no to the first question") << 0 << QList<ui::MsgAnswer>{ui::MsgAnswer::No}
-                                                  << QStringList{sure};
+            "Are you REALLY SURE you want to delete the selected vehicle in the 'Select Vehicle' "
+            "section?";
+        QTest::newRow("setup line")
+            << 2 << QList<ui::MsgAnswer>{} << QStringList{"Error: You can't delete that!"};
+        QTest::newRow("nothing selected")
+            << -1 << QList<ui::MsgAnswer>{} << QStringList{"Error: No item selected to delete"};
+        QTest::newRow("no to the first question")
+            << 0 << QList<ui::MsgAnswer>{ui::MsgAnswer::No} << QStringList{sure};
         QTest::newRow("no to the second question")
-            << 0 << QList<ui::MsgAnswer>{ui::MsgAnswer::Yes, ui::MsgAnswer::No} << QStringList{sure, really};
+            << 0 << QList<ui::MsgAnswer>{ui::MsgAnswer::Yes, ui::MsgAnswer::No}
+            << QStringList{sure, really};
     }
 
     void delete_refusals() {
@@ -186,16 +197,19 @@ private slots:
         const CarInfo b = car("2001", "Red Wagon", "Red agon", "YES", "NO");
         const CarInfo c = car("2010", "Camper", "Campmper", "NO", "YES");
         write_cars({a, b, c});
-        for (const char* name : {"Blueedan", "Blueedan.gas", "Blueedan.log", "Red agon", "Red agon.gas",
-                                 "Red agon.log", "Campmper", "Campmper.gas", "Campmper.log"}) {
+        for (const char* name :
+             {"Blueedan", "Blueedan.gas", "Blueedan.log", "Red agon", "Red agon.gas",
+              "Red agon.log", "Campmper", "Campmper.gas", "Campmper.log"}) {
             work->write_data(name, "x");
         }
         auto* form = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
         auto* list = child<QListWidget>(form, "lstCarlist");
 
         delete_row(form, 1);  // B
-        QCOMPARE(work->read_data(kCarInfoFile), record_file::whole_file_bytes({encode_record(a), encode_record(c)}));
-        QCOMPARE(list_lines(form, "lstCarlist"), (QStringList{"1999 Blue Sedan", "2010 Camper", "<Setup New Car>"}));
+        QCOMPARE(work->read_data(kCarInfoFile),
+                 record_file::whole_file_bytes({encode_record(a), encode_record(c)}));
+        QCOMPARE(list_lines(form, "lstCarlist"),
+                 (QStringList{"1999 Blue Sedan", "2010 Camper", "<Setup New Car>"}));
         QVERIFY(!work->data_exists("Red agon"));
         QVERIFY(!work->data_exists("Red agon.gas"));
         QVERIFY(work->data_exists("Red agon.log"));  // its flag says it keeps no maintenance log
@@ -271,7 +285,8 @@ private slots:
         ui::UserSettings::save("MainWidth", "unset");
         form->unload();
         QVERIFY(registry->loaded().isEmpty());
-        QCOMPARE(ui::UserSettings::load("MainWidth"), QString::number(form->frameGeometry().width() * 15));
+        QCOMPARE(ui::UserSettings::load("MainWidth"),
+                 QString::number(form->frameGeometry().width() * 15));
         QVERIFY(!ui::UserSettings::load("MainLeft").isEmpty());
     }
 
@@ -293,7 +308,8 @@ private slots:
         QCOMPARE(context->state.help_file, QStringLiteral("select.txt"));
         auto* help = registry->find<frmhelp>();
         QVERIFY(help);
-        QCOMPARE(child<QListWidget>(help, "lsthelp")->item(0)->text(), QStringLiteral("Choose a vehicle"));
+        QCOMPARE(child<QListWidget>(help, "lsthelp")->item(0)->text(),
+                 QStringLiteral("Choose a vehicle"));
         child<QPushButton>(form, "Command7")->click();
         QVERIFY(registry->find<frmAbout>());
         QVERIFY(form->isVisible());  // the selection screen stays open beside them
@@ -312,9 +328,9 @@ private slots:
 private:
     void write_cars(const QList<CarInfo>& cars) {
         QString error;
-        QVERIFY2(record_file::rewrite_all_records(work->data_path(kCarInfoFile), cars, error), qPrintable(error));
+        QVERIFY2(record_file::rewrite_all_records(work->data_path(kCarInfoFile), cars, error),
+                 qPrintable(error));
     }
-
 
     void delete_row(QWidget* form, int row) {
         child<QListWidget>(form, "lstCarlist")->setCurrentRow(row);

@@ -23,8 +23,10 @@ private slots:
         QTest::addColumn<Thresholds>("expected");
         QTest::addColumn<int>("warnings");
         QTest::newRow("no settings file") << QByteArray() << Thresholds{250, 500, 1, 500} << 0;
-        QTest::newRow("saved settings") << QByteArray("300,600,1,400\r\n") << Thresholds{300, 600, 1, 400} << 0;
-        QTest::newRow("unreadable settings") << QByteArray("300\r\n") << Thresholds{250, 500, 1, 500} << 1;
+        QTest::newRow("saved settings")
+            << QByteArray("300,600,1,400\r\n") << Thresholds{300, 600, 1, 400} << 0;
+        QTest::newRow("unreadable settings")
+            << QByteArray("300\r\n") << Thresholds{250, 500, 1, 500} << 1;
     }
 
     void thresholds_and_flags() {
@@ -48,7 +50,8 @@ private slots:
 
         QCOMPARE(context->state.thresholds(), expected);
         QVERIFY(context->state.graph_whole_log);
-        QVERIFY(!context->state.setup_done && !context->state.range_widen && !context->state.add_from_viewer);
+        QVERIFY(!context->state.setup_done && !context->state.range_widen &&
+                !context->state.add_from_viewer);
         QCOMPARE(answerer.shown().size(), warnings);
         // The splash has gone and the selection screen is up.
         QVERIFY(forms.find<frmMantivoSplash>() == nullptr);

@@ -31,7 +31,9 @@ private:
     double u_;
 };
 
-QDate d(int y, int m, int day) { return QDate(y, m, day); }
+QDate d(int y, int m, int day) {
+    return QDate(y, m, day);
+}
 
 ServiceItem make_item(int k, int ticked, qint32 last_mi, qint32 mi_interval, QDate last_date,
                       qint16 month_interval, const QString& text = QString()) {
@@ -146,19 +148,31 @@ void DueComputationTest::classifies_date_rows_data() {
     QTest::newRow("a month and a day ago") << d(2024, 6, 15) << d(2024, 5, 14) << DueClass::Overdue;
     QTest::newRow("exactly a month ago") << d(2024, 6, 15) << d(2024, 5, 15) << DueClass::Overdue;
     QTest::newRow("less than a month ago") << d(2024, 6, 15) << d(2024, 5, 20) << DueClass::DueSoon;
-    QTest::newRow("next month, within a month") << d(2024, 6, 15) << d(2024, 7, 10) << DueClass::DueSoon;
-    QTest::newRow("next month, exactly a month") << d(2024, 6, 15) << d(2024, 7, 15) << DueClass::DueSoon;
-    QTest::newRow("more than a month ahead") << d(2024, 6, 15) << d(2024, 7, 16) << DueClass::NotDue;
+    QTest::newRow("next month, within a month")
+        << d(2024, 6, 15) << d(2024, 7, 10) << DueClass::DueSoon;
+    QTest::newRow("next month, exactly a month")
+        << d(2024, 6, 15) << d(2024, 7, 15) << DueClass::DueSoon;
+    QTest::newRow("more than a month ahead")
+        << d(2024, 6, 15) << d(2024, 7, 16) << DueClass::NotDue;
     QTest::newRow("same month last year") << d(2024, 6, 15) << d(2023, 6, 15) << DueClass::Overdue;
-    QTest::newRow("December before, 10 January") << d(2025, 1, 10) << d(2024, 12, 20) << DueClass::NotDue;
-    QTest::newRow("December before, 19 January") << d(2025, 1, 19) << d(2024, 12, 20) << DueClass::NotDue;
-    QTest::newRow("December before, 20 January") << d(2025, 1, 20) << d(2024, 12, 20) << DueClass::Overdue;
-    QTest::newRow("January ahead, 20 December") << d(2024, 12, 20) << d(2025, 1, 10) << DueClass::DueSoon;
-    QTest::newRow("31 January, 28 February leap") << d(2024, 2, 28) << d(2024, 1, 31) << DueClass::DueSoon;
-    QTest::newRow("31 January, 29 February leap") << d(2024, 2, 29) << d(2024, 1, 31) << DueClass::Overdue;
-    QTest::newRow("31 January, 28 February common") << d(2023, 2, 28) << d(2023, 1, 31) << DueClass::Overdue;
-    QTest::newRow("31 March, 28 February leap") << d(2024, 2, 28) << d(2024, 3, 31) << DueClass::NotDue;
-    QTest::newRow("31 March, 29 February leap") << d(2024, 2, 29) << d(2024, 3, 31) << DueClass::DueSoon;
+    QTest::newRow("December before, 10 January")
+        << d(2025, 1, 10) << d(2024, 12, 20) << DueClass::NotDue;
+    QTest::newRow("December before, 19 January")
+        << d(2025, 1, 19) << d(2024, 12, 20) << DueClass::NotDue;
+    QTest::newRow("December before, 20 January")
+        << d(2025, 1, 20) << d(2024, 12, 20) << DueClass::Overdue;
+    QTest::newRow("January ahead, 20 December")
+        << d(2024, 12, 20) << d(2025, 1, 10) << DueClass::DueSoon;
+    QTest::newRow("31 January, 28 February leap")
+        << d(2024, 2, 28) << d(2024, 1, 31) << DueClass::DueSoon;
+    QTest::newRow("31 January, 29 February leap")
+        << d(2024, 2, 29) << d(2024, 1, 31) << DueClass::Overdue;
+    QTest::newRow("31 January, 28 February common")
+        << d(2023, 2, 28) << d(2023, 1, 31) << DueClass::Overdue;
+    QTest::newRow("31 March, 28 February leap")
+        << d(2024, 2, 28) << d(2024, 3, 31) << DueClass::NotDue;
+    QTest::newRow("31 March, 29 February leap")
+        << d(2024, 2, 29) << d(2024, 3, 31) << DueClass::DueSoon;
 }
 
 void DueComputationTest::classifies_date_rows() {
@@ -186,10 +200,13 @@ void DueComputationTest::adds_months_to_last_date_data() {
     QTest::addColumn<QDate>("due");
     QTest::addColumn<QString>("date_text");
 
-    QTest::newRow("31 January + 1, leap year") << d(2024, 1, 31) << 1 << d(2024, 2, 29) << "2/29/24";
-    QTest::newRow("31 January + 1, common year") << d(2023, 1, 31) << 1 << d(2023, 2, 28) << "2/28/23";
+    QTest::newRow("31 January + 1, leap year")
+        << d(2024, 1, 31) << 1 << d(2024, 2, 29) << "2/29/24";
+    QTest::newRow("31 January + 1, common year")
+        << d(2023, 1, 31) << 1 << d(2023, 2, 28) << "2/28/23";
     QTest::newRow("31 January + 1, 2100") << d(2100, 1, 31) << 1 << d(2100, 2, 28) << "2/28/00";
-    QTest::newRow("31 August + 6 across the year") << d(2023, 8, 31) << 6 << d(2024, 2, 29) << "2/29/24";
+    QTest::newRow("31 August + 6 across the year")
+        << d(2023, 8, 31) << 6 << d(2024, 2, 29) << "2/29/24";
     QTest::newRow("no interval") << d(2024, 5, 31) << 0 << d(2024, 5, 31) << "5/31/24";
     QTest::newRow("back one month") << d(2023, 3, 31) << -1 << d(2023, 2, 28) << "2/28/23";
 }
@@ -201,7 +218,8 @@ void DueComputationTest::adds_months_to_last_date() {
     QFETCH(QString, date_text);
 
     auto state = fresh_state();
-    state->svc_items[5] = make_item(5, 1, 0, 1000, last, static_cast<qint16>(months), QStringLiteral("Oil"));
+    state->svc_items[5] =
+        make_item(5, 1, 0, 1000, last, static_cast<qint16>(months), QStringLiteral("Oil"));
     ChosenDraw draw(0.0);
     const DueResult result = run_due_computation(*state, d(2024, 6, 15), draw);
 
@@ -234,8 +252,8 @@ void DueComputationTest::ties_keep_item_number_order_data() {
         own_items[k - 1] = 50;
     }
     QTest::newRow("items 31 to 38 by date") << true << own_items << run_of(31, 38) + run_of(30, 1);
-    QTest::newRow("items 31 to 38 by mileage") << false << own_items
-                                               << run_of(31, 38) + run_of(30, 13) + run_of(9, 1);
+    QTest::newRow("items 31 to 38 by mileage")
+        << false << own_items << run_of(31, 38) + run_of(30, 13) + run_of(9, 1);
 
     const QList<int> all_equal(kItemCount, 100);
     QTest::newRow("all equal by mileage") << false << all_equal << run_of(1, 9) + run_of(13, 38);
@@ -252,8 +270,9 @@ void DueComputationTest::ties_keep_item_number_order() {
     for (int k = 1; k <= kItemCount; ++k) {
         const int key = keys[k - 1];
         // The key is the due mileage, or the due date's day after base.
-        state->svc_items[k] = by_date ? make_item(k, 1, 0, 1000, base.addDays(key).addMonths(-12), 12)
-                                      : make_item(k, 1, key - 300, 300, base, 0);
+        state->svc_items[k] = by_date
+                                  ? make_item(k, 1, 0, 1000, base.addDays(key).addMonths(-12), 12)
+                                  : make_item(k, 1, key - 300, 300, base, 0);
     }
     ChosenDraw draw(0.0);
     run_due_computation(*state, d(2024, 6, 15), draw);
@@ -272,7 +291,8 @@ void DueComputationTest::ties_keep_item_number_order() {
 
     // Every item of the sorted copies takes part, ordered like a stable sort.
     QList<int> all = run_of(1, kItemCount);
-    std::stable_sort(all.begin(), all.end(), [&](int a, int b) { return keys[a - 1] < keys[b - 1]; });
+    std::stable_sort(all.begin(), all.end(),
+                     [&](int a, int b) { return keys[a - 1] < keys[b - 1]; });
     const ItemTable& sorted = by_date ? state->items_by_dt : state->items_by_mi;
     for (int pos = 1; pos <= kItemCount; ++pos) {
         QCOMPARE(int(sorted[pos].item_number), all[pos - 1]);
@@ -355,20 +375,36 @@ void DueComputationTest::words_notice_and_counts_data() {
     const QDate later(2030, 1, 1);
     QTest::newRow("one overdue and five due")
         << QList<int>{9000, 10000, 10000, 10000, 10000, 10000} << QList<QDate>(6, later)
-        << " 1 service item(s) are OVERDUE!" << "6" << "0";
+        << " 1 service item(s) are OVERDUE!"
+        << "6"
+        << "0";
     QTest::newRow("overdue by mileage and due by date")
-        << QList<int>{9000} << QList<QDate>{d(2024, 6, 1)} << " 1 service item(s) are OVERDUE!" << "1" << "1";
+        << QList<int>{9000} << QList<QDate>{d(2024, 6, 1)} << " 1 service item(s) are OVERDUE!"
+        << "1"
+        << "1";
     QTest::newRow("overdue in both lists")
-        << QList<int>{9000, 20000} << QList<QDate>{later, d(2024, 1, 1)} << " 2 service item(s) are OVERDUE!"
-        << "1" << "1";
-    QTest::newRow("due and due soon") << QList<int>{10000, 10600} << QList<QDate>{later, d(2024, 7, 10)}
-                                      << " 1 service item(s) are DUE!" << "1" << "0";
-    QTest::newRow("due in both lists") << QList<int>{10250, 30000} << QList<QDate>{later, d(2024, 6, 28)}
-                                       << " 2 service item(s) are DUE!" << "1" << "1";
+        << QList<int>{9000, 20000} << QList<QDate>{later, d(2024, 1, 1)}
+        << " 2 service item(s) are OVERDUE!"
+        << "1"
+        << "1";
+    QTest::newRow("due and due soon")
+        << QList<int>{10000, 10600} << QList<QDate>{later, d(2024, 7, 10)}
+        << " 1 service item(s) are DUE!"
+        << "1"
+        << "0";
+    QTest::newRow("due in both lists")
+        << QList<int>{10250, 30000} << QList<QDate>{later, d(2024, 6, 28)}
+        << " 2 service item(s) are DUE!"
+        << "1"
+        << "1";
     QTest::newRow("due soon in both lists")
-        << QList<int>{10600} << QList<QDate>{d(2024, 7, 10)} << " 2 service item(s) are due soon" << "0" << "0";
+        << QList<int>{10600} << QList<QDate>{d(2024, 7, 10)} << " 2 service item(s) are due soon"
+        << "0"
+        << "0";
     QTest::newRow("nothing due yet")
-        << QList<int>{20000, 30000} << QList<QDate>{later, later} << "No service items are due" << "0" << "0";
+        << QList<int>{20000, 30000} << QList<QDate>{later, later} << "No service items are due"
+        << "0"
+        << "0";
 }
 
 void DueComputationTest::words_notice_and_counts() {
@@ -382,7 +418,8 @@ void DueComputationTest::words_notice_and_counts() {
     state->cur_mi = 10000;
     for (int i = 0; i < due_mileages.size(); ++i) {
         const int k = i + 1;
-        state->svc_items[k] = make_item(k, 1, due_mileages[i] - 3000, 3000, due_dates[i].addMonths(-6), 6);
+        state->svc_items[k] =
+            make_item(k, 1, due_mileages[i] - 3000, 3000, due_dates[i].addMonths(-6), 6);
     }
     ChosenDraw draw(0.0);
     const DueResult result = run_due_computation(*state, d(2024, 6, 15), draw);
@@ -469,9 +506,12 @@ void DueComputationTest::row_texts_show_full_descriptions_data() {
     QTest::addColumn<QString>("description");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("short, filled to 70") << "Change oil" << "Change oil" + QString(60, QLatin1Char(' '));
-    QTest::newRow("longer than 70, cut") << QString(75, QLatin1Char('x')) << QString(70, QLatin1Char('x'));
-    QTest::newRow("trailing blanks kept") << "Rotate tires   " << "Rotate tires" + QString(58, QLatin1Char(' '));
+    QTest::newRow("short, filled to 70") << "Change oil"
+                                         << "Change oil" + QString(60, QLatin1Char(' '));
+    QTest::newRow("longer than 70, cut")
+        << QString(75, QLatin1Char('x')) << QString(70, QLatin1Char('x'));
+    QTest::newRow("trailing blanks kept") << "Rotate tires   "
+                                          << "Rotate tires" + QString(58, QLatin1Char(' '));
 }
 
 void DueComputationTest::row_texts_show_full_descriptions() {
@@ -508,7 +548,8 @@ void DueComputationTest::damaged_item_numbers_and_dates_do_not_crash() {
     QCOMPARE(state->dt_row_count, 3);
     // Item 500 keeps its place in the date list with a blank description;
     // the undated item goes last and counts nowhere.
-    QCOMPARE(QList<int>({state->dt_rows[0], state->dt_rows[1], state->dt_rows[2]}), QList<int>({1, 500, 3}));
+    QCOMPARE(QList<int>({state->dt_rows[0], state->dt_rows[1], state->dt_rows[2]}),
+             QList<int>({1, 500, 3}));
     QCOMPARE(result.dt_texts[1], "6/1/24 " + QString(70, QLatin1Char(' ')));
     QCOMPARE(result.dt_texts[2], " Item 3" + QString(64, QLatin1Char(' ')));
     QCOMPARE(result.dt_classes, QList<DueClass>({DueClass::Due, DueClass::Due, DueClass::NotDue}));

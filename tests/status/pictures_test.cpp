@@ -25,7 +25,8 @@ private:
 void PicturesTest::initTestCase() {
     QVERIFY(out_.isValid());
     QProcess generator;
-    generator.start(QStringLiteral(MANTIVO_PICTURES_EXE), {out_.filePath(QStringLiteral("pictures"))});
+    generator.start(QStringLiteral(MANTIVO_PICTURES_EXE),
+                    {out_.filePath(QStringLiteral("pictures"))});
     QVERIFY(generator.waitForFinished(60000));
     QCOMPARE(generator.exitStatus(), QProcess::NormalExit);
     QVERIFY2(generator.exitCode() == 0, generator.readAllStandardError().constData());
@@ -48,7 +49,8 @@ void PicturesTest::writes_every_picture_data() {
     QTest::newRow("trffc10b.ico") << "trffc10b.ico" << QByteArray("ico") << icon;
     QTest::newRow("go!.bmp") << "go!.bmp" << QByteArray("bmp") << notice;
     QTest::newRow("trffc10a.ico") << "trffc10a.ico" << QByteArray("ico") << icon;
-    QTest::newRow("mantivo_splash.bmp") << "mantivo_splash.bmp" << QByteArray("bmp") << QSize(300, 150);
+    QTest::newRow("mantivo_splash.bmp")
+        << "mantivo_splash.bmp" << QByteArray("bmp") << QSize(300, 150);
     QTest::newRow("mantivo_car.ico") << "mantivo_car.ico" << QByteArray("ico") << QSize(32, 32);
 }
 
@@ -83,7 +85,8 @@ void PicturesTest::covers_every_status_picture() {
     const QStringList names = mantivo::status_picture_files();
     QCOMPARE(names.size(), 10);
     for (const QString& name : names) {
-        QVERIFY2(QFileInfo(out_.filePath(QStringLiteral("pictures/") + name)).isFile(), qPrintable(name));
+        QVERIFY2(QFileInfo(out_.filePath(QStringLiteral("pictures/") + name)).isFile(),
+                 qPrintable(name));
     }
 }
 

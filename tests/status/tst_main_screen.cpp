@@ -9,8 +9,8 @@
 #include <QtTest>
 
 #include "misc/help_viewer.h"
-#include "screen_fixture.h"
 #include "nav/routes.h"
+#include "screen_fixture.h"
 #include "setup/setup_screen.h"
 #include "shell/select_car.h"
 #include "status/main_screen.h"
@@ -360,8 +360,9 @@ private slots:
         QTest::newRow("double click on a date row") << true << "double click date 3"
                                                     << "1/10/25";
         // The first arrow key marks the first row; the next moves on.
-        QTest::newRow("Down in the mileage list, Update") << true << "key mileage Down, press mileage"
-                                                         << "22500";
+        QTest::newRow("Down in the mileage list, Update")
+            << true << "key mileage Down, press mileage"
+            << "22500";
         QTest::newRow("Down Down in the date list, Update")
             << true << "key date Down Down, press date"
             << "6/15/24";

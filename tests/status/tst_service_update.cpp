@@ -514,8 +514,10 @@ private slots:
         const QByteArray log_before = work->read_data(kLogFile);
         // The cause is logged before the user's message.
         QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("^Service update: writing item 5 failed: .*Blueedan")));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Main screen: service items: ")));
+                             QRegularExpression(QStringLiteral(
+                                 "^Service update: writing item 5 failed: .*Blueedan")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^Main screen: service items: ")));
         // The item file turns into a folder: it can be neither written nor read.
         QVERIFY(QFile::remove(work->data_path(kItemFile)));
         QVERIFY(QDir(work->path() + QStringLiteral("/MNVDATA")).mkdir(kItemFile));

@@ -24,28 +24,47 @@ void InputChecksTest::normalize_date_text_data() {
     QTest::addColumn<QString>("normalized");
 
     // Digits typed without separators.
-    QTest::newRow("120501") << "120501" << "12/05/01";
-    QTest::newRow("1501") << "1501" << "1/5/01";
-    QTest::newRow("12501 month 12") << "12501" << "12/5/01";
-    QTest::newRow("13101 month 1") << "13101" << "1/31/01";
-    QTest::newRow("0229") << "0229" << "0/2/29";
-    QTest::newRow("123 too short") << "123" << "123";
-    QTest::newRow("1231999 too long") << "1231999" << "1231999";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("120501") << "120501"
+                            << "12/05/01";
+    QTest::newRow("1501") << "1501"
+                          << "1/5/01";
+    QTest::newRow("12501 month 12") << "12501"
+                                    << "12/5/01";
+    QTest::newRow("13101 month 1") << "13101"
+                                   << "1/31/01";
+    QTest::newRow("0229") << "0229"
+                          << "0/2/29";
+    QTest::newRow("123 too short") << "123"
+                                   << "123";
+    QTest::newRow("1231999 too long") << "1231999"
+                                      << "1231999";
+    QTest::newRow("empty") << ""
+                           << "";
     // Other separators become "/".
-    QTest::newRow("full stops") << "12.5.01" << "12/5/01";
-    QTest::newRow("commas") << "12,5,01" << "12/5/01";
-    QTest::newRow("backslashes") << "12\\5\\01" << "12/5/01";
-    QTest::newRow("mixed") << "12.5\\01" << "12/5/01";
+    QTest::newRow("full stops") << "12.5.01"
+                                << "12/5/01";
+    QTest::newRow("commas") << "12,5,01"
+                            << "12/5/01";
+    QTest::newRow("backslashes") << "12\\5\\01"
+                                 << "12/5/01";
+    QTest::newRow("mixed") << "12.5\\01"
+                           << "12/5/01";
     // Text that already has separators comes back as it is.
-    QTest::newRow("dashes") << "12-5-01" << "12-5-01";
-    QTest::newRow("slashes, four-digit year") << "5/3/2001" << "5/3/2001";
-    QTest::newRow("2/30/01") << "2/30/01" << "2/30/01";
-    QTest::newRow("dash before a full stop") << "1-2.3" << "1-2/3";
+    QTest::newRow("dashes") << "12-5-01"
+                            << "12-5-01";
+    QTest::newRow("slashes, four-digit year") << "5/3/2001"
+                                              << "5/3/2001";
+    QTest::newRow("2/30/01") << "2/30/01"
+                             << "2/30/01";
+    QTest::newRow("dash before a full stop") << "1-2.3"
+                                             << "1-2/3";
     // A full stop or backslash in first place swallows the next character.
-    QTest::newRow("leading full stop") << ".12501" << "/2/50/01";
-    QTest::newRow("leading backslash, short") << "\\12" << "/2";
-    QTest::newRow("letters in a three-character head") << "ab101" << "ab101";
+    QTest::newRow("leading full stop") << ".12501"
+                                       << "/2/50/01";
+    QTest::newRow("leading backslash, short") << "\\12"
+                                              << "/2";
+    QTest::newRow("letters in a three-character head") << "ab101"
+                                                       << "ab101";
 }
 
 void InputChecksTest::normalize_date_text() {
@@ -96,8 +115,8 @@ void InputChecksTest::date_field_check_data() {
     QTest::newRow("1501") << "1501" << true << QDate(2001, 1, 5) << "1/5/01";
     QTest::newRow("13101") << "13101" << true << QDate(2001, 1, 31) << "1/31/01";
     QTest::newRow("leading zeros dropped") << "06/05/2024" << true << QDate(2024, 6, 5) << "6/5/24";
-    QTest::newRow("29 Feb of a leap year") << "2/29/2000" << true << QDate(2000, 2, 29)
-                                           << "2/29/00";
+    QTest::newRow("29 Feb of a leap year")
+        << "2/29/2000" << true << QDate(2000, 2, 29) << "2/29/00";
     QTest::newRow("0229") << "0229" << false << QDate() << "";
     QTest::newRow("2/30/01") << "2/30/01" << false << QDate() << "";
     QTest::newRow("13/1/01") << "13/1/01" << false << QDate() << "";
@@ -123,7 +142,8 @@ void InputChecksTest::date_field_check() {
 }
 
 void InputChecksTest::failure_message() {
-    QCOMPARE(invalid_date_message(), QStringLiteral("Invalid date! Date must be in mm/dd/yy format!"));
+    QCOMPARE(invalid_date_message(),
+             QStringLiteral("Invalid date! Date must be in mm/dd/yy format!"));
 }
 
 QTEST_GUILESS_MAIN(InputChecksTest)

@@ -19,7 +19,9 @@ GasEntry gas(int k) {
 
 // Bytes that belong to no record, different in every gap so that a moved or
 // rewritten gap shows.
-QByteArray garbage(qsizetype n, int k) { return QByteArray(n, static_cast<char>(0xa0 + k)); }
+QByteArray garbage(qsizetype n, int k) {
+    return QByteArray(n, static_cast<char>(0xa0 + k));
+}
 
 // A fuel log of `count` records with garbage between them; the last slot is
 // filled out to 128 bytes when fill_last is set.
@@ -35,8 +37,13 @@ QByteArray gas_log_fixture(int count, bool fill_last) {
 }
 
 CarInfo car(const QString& description) {
-    return {QStringLiteral("2001"), description, QStringLiteral("12000"), QStringLiteral("YES"),
-            QStringLiteral("NO"), description.left(4) + description.right(4), 40000.0};
+    return {QStringLiteral("2001"),
+            description,
+            QStringLiteral("12000"),
+            QStringLiteral("YES"),
+            QStringLiteral("NO"),
+            description.left(4) + description.right(4),
+            40000.0};
 }
 
 }  // namespace
@@ -143,8 +150,8 @@ void RecordFileTest::append() {
 
     const QByteArray after = work.read_data(QStringLiteral("car.gas"));
     QCOMPARE(after.size(), 404);
-    QCOMPARE(after.left(before.size()), before);                     // earlier bytes untouched
-    QCOMPARE(after.mid(before.size(), 384 - before.size()),          // zeros where it grew
+    QCOMPARE(after.left(before.size()), before);             // earlier bytes untouched
+    QCOMPARE(after.mid(before.size(), 384 - before.size()),  // zeros where it grew
              QByteArray(384 - before.size(), '\0'));
     QCOMPARE(after.mid(384).toHex(' '), encode_record(added).toHex(' '));  // bytes 384..403
 
@@ -476,8 +483,8 @@ void RecordFileTest::read_then_rewrite_keeps_bytes_data() {
     auto hex = [](const char* text) { return QByteArray::fromHex(text); };
 
     // Fuel entries whose dates carry a time of day (6 a.m., 6 p.m.).
-    QByteArray fuel = hex("0000000048 32 e6 40") + hex("be6e0000") + hex("00004841") +
-                      hex("0000ca41");
+    QByteArray fuel =
+        hex("0000000048 32 e6 40") + hex("be6e0000") + hex("00004841") + hex("0000ca41");
     fuel += QByteArray(kSlotSize - fuel.size(), '\0');
     fuel += hex("0000000058 32 e6 40") + hex("1a700000") + hex("00007040") + hex("0000ca41");
     QTest::newRow("fuel log with times of day") << 1 << fuel;
@@ -510,40 +517,39 @@ void RecordFileTest::read_then_rewrite_keeps_bytes() {
     QString error;
     bool ok = false;
     switch (kind) {
-    case 1: {
-        QList<GasEntry> entries;
-        ok = record_file::read_all(path, kMaxLogEntries, entries, error) &&
-             record_file::rewrite_all_records(path, entries, error);
-        if (ok) {
-            QCOMPARE(entries[0].date, 45458.25);
-            QCOMPARE(entries[1].date, 45458.75);
+        case 1: {
+            QList<GasEntry> entries;
+            ok = record_file::read_all(path, kMaxLogEntries, entries, error) &&
+                 record_file::rewrite_all_records(path, entries, error);
+            if (ok) {
+                QCOMPARE(entries[0].date, 45458.25);
+                QCOMPARE(entries[1].date, 45458.75);
+            }
+            break;
         }
-        break;
-    }
-    case 2: {
-        QList<MaintEntry> entries;
-        ok = record_file::read_all(path, kMaxLogEntries, entries, error) &&
-             record_file::rewrite_all_records(path, entries, error);
-        if (ok) {
-            QCOMPARE(entries[0].text.size(), 70);
-            QCOMPARE(entries[0].text.at(0), QChar(0x20ac));
+        case 2: {
+            QList<MaintEntry> entries;
+            ok = record_file::read_all(path, kMaxLogEntries, entries, error) &&
+                 record_file::rewrite_all_records(path, entries, error);
+            if (ok) {
+                QCOMPARE(entries[0].text.size(), 70);
+                QCOMPARE(entries[0].text.at(0), QChar(0x20ac));
+            }
+            break;
         }
-        break;
-    }
-    default: {
-        QList<CarInfo> cars;
-        ok = record_file::read_all(path, kMaxVehicles, cars, error) &&
-             record_file::rewrite_all_records(path, cars, error);
-        if (ok) {
-            QCOMPARE(cars[0].description, QStringLiteral("Clio \u00e9\u20ac"));
+        default: {
+            QList<CarInfo> cars;
+            ok = record_file::read_all(path, kMaxVehicles, cars, error) &&
+                 record_file::rewrite_all_records(path, cars, error);
+            if (ok) {
+                QCOMPARE(cars[0].description, QStringLiteral("Clio \u00e9\u20ac"));
+            }
+            break;
         }
-        break;
-    }
     }
     QVERIFY2(ok, qPrintable(error));
     QCOMPARE(work.read_data(QStringLiteral("f")).toHex(' '), bytes.toHex(' '));
 }
-
 
 void RecordFileTest::taken_back_append_leaves_old_bytes_data() {
     QTest::addColumn<QByteArray>("before");

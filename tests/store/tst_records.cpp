@@ -12,24 +12,34 @@ using namespace mantivo;
 
 namespace {
 
-QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
+QByteArray hex(const char* text) {
+    return QByteArray::fromHex(text);
+}
 
 // The worked example: 1999, "Blue Sedan", 27999, YES, YES, "Blueedan", and the
 // date 1 January 2000 (day 36526).
 CarInfo worked_car() {
-    return {QStringLiteral("1999"), QStringLiteral("Blue Sedan"), QStringLiteral("27999"),
-            QStringLiteral("YES"), QStringLiteral("YES"), QStringLiteral("Blueedan"), 36526.0};
+    return {QStringLiteral("1999"),
+            QStringLiteral("Blue Sedan"),
+            QStringLiteral("27999"),
+            QStringLiteral("YES"),
+            QStringLiteral("YES"),
+            QStringLiteral("Blueedan"),
+            36526.0};
 }
 QByteArray worked_car_bytes() {
-    return hex("0400") + "1999" + hex("0a00") + "Blue Sedan" + hex("0500") + "27999" +
-           hex("0300") + "YES" + hex("0300") + "YES" + hex("0800") + "Blueedan" +
-           hex("00000000c0d5e140");
+    return hex("0400") + "1999" + hex("0a00") + "Blue Sedan" + hex("0500") + "27999" + hex("0300") +
+           "YES" + hex("0300") + "YES" + hex("0800") + "Blueedan" + hex("00000000c0d5e140");
 }
 
 // A description with letters of the code page's upper half, and a time of day.
 CarInfo accented_car() {
-    return {QStringLiteral("2004"), QStringLiteral("Clio \u00e9\u20ac"), QStringLiteral("0"),
-            QStringLiteral("NO"), QStringLiteral("YES"), QStringLiteral("Clio\u00e9\u20ac"),
+    return {QStringLiteral("2004"),
+            QStringLiteral("Clio \u00e9\u20ac"),
+            QStringLiteral("0"),
+            QStringLiteral("NO"),
+            QStringLiteral("YES"),
+            QStringLiteral("Clio\u00e9\u20ac"),
             45458.25};
 }
 QByteArray accented_car_bytes() {
@@ -47,7 +57,9 @@ QByteArray oil_item_bytes() {
 }
 
 // Negative numbers and the "by date only" interval.
-ServiceItem odd_item() { return {-2, 0, QString(), 9999999, -1, -1, 0.0}; }
+ServiceItem odd_item() {
+    return {-2, 0, QString(), 9999999, -1, -1, 0.0};
+}
 QByteArray odd_item_bytes() {
     return hex("feff 0000") + QByteArray(70, ' ') + hex("7f969800") + hex("ffff") +
            hex("ffffffff") + hex("0000000000000000");
@@ -61,7 +73,9 @@ QByteArray first_log_entry_bytes() {
            QByteArray(47, ' ');
 }
 
-GasEntry fill_up() { return {45458.25, 28350, 12.5f, 25.25f}; }
+GasEntry fill_up() {
+    return {45458.25, 28350, 12.5f, 25.25f};
+}
 QByteArray fill_up_bytes() {
     return hex("0000000048 32 e6 40") + hex("be6e0000") + hex("00004841") + hex("0000ca41");
 }
@@ -81,10 +95,14 @@ enum Kind { Car, Item, Maint, Gas };
 
 bool decodes_as(int kind, const QByteArray& slot) {
     switch (kind) {
-    case Car: return decodes<CarInfo>(slot);
-    case Item: return decodes<ServiceItem>(slot);
-    case Maint: return decodes<MaintEntry>(slot);
-    default: return decodes<GasEntry>(slot);
+        case Car:
+            return decodes<CarInfo>(slot);
+        case Item:
+            return decodes<ServiceItem>(slot);
+        case Maint:
+            return decodes<MaintEntry>(slot);
+        default:
+            return decodes<GasEntry>(slot);
     }
 }
 
@@ -115,8 +133,8 @@ void RecordLayoutTest::encode_layout_data() {
     QTest::addColumn<int>("size");
 
     QTest::newRow("worked CarInfo") << encode_record(worked_car()) << worked_car_bytes() << 53;
-    QTest::newRow("CarInfo with é and €") << encode_record(accented_car()) << accented_car_bytes()
-                                          << 43;
+    QTest::newRow("CarInfo with é and €")
+        << encode_record(accented_car()) << accented_car_bytes() << 43;
     QTest::newRow("ServiceItem") << encode_record(oil_item()) << oil_item_bytes() << 92;
     QTest::newRow("ServiceItem negatives") << encode_record(odd_item()) << odd_item_bytes() << 92;
     QTest::newRow("MaintEntry") << encode_record(first_log_entry()) << first_log_entry_bytes()
@@ -207,8 +225,8 @@ void RecordLayoutTest::codepage_single_bytes_data() {
     QTest::newRow("y diaeresis") << QStringLiteral("\u00ff") << hex("ff") << true;
     QTest::newRow("undefined 0x81") << QStringLiteral("\u0081") << hex("81") << true;
     QTest::newRow("mixed") << QStringLiteral("a\u20acb\u00e9") << hex("618062e9") << true;
-    QTest::newRow("outside the code page") << QStringLiteral("\u0109x") << QByteArray("?x")
-                                           << false;
+    QTest::newRow("outside the code page")
+        << QStringLiteral("\u0109x") << QByteArray("?x") << false;
 }
 
 void RecordLayoutTest::codepage_single_bytes() {
@@ -282,17 +300,18 @@ void RecordLayoutTest::slot_boundaries_data() {
     one_over[0] = 0x68;  // one text byte more pushes the date one byte past the slot
     one_over.insert(2, 'x');
     QTest::newRow("car one byte past its slot") << int(Car) << one_over.left(128) << false;
-    QTest::newRow("car one byte past its slot, file goes on") << int(Car) << one_over + "zzzz"
-                                                              << false;
+    QTest::newRow("car one byte past its slot, file goes on")
+        << int(Car) << one_over + "zzzz" << false;
     QTest::newRow("car length runs past its slot")
         << int(Car) << in_slot(hex("0400") + "1999" + hex("7f00") + "Blue") << false;
     QTest::newRow("car length 65535") << int(Car) << in_slot(hex("ffff")) << false;
-    QTest::newRow("car cut short by the end of the file") << int(Car) << worked_car_bytes().left(52)
-                                                          << false;
+    QTest::newRow("car cut short by the end of the file")
+        << int(Car) << worked_car_bytes().left(52) << false;
     QTest::newRow("car exactly to the end of the file") << int(Car) << worked_car_bytes() << true;
     QTest::newRow("car in an empty slot") << int(Car) << QByteArray() << false;
     QTest::newRow("car with bytes 0x80-0xFF")
-        << int(Car) << in_slot(hex("0400") + hex("80ffe99f") + QByteArray(10, '\0') + hex("0000000000000000"))
+        << int(Car)
+        << in_slot(hex("0400") + hex("80ffe99f") + QByteArray(10, '\0') + hex("0000000000000000"))
         << true;
     QTest::newRow("item whole") << int(Item) << oil_item_bytes() << true;
     QTest::newRow("item cut short") << int(Item) << oil_item_bytes().left(91) << false;

@@ -66,22 +66,22 @@ void TextFieldsTest::writer_data() {
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<QByteArray>("expected");
 
-    QTest::newRow("settings line") << write_text_fields({250.0, 500.0, 1.0, 500.0})
-                                   << QByteArray("250,500,1,500\r\n");
+    QTest::newRow("settings line")
+        << write_text_fields({250.0, 500.0, 1.0, 500.0}) << QByteArray("250,500,1,500\r\n");
     QTest::newRow("decimals") << write_text_fields({12.5, -0.25, 0.1, 0.0, 1e15})
                               << QByteArray("12.5,-0.25,0.1,0,1000000000000000\r\n");
     QTest::newRow("texts in quotes")
         << write_text_fields({QStringLiteral("A:\\MNVBACKUP"), QStringLiteral("a, b"), QString()})
         << QByteArray("\"A:\\MNVBACKUP\",\"a, b\",\"\"\r\n");
-    QTest::newRow("Windows-1252 text") << write_text_fields({QStringLiteral("\u00e9\u20ac")})
-                                       << QByteArray("\"\xe9\x80\"\r\n");
+    QTest::newRow("Windows-1252 text")
+        << write_text_fields({QStringLiteral("\u00e9\u20ac")}) << QByteArray("\"\xe9\x80\"\r\n");
     QTest::newRow("date") << write_text_fields({QDate(2024, 6, 5), QDate(1999, 12, 31)})
                           << QByteArray("#2024-06-05#,#1999-12-31#\r\n");
     QTest::newRow("truth values") << write_text_fields({true, false})
                                   << QByteArray("#TRUE#,#FALSE#\r\n");
-    QTest::newRow("mixed")
-        << write_text_fields({QStringLiteral("/home/u/MNVBACKUP"), QDate(2001, 1, 31), true, 30.0})
-        << QByteArray("\"/home/u/MNVBACKUP\",#2001-01-31#,#TRUE#,30\r\n");
+    QTest::newRow("mixed") << write_text_fields({QStringLiteral("/home/u/MNVBACKUP"),
+                                                 QDate(2001, 1, 31), true, 30.0})
+                           << QByteArray("\"/home/u/MNVBACKUP\",#2001-01-31#,#TRUE#,30\r\n");
 }
 
 void TextFieldsTest::writer() {
@@ -98,34 +98,34 @@ void TextFieldsTest::reader_data() {
 
     QTest::newRow("settings line") << QByteArray("300,600,1,400\r\n") << 4 << true
                                    << QStringList{"t:300", "t:600", "t:1", "t:400"};
-    QTest::newRow("blanks before a field skipped") << QByteArray(" \t300,\t 600\r\n") << 2 << true
-                                                   << QStringList{"t:300", "t:600"};
-    QTest::newRow("trailing blanks dropped") << QByteArray("abc  \t,def \r\n") << 2 << true
-                                             << QStringList{"t:abc", "t:def"};
-    QTest::newRow("blanks inside kept") << QByteArray("Oil and filter,x") << 2 << true
-                                        << QStringList{"t:Oil and filter", "t:x"};
-    QTest::newRow("quotes keep commas") << QByteArray("\"a, b\",c\r\n") << 2 << true
-                                        << QStringList{"t:a, b", "t:c"};
-    QTest::newRow("quotes keep blanks") << QByteArray("\"  x  \"") << 1 << true
-                                        << QStringList{"t:  x  "};
-    QTest::newRow("text after a closing quote dropped") << QByteArray("\"x\" y,z") << 2 << true
-                                                        << QStringList{"t:x", "t:z"};
+    QTest::newRow("blanks before a field skipped")
+        << QByteArray(" \t300,\t 600\r\n") << 2 << true << QStringList{"t:300", "t:600"};
+    QTest::newRow("trailing blanks dropped")
+        << QByteArray("abc  \t,def \r\n") << 2 << true << QStringList{"t:abc", "t:def"};
+    QTest::newRow("blanks inside kept")
+        << QByteArray("Oil and filter,x") << 2 << true << QStringList{"t:Oil and filter", "t:x"};
+    QTest::newRow("quotes keep commas")
+        << QByteArray("\"a, b\",c\r\n") << 2 << true << QStringList{"t:a, b", "t:c"};
+    QTest::newRow("quotes keep blanks")
+        << QByteArray("\"  x  \"") << 1 << true << QStringList{"t:  x  "};
+    QTest::newRow("text after a closing quote dropped")
+        << QByteArray("\"x\" y,z") << 2 << true << QStringList{"t:x", "t:z"};
     QTest::newRow("help line") << QByteArray("Oil, filters, fluids\r\n") << 3 << true
                                << QStringList{"t:Oil", "t:filters", "t:fluids"};
-    QTest::newRow("CR LF, LF and CR end lines") << QByteArray("a\r\nb\nc\rd") << 4 << true
-                                                << QStringList{"t:a", "t:b", "t:c", "t:d"};
-    QTest::newRow("line end ends a field") << QByteArray("a\r\nb,c") << 3 << true
-                                           << QStringList{"t:a", "t:b", "t:c"};
-    QTest::newRow("empty field between commas") << QByteArray("a,,b") << 3 << true
-                                                << QStringList{"t:a", "t:", "t:b"};
+    QTest::newRow("CR LF, LF and CR end lines")
+        << QByteArray("a\r\nb\nc\rd") << 4 << true << QStringList{"t:a", "t:b", "t:c", "t:d"};
+    QTest::newRow("line end ends a field")
+        << QByteArray("a\r\nb,c") << 3 << true << QStringList{"t:a", "t:b", "t:c"};
+    QTest::newRow("empty field between commas")
+        << QByteArray("a,,b") << 3 << true << QStringList{"t:a", "t:", "t:b"};
     QTest::newRow("number signs") << QByteArray("#2024-06-05#,#TRUE#, #FALSE#\r\n") << 3 << true
                                   << QStringList{"d:2024-06-05", "b:TRUE", "b:FALSE"};
-    QTest::newRow("number sign in quotes is text") << QByteArray("\"#TRUE#\"") << 1 << true
-                                                   << QStringList{"t:#TRUE#"};
+    QTest::newRow("number sign in quotes is text")
+        << QByteArray("\"#TRUE#\"") << 1 << true << QStringList{"t:#TRUE#"};
     QTest::newRow("Windows-1252") << QByteArray("\"\xe9\x80\",\xe9") << 2 << true
                                   << QStringList{"t:\u00e9\u20ac", "t:\u00e9"};
-    QTest::newRow("all fields, no more") << QByteArray("a,b\r\n") << 2 << true
-                                         << QStringList{"t:a", "t:b"};
+    QTest::newRow("all fields, no more")
+        << QByteArray("a,b\r\n") << 2 << true << QStringList{"t:a", "t:b"};
     QTest::newRow("past the last field") << QByteArray("a,b\r\n") << 3 << false << QStringList{};
     QTest::newRow("empty file") << QByteArray() << 1 << false << QStringList{};
     QTest::newRow("only blanks") << QByteArray(" \t ") << 1 << false << QStringList{};
@@ -148,8 +148,8 @@ void TextFieldsTest::reader() {
 }
 
 void TextFieldsTest::written_fields_read_back() {
-    const QByteArray line = write_text_fields({250.0, QStringLiteral("A:\\B, c \u00e9"),
-                                               QDate(2001, 1, 31), true, false, -0.5});
+    const QByteArray line = write_text_fields(
+        {250.0, QStringLiteral("A:\\B, c \u00e9"), QDate(2001, 1, 31), true, false, -0.5});
     TextFieldReader reader(line + line);
     for (int round = 0; round < 2; ++round) {
         QList<TextFieldValue> values;
@@ -207,16 +207,16 @@ void TextFieldsTest::read_settings_data() {
     const int unreadable = kUnreadable;
 
     QTest::newRow("missing") << false << QByteArray() << missing << 0.0 << 0.0 << 0.0 << 0;
-    QTest::newRow("300,600,1,400") << true << QByteArray("300,600,1,400\r\n") << read << 300.0
-                                   << 600.0 << 1.0 << 400;
+    QTest::newRow("300,600,1,400")
+        << true << QByteArray("300,600,1,400\r\n") << read << 300.0 << 600.0 << 1.0 << 400;
     QTest::newRow("no line end") << true << QByteArray("250,500,1,500") << read << 250.0 << 500.0
                                  << 1.0 << 500;
-    QTest::newRow("blanks around numbers") << true << QByteArray(" 300 , 600 ,\t2 , 400 \n")
-                                           << read << 300.0 << 600.0 << 2.0 << 400;
+    QTest::newRow("blanks around numbers")
+        << true << QByteArray(" 300 , 600 ,\t2 , 400 \n") << read << 300.0 << 600.0 << 2.0 << 400;
     QTest::newRow("decimals; the fourth rounded halves to even")
         << true << QByteArray("12.5,600.25,1,400.5\r\n") << read << 12.5 << 600.25 << 1.0 << 400;
-    QTest::newRow("fourth 401.5 rounds up to even") << true << QByteArray("300,600,1,401.5\r\n")
-                                                    << read << 300.0 << 600.0 << 1.0 << 402;
+    QTest::newRow("fourth 401.5 rounds up to even")
+        << true << QByteArray("300,600,1,401.5\r\n") << read << 300.0 << 600.0 << 1.0 << 402;
     QTest::newRow("one word") << true << QByteArray("abc\r\n") << unreadable << 0.0 << 0.0 << 0.0
                               << 0;
     QTest::newRow("two fields") << true << QByteArray("300,600\r\n") << unreadable << 0.0 << 0.0
@@ -224,10 +224,10 @@ void TextFieldsTest::read_settings_data() {
     QTest::newRow("empty file") << true << QByteArray() << unreadable << 0.0 << 0.0 << 0.0 << 0;
     QTest::newRow("four words") << true << QByteArray("abc,def,ghi,jkl\r\n") << unreadable << 0.0
                                 << 0.0 << 0.0 << 0;
-    QTest::newRow("empty fourth field") << true << QByteArray("300,600,1,\r\n") << unreadable
-                                        << 0.0 << 0.0 << 0.0 << 0;
-    QTest::newRow("fourth beyond 16 bits") << true << QByteArray("300,600,1,40000\r\n")
-                                           << unreadable << 0.0 << 0.0 << 0.0 << 0;
+    QTest::newRow("empty fourth field")
+        << true << QByteArray("300,600,1,\r\n") << unreadable << 0.0 << 0.0 << 0.0 << 0;
+    QTest::newRow("fourth beyond 16 bits")
+        << true << QByteArray("300,600,1,40000\r\n") << unreadable << 0.0 << 0.0 << 0.0 << 0;
 }
 
 void TextFieldsTest::read_settings() {
@@ -257,7 +257,9 @@ void TextFieldsTest::read_settings() {
     QCOMPARE(error.isEmpty(), result != kUnreadable);
 }
 
-void TextFieldsTest::startup_values_data() { read_settings_data(); }
+void TextFieldsTest::startup_values_data() {
+    read_settings_data();
+}
 
 void TextFieldsTest::startup_values() {
     QFETCH(bool, exists);
@@ -282,9 +284,8 @@ void TextFieldsTest::startup_values() {
 
     QString error;
     QCOMPARE(apply_startup_values(state, context->dir, error), result != kUnreadable);
-    const Thresholds expected = result == kRead
-                                    ? Thresholds{lo, hi, months, qint16(soon)}
-                                    : Thresholds{250, 500, 1, 500};
+    const Thresholds expected =
+        result == kRead ? Thresholds{lo, hi, months, qint16(soon)} : Thresholds{250, 500, 1, 500};
     QCOMPARE(state.thresholds(), expected);
     QCOMPARE(state.graph_whole_log, true);
     QCOMPARE(state.add_from_viewer, false);

@@ -132,19 +132,19 @@ void ValuesTest::whole_numbers_of_16_and_32_bits_data() {
     QTest::newRow("401.5 to 402") << 401.5 << true << 402 << true << qint64(402);
     QTest::newRow("16-bit top") << 32767.4 << true << 32767 << true << qint64(32767);
     QTest::newRow("16-bit top half goes over") << 32767.5 << false << 0 << true << qint64(32768);
-    QTest::newRow("16-bit bottom half stays") << -32768.5 << true << -32768 << true
-                                              << qint64(-32768);
+    QTest::newRow("16-bit bottom half stays")
+        << -32768.5 << true << -32768 << true << qint64(-32768);
     QTest::newRow("16-bit bottom minus one") << -32769.0 << false << 0 << true << qint64(-32769);
     QTest::newRow("32-bit top") << 2147483647.0 << false << 0 << true << qint64(2147483647);
     QTest::newRow("32-bit top half goes over") << 2147483647.5 << false << 0 << false << qint64(0);
-    QTest::newRow("32-bit top half below stays") << 2147483646.5 << false << 0 << true
-                                                 << qint64(2147483646);
+    QTest::newRow("32-bit top half below stays")
+        << 2147483646.5 << false << 0 << true << qint64(2147483646);
     QTest::newRow("32-bit bottom") << -2147483648.0 << false << 0 << true << qint64(-2147483648LL);
     QTest::newRow("32-bit bottom minus one") << -2147483649.0 << false << 0 << false << qint64(0);
     QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << false << 0 << false
                               << qint64(0);
-    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << false << 0
-                                  << false << qint64(0);
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << false << 0 << false
+                                  << qint64(0);
 }
 
 void ValuesTest::whole_numbers_of_16_and_32_bits() {
@@ -171,7 +171,8 @@ void ValuesTest::picture_formats_data() {
     QTest::addColumn<QString>("picture");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("##.00 zero") << 0.0 << "##.00" << ".00";
+    QTest::newRow("##.00 zero") << 0.0 << "##.00"
+                                << ".00";
     // A figure that is no number at all comes from damaged data.
     QTest::newRow("##.00 NaN") << std::nan("") << "##.00"
                                << "damaged";
@@ -179,27 +180,48 @@ void ValuesTest::picture_formats_data() {
                                      << "damaged";
     QTest::newRow("###### minus infinite") << -HUGE_VAL << "######"
                                            << "damaged";
-    QTest::newRow("##.00 7.5") << 7.5 << "##.00" << "7.50";
-    QTest::newRow("##.00 30") << 30.0 << "##.00" << "30.00";
-    QTest::newRow("##.00 2.675 half to even") << 2.675 << "##.00" << "2.68";
-    QTest::newRow("##.00 2.665 half to even") << 2.665 << "##.00" << "2.66";
-    QTest::newRow("##.00 0.004") << 0.004 << "##.00" << ".00";
-    QTest::newRow("##.00 0.5") << 0.5 << "##.00" << ".50";
-    QTest::newRow("##.00 wider than the picture") << 1234.5 << "##.00" << "1234.50";
-    QTest::newRow("##.00 negative") << -7.5 << "##.00" << "-7.50";
-    QTest::newRow("##.00 tiny negative") << -0.001 << "##.00" << ".00";
-    QTest::newRow("#00.00 zero") << 0.0 << "#00.00" << "00.00";
-    QTest::newRow("#00.00 7.5") << 7.5 << "#00.00" << "07.50";
-    QTest::newRow("#00.00 123.456") << 123.456 << "#00.00" << "123.46";
-    QTest::newRow("###### whole") << 27999.0 << "######" << "27999";
-    QTest::newRow("###### half to even") << 12345.5 << "######" << "12346";
-    QTest::newRow("###### 2.5") << 2.5 << "######" << "2";
-    QTest::newRow("###### zero") << 0.0 << "######" << "";
-    QTest::newRow("##.## 7") << 7.0 << "##.##" << "7.";
-    QTest::newRow("##.## 7.5") << 7.5 << "##.##" << "7.5";
-    QTest::newRow("##.## 7.25") << 7.25 << "##.##" << "7.25";
-    QTest::newRow("##.## 7.05") << 7.05 << "##.##" << "7.05";
-    QTest::newRow("##.## 0") << 0.0 << "##.##" << ".";
+    QTest::newRow("##.00 7.5") << 7.5 << "##.00"
+                               << "7.50";
+    QTest::newRow("##.00 30") << 30.0 << "##.00"
+                              << "30.00";
+    QTest::newRow("##.00 2.675 half to even") << 2.675 << "##.00"
+                                              << "2.68";
+    QTest::newRow("##.00 2.665 half to even") << 2.665 << "##.00"
+                                              << "2.66";
+    QTest::newRow("##.00 0.004") << 0.004 << "##.00"
+                                 << ".00";
+    QTest::newRow("##.00 0.5") << 0.5 << "##.00"
+                               << ".50";
+    QTest::newRow("##.00 wider than the picture") << 1234.5 << "##.00"
+                                                  << "1234.50";
+    QTest::newRow("##.00 negative") << -7.5 << "##.00"
+                                    << "-7.50";
+    QTest::newRow("##.00 tiny negative") << -0.001 << "##.00"
+                                         << ".00";
+    QTest::newRow("#00.00 zero") << 0.0 << "#00.00"
+                                 << "00.00";
+    QTest::newRow("#00.00 7.5") << 7.5 << "#00.00"
+                                << "07.50";
+    QTest::newRow("#00.00 123.456") << 123.456 << "#00.00"
+                                    << "123.46";
+    QTest::newRow("###### whole") << 27999.0 << "######"
+                                  << "27999";
+    QTest::newRow("###### half to even") << 12345.5 << "######"
+                                         << "12346";
+    QTest::newRow("###### 2.5") << 2.5 << "######"
+                                << "2";
+    QTest::newRow("###### zero") << 0.0 << "######"
+                                 << "";
+    QTest::newRow("##.## 7") << 7.0 << "##.##"
+                             << "7.";
+    QTest::newRow("##.## 7.5") << 7.5 << "##.##"
+                               << "7.5";
+    QTest::newRow("##.## 7.25") << 7.25 << "##.##"
+                                << "7.25";
+    QTest::newRow("##.## 7.05") << 7.05 << "##.##"
+                                << "7.05";
+    QTest::newRow("##.## 0") << 0.0 << "##.##"
+                             << ".";
 }
 
 void ValuesTest::picture_formats() {
@@ -214,11 +236,16 @@ void ValuesTest::date_texts_data() {
     QTest::addColumn<QString>("shortText");
     QTest::addColumn<QString>("mmddyy");
 
-    QTest::newRow("no leading zeros") << QDate(2001, 6, 5) << "6/5/01" << "06-05-01";
-    QTest::newRow("two-digit month and day") << QDate(1999, 12, 31) << "12/31/99" << "12-31-99";
-    QTest::newRow("year 2000") << QDate(2000, 1, 1) << "1/1/00" << "01-01-00";
-    QTest::newRow("year 2024") << QDate(2024, 2, 29) << "2/29/24" << "02-29-24";
-    QTest::newRow("year 1930") << QDate(1930, 10, 9) << "10/9/30" << "10-09-30";
+    QTest::newRow("no leading zeros") << QDate(2001, 6, 5) << "6/5/01"
+                                      << "06-05-01";
+    QTest::newRow("two-digit month and day") << QDate(1999, 12, 31) << "12/31/99"
+                                             << "12-31-99";
+    QTest::newRow("year 2000") << QDate(2000, 1, 1) << "1/1/00"
+                               << "01-01-00";
+    QTest::newRow("year 2024") << QDate(2024, 2, 29) << "2/29/24"
+                               << "02-29-24";
+    QTest::newRow("year 1930") << QDate(1930, 10, 9) << "10/9/30"
+                               << "10-09-30";
 }
 
 void ValuesTest::date_texts() {
@@ -240,8 +267,8 @@ void ValuesTest::add_months_data() {
     QTest::newRow("31 Jan + 1, 1900") << QDate(1900, 1, 31) << 1 << QDate(1900, 2, 28);
     QTest::newRow("31 Mar + 1") << QDate(2023, 3, 31) << 1 << QDate(2023, 4, 30);
     QTest::newRow("15 Jun + 0") << QDate(2024, 6, 15) << 0 << QDate(2024, 6, 15);
-    QTest::newRow("31 Oct + 4 into the next year") << QDate(2023, 10, 31) << 4
-                                                   << QDate(2024, 2, 29);
+    QTest::newRow("31 Oct + 4 into the next year")
+        << QDate(2023, 10, 31) << 4 << QDate(2024, 2, 29);
     QTest::newRow("29 Feb + 12") << QDate(2024, 2, 29) << 12 << QDate(2025, 2, 28);
     QTest::newRow("31 Mar - 1, leap year") << QDate(2024, 3, 31) << -1 << QDate(2024, 2, 29);
     QTest::newRow("31 Mar - 1, common year") << QDate(2023, 3, 31) << -1 << QDate(2023, 2, 28);

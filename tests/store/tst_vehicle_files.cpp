@@ -13,12 +13,18 @@ using mantivo::test::TempWorkDir;
 
 namespace {
 
-QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
+QByteArray hex(const char* text) {
+    return QByteArray::fromHex(text);
+}
 
 CarInfo vehicle(int k) {
     const QString description = QStringLiteral("Vehicle %1").arg(k);
-    return {QString::number(1990 + k % 30), description, QString::number(1000 * k),
-            QStringLiteral("YES"), QStringLiteral("NO"), QStringLiteral("Vehi%1").arg(k),
+    return {QString::number(1990 + k % 30),
+            description,
+            QString::number(1000 * k),
+            QStringLiteral("YES"),
+            QStringLiteral("NO"),
+            QStringLiteral("Vehi%1").arg(k),
             40000.0 + k};
 }
 
@@ -38,7 +44,7 @@ QByteArray car_file_bytes(int count) {
 
 ServiceItem item(int k) {
     return {qint16(k), qint16(k % 2), QStringLiteral("Item %1").arg(k), 1000 * k, qint16(k % 12),
-            500 * k, 44000.0 + k};
+            500 * k,   44000.0 + k};
 }
 
 // The item as read back: its fixed text is filled with spaces to 70.
@@ -47,7 +53,9 @@ ServiceItem stored(ServiceItem it) {
     return it;
 }
 
-ServiceItem leftover() { return {99, 1, QStringLiteral("left over"), 1, 1, 1, 1.0}; }
+ServiceItem leftover() {
+    return {99, 1, QStringLiteral("left over"), 1, 1, 1, 1.0};
+}
 
 }  // namespace
 
@@ -85,10 +93,12 @@ void VehicleFilesTest::read_car_list_counts_data() {
     QTest::newRow("one vehicle") << true << car_file_bytes(1) << 1 << true;
     QTest::newRow("3 x 128 + last record") << true << car_file_bytes(4) << 4 << true;
     QTest::newRow("4 x 128") << true
-                             << car_file_bytes(4) + QByteArray(4 * kSlotSize - car_file_bytes(4).size(), '\x5a')
+                             << car_file_bytes(4) +
+                                    QByteArray(4 * kSlotSize - car_file_bytes(4).size(), '\x5a')
                              << 4 << true;
     QTest::newRow("50 vehicles") << true << car_file_bytes(50) << 50 << true;
-    QTest::newRow("51 vehicles: the first 50 are read") << true << car_file_bytes(51) << 50 << false;
+    QTest::newRow("51 vehicles: the first 50 are read")
+        << true << car_file_bytes(51) << 50 << false;
 
     QByteArray damaged = car_file_bytes(3);
     damaged[kSlotSize] = '\x7f';  // the year of vehicle 2 claims 127 bytes
@@ -120,7 +130,8 @@ void VehicleFilesTest::read_car_list_counts() {
     for (int k = 1; k <= count; ++k) {
         QVERIFY2(state.car_list[k] == vehicle(k), qPrintable(QString::number(k)));
     }
-    for (int k = count + 1; k <= kMaxVehicles; ++k) {  // positions above the count keep their values
+    for (int k = count + 1; k <= kMaxVehicles;
+         ++k) {  // positions above the count keep their values
         QCOMPARE(state.car_list[k].description, QStringLiteral("held %1").arg(k));
     }
 }
@@ -208,8 +219,9 @@ void VehicleFilesTest::write_range_in_place() {
         expected.replace((k - 1) * kSlotSize, kServiceItemSize, encode_record(changed));
     }
     QString error;
-    QVERIFY2(write_service_items(context->state, context->dir, QStringLiteral("Vanan"), 6, 12, error),
-             qPrintable(error));
+    QVERIFY2(
+        write_service_items(context->state, context->dir, QStringLiteral("Vanan"), 6, 12, error),
+        qPrintable(error));
     QCOMPARE(work.read_data(QStringLiteral("Vanan")), expected);
 }
 

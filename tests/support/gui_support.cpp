@@ -10,7 +10,9 @@
 
 namespace mantivo::test {
 
-ScriptedAnswerer::ScriptedAnswerer() { ui::MessageBoxes::set_answerer(this); }
+ScriptedAnswerer::ScriptedAnswerer() {
+    ui::MessageBoxes::set_answerer(this);
+}
 
 ScriptedAnswerer::~ScriptedAnswerer() {
     if (ui::MessageBoxes::answerer() == this) {
@@ -51,7 +53,9 @@ EndProgramRecorder::EndProgramRecorder() : count_(std::make_shared<int>(0)) {
     ui::set_end_program_hook([count] { ++*count; });
 }
 
-EndProgramRecorder::~EndProgramRecorder() { ui::set_end_program_hook(nullptr); }
+EndProgramRecorder::~EndProgramRecorder() {
+    ui::set_end_program_hook(nullptr);
+}
 
 void init_gui_test_environment() {
     QStandardPaths::setTestModeEnabled(true);

@@ -5,11 +5,17 @@
 namespace mantivo {
 namespace {
 
-char* printed(const QString& text) { return qstrdup(text.toUtf8().constData()); }
+char* printed(const QString& text) {
+    return qstrdup(text.toUtf8().constData());
+}
 
-QString quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
+QString quoted(const QString& text) {
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
 
-QString number(double value) { return QString::number(value, 'g', 17); }
+QString number(double value) {
+    return QString::number(value, 'g', 17);
+}
 
 }  // namespace
 

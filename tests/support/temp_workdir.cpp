@@ -17,13 +17,17 @@ QString TempWorkDir::data_path(const QString& name) const {
     return path() + QStringLiteral("/MNVDATA/") + name;
 }
 
-QByteArray TempWorkDir::read_data(const QString& name) const { return read_file(data_path(name)); }
+QByteArray TempWorkDir::read_data(const QString& name) const {
+    return read_file(data_path(name));
+}
 
 void TempWorkDir::write_data(const QString& name, const QByteArray& bytes) const {
     write_file(data_path(name), bytes);
 }
 
-bool TempWorkDir::data_exists(const QString& name) const { return QFileInfo::exists(data_path(name)); }
+bool TempWorkDir::data_exists(const QString& name) const {
+    return QFileInfo::exists(data_path(name));
+}
 
 std::unique_ptr<AppContext> TempWorkDir::make_context(QDate today) const {
     return std::make_unique<AppContext>(path(), std::make_unique<FixedClock>(today),
@@ -40,7 +44,8 @@ QByteArray read_file(const QString& path) {
 
 void write_file(const QString& path, const QByteArray& bytes) {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes) != bytes.size()) {
         qFatal("Could not write test fixture %s", qPrintable(path));
     }
 }

@@ -3,9 +3,9 @@
 // closing queries and the registry of open windows.
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QRadioButton>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -156,10 +156,10 @@ private slots:
             QTest::keyClick(form->box, Qt::Key_O, Qt::AltModifier);
             expected_target = nullptr;  // a shortcut presses the button
         }
-        const int expected_clicks =
-            !refused && (move == QLatin1String("click button") || move == QLatin1String("alt shortcut"))
-                ? 1
-                : 0;
+        const int expected_clicks = !refused && (move == QLatin1String("click button") ||
+                                                 move == QLatin1String("alt shortcut"))
+                                        ? 1
+                                        : 0;
         // A shortcut presses its button with a short animation.
         QTest::qWait(move == QLatin1String("alt shortcut") ? 300 : 10);
 
@@ -229,9 +229,10 @@ private slots:
         QFETCH(int, other);
         auto* form = registry->show_unlisted<CheckedForm>();
         QVERIFY(QTest::qWaitForWindowActive(form));
-        const QHash<QString, QWidget*> controls{{"txtother", form->other_box}, {"option", form->option},
-                                               {"tick", form->tick},          {"ok", form->ok},
-                                               {"cancel", form->cancel},      {"other", form->other}};
+        const QHash<QString, QWidget*> controls{
+            {"txtother", form->other_box}, {"option", form->option},
+            {"tick", form->tick},          {"ok", form->ok},
+            {"cancel", form->cancel},      {"other", form->other}};
         QWidget* target = controls.value(focused);
         target->setFocus();
         QCOMPARE(QApplication::focusWidget(), target);
@@ -308,11 +309,12 @@ private slots:
         QTest::addColumn<ui::MsgButtons>("buttons");
         QTest::addColumn<int>("pressed");  // a QMessageBox::StandardButton
         QTest::addColumn<ui::MsgAnswer>("answer");
-        QTest::newRow("OK of OK/Cancel") << ui::MsgButtons::OkCancel << int(QMessageBox::Ok)
-                                         << ui::MsgAnswer::Ok;
+        QTest::newRow("OK of OK/Cancel")
+            << ui::MsgButtons::OkCancel << int(QMessageBox::Ok) << ui::MsgAnswer::Ok;
         QTest::newRow("Cancel") << ui::MsgButtons::OkCancel << int(QMessageBox::Cancel)
                                 << ui::MsgAnswer::Cancel;
-        QTest::newRow("Yes") << ui::MsgButtons::YesNo << int(QMessageBox::Yes) << ui::MsgAnswer::Yes;
+        QTest::newRow("Yes") << ui::MsgButtons::YesNo << int(QMessageBox::Yes)
+                             << ui::MsgAnswer::Yes;
         QTest::newRow("No") << ui::MsgButtons::YesNo << int(QMessageBox::No) << ui::MsgAnswer::No;
     }
 
@@ -355,7 +357,8 @@ private slots:
         registry->show_unlisted<StubbornForm>();
         registry->show_unlisted<PassingForm>();
         registry->unload_all_except(first);
-        QCOMPARE(g_unload_order, (QStringList{QStringLiteral("frmPassing"), QStringLiteral("frmStubborn")}));
+        QCOMPARE(g_unload_order,
+                 (QStringList{QStringLiteral("frmPassing"), QStringLiteral("frmStubborn")}));
         QCOMPARE(registry->loaded(), QList<ui::Form*>{first});
     }
 

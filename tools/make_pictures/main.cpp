@@ -121,15 +121,21 @@ void upright_light(QPainter& p, const QSizeF& area, bool red, bool middle, bool 
     lamp(p, QPointF(cx, 79), 12.5, kGreen, green);
 }
 
-void draw_stop_light(QPainter& p, const QSizeF& area) { upright_light(p, area, true, false, false); }
+void draw_stop_light(QPainter& p, const QSizeF& area) {
+    upright_light(p, area, true, false, false);
+}
 
-void draw_red_amber_light(QPainter& p, const QSizeF& area) { upright_light(p, area, true, true, false); }
+void draw_red_amber_light(QPainter& p, const QSizeF& area) {
+    upright_light(p, area, true, true, false);
+}
 
 void draw_yellow_light(QPainter& p, const QSizeF& area) {
     upright_light(p, area, false, true, false, kYellow);
 }
 
-void draw_green_light(QPainter& p, const QSizeF& area) { upright_light(p, area, false, false, true); }
+void draw_green_light(QPainter& p, const QSizeF& area) {
+    upright_light(p, area, false, false, true);
+}
 
 // A signal head lying across, its amber lamp lit.
 void draw_crosswise_light(QPainter& p, const QSizeF& area) {
@@ -222,10 +228,14 @@ void draw_bomb(QPainter& p, const QSizeF& area) {
 QPainterPath flame_path(double cx, double bottom, double w, double h) {
     QPainterPath f;
     f.moveTo(cx, bottom);
-    f.cubicTo(cx - w * 0.62, bottom, cx - w * 0.62, bottom - h * 0.42, cx - w * 0.3, bottom - h * 0.66);
-    f.cubicTo(cx - w * 0.12, bottom - h * 0.8, cx - w * 0.08, bottom - h * 0.9, cx + w * 0.02, bottom - h);
-    f.cubicTo(cx + w * 0.1, bottom - h * 0.82, cx + w * 0.3, bottom - h * 0.72, cx + w * 0.4, bottom - h * 0.55);
-    f.cubicTo(cx + w * 0.52, bottom - h * 0.72, cx + w * 0.5, bottom - h * 0.8, cx + w * 0.46, bottom - h * 0.86);
+    f.cubicTo(cx - w * 0.62, bottom, cx - w * 0.62, bottom - h * 0.42, cx - w * 0.3,
+              bottom - h * 0.66);
+    f.cubicTo(cx - w * 0.12, bottom - h * 0.8, cx - w * 0.08, bottom - h * 0.9, cx + w * 0.02,
+              bottom - h);
+    f.cubicTo(cx + w * 0.1, bottom - h * 0.82, cx + w * 0.3, bottom - h * 0.72, cx + w * 0.4,
+              bottom - h * 0.55);
+    f.cubicTo(cx + w * 0.52, bottom - h * 0.72, cx + w * 0.5, bottom - h * 0.8, cx + w * 0.46,
+              bottom - h * 0.86);
     f.cubicTo(cx + w * 0.72, bottom - h * 0.6, cx + w * 0.66, bottom, cx, bottom);
     f.closeSubpath();
     return f;
@@ -260,7 +270,8 @@ void draw_slow(QPainter& p, const QSizeF& area) {
     p.setBrush(QColor(0xFF, 0xC8, 0x00));
     p.drawPolygon(diamond);
     const double inner = r - 8;
-    QPolygonF border{c + QPointF(0, -inner), c + QPointF(inner, 0), c + QPointF(0, inner), c + QPointF(-inner, 0)};
+    QPolygonF border{c + QPointF(0, -inner), c + QPointF(inner, 0), c + QPointF(0, inner),
+                     c + QPointF(-inner, 0)};
     p.setPen(QPen(QColor(0x20, 0x20, 0x20), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
     p.drawPolygon(border);
@@ -424,7 +435,9 @@ void draw_splash(QPainter& p, const QSizeF& area) {
 }
 
 // Small icon: the car alone, large enough to read at 32 by 32.
-void draw_car_icon(QPainter& p, const QSizeF&) { car(p, 2, 74, 96, QColor(0xD8, 0x2A, 0x2A)); }
+void draw_car_icon(QPainter& p, const QSizeF&) {
+    car(p, 2, 74, 96, QColor(0xD8, 0x2A, 0x2A));
+}
 
 QImage render(const Picture& picture, bool opaque) {
     const int w = picture.width * kSuperSample;
@@ -438,8 +451,10 @@ QImage render(const Picture& picture, bool opaque) {
         p.scale(scale, scale);
         picture.draw(p, QSizeF(w / scale, h / scale));
     }
-    QImage small = canvas.scaled(picture.width, picture.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return opaque ? small.convertToFormat(QImage::Format_RGB32) : small.convertToFormat(QImage::Format_ARGB32);
+    QImage small = canvas.scaled(picture.width, picture.height, Qt::IgnoreAspectRatio,
+                                 Qt::SmoothTransformation);
+    return opaque ? small.convertToFormat(QImage::Format_RGB32)
+                  : small.convertToFormat(QImage::Format_ARGB32);
 }
 
 }  // namespace
@@ -487,7 +502,8 @@ int main(int argc, char* argv[]) {
         const bool bmp = picture.name.endsWith(QLatin1String(".bmp"));
         QImageWriter writer(out.filePath(picture.name), bmp ? "BMP" : "ICO");
         if (!writer.write(render(picture, bmp))) {
-            err << "cannot write " << out.filePath(picture.name) << ": " << writer.errorString() << "\n";
+            err << "cannot write " << out.filePath(picture.name) << ": " << writer.errorString()
+                << "\n";
             ++failures;
         }
     }
