@@ -12,6 +12,9 @@ source "$here/scripts/packages.sh"
 mantivo_install_packages "${MANTIVO_PACKAGES[@]}" "${MANTIVO_TEST_PACKAGES[@]}" \
     "${MANTIVO_PACKAGING_TEST_PACKAGES[@]}"
 
+# The sources keep the project's .clang-format; a file that differs fails the run.
+"$here/scripts/check-format.sh"
+
 export QT_QPA_PLATFORM=offscreen
 
 run_suite() {
