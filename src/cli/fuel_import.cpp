@@ -151,33 +151,31 @@ bool apply_fuel_import(SharedState& state, const DataDir& dir, const ImportPlan&
         error = QStringLiteral("Nothing to add.");
         return false;
     }
-    const auto path = dir.data_file(fuel_log_file_name(state.car_file));
-    if (!path) {
-        error =
-            QStringLiteral("\"%1\" is not a file name of the data directory.").arg(state.car_file);
+    QString path;
+    if (!dir.data_file(fuel_log_file_name(state.car_file), path, error)) {
         return false;
     }
     // The log as it stands now, slot by slot: its bytes are written back as
     // they are, the new entries after them, as appends would place them.
     QList<QByteArray> before;
-    if (!record_file::read_slots(*path, kMaxLogEntries, before, error)) {
+    if (!record_file::read_slots(path, kMaxLogEntries, before, error)) {
         return false;
     }
     if (before.size() != state.gas_count) {
-        error = QStringLiteral("%1 changed while the import was checked; nothing was added.")
-                    .arg(*path);
+        error =
+            QStringLiteral("%1 changed while the import was checked; nothing was added.").arg(path);
         return false;
     }
     QList<QByteArray> after = before;
     for (const ImportRow& row : plan.rows) {
         after.append(encode_record(row.entry));
     }
-    if (!record_file::rewrite_all(*path, after, error)) {
+    if (!record_file::rewrite_all(path, after, error)) {
         return false;
     }
     if (!write_vehicle_mileage(state, dir, plan.rows.constLast().mileage_text, today, error)) {
         QString undo_error;
-        if (!record_file::rewrite_all(*path, before, undo_error)) {
+        if (!record_file::rewrite_all(path, before, undo_error)) {
             error += QStringLiteral("; the fuel log could not be put back: ") + undo_error;
         } else {
             error += QStringLiteral("; the fuel log was put back as it was");

@@ -87,17 +87,15 @@ QString mpg_text(double mpg) {
 
 FuelFigures compute_fuel_figures(SharedState& state, const DataDir& dir) {
     FuelFigures figures;
-    const auto path = dir.data_file(fuel_log_file_name(state.car_file));
-    if (!path) {
+    QString path;
+    if (!dir.data_file(fuel_log_file_name(state.car_file), path, figures.error)) {
         figures.ok = false;
-        figures.error =
-            QStringLiteral("\"%1\" is not a file name of the data directory.").arg(state.car_file);
         return figures;
     }
 
     QList<GasEntry> entries;
-    if (!ensure_exists(*path, figures.error) ||
-        !record_file::read_all(*path, kMaxLogEntries, entries, figures.error)) {
+    if (!ensure_exists(path, figures.error) ||
+        !record_file::read_all(path, kMaxLogEntries, entries, figures.error)) {
         figures.ok = false;
         return figures;
     }
@@ -132,7 +130,7 @@ FuelFigures compute_fuel_figures(SharedState& state, const DataDir& dir) {
         }
     }
     if (damaged_mpg || damaged_gallons) {
-        qCWarning(lcMantivo) << "The fuel log" << *path
+        qCWarning(lcMantivo) << "The fuel log" << path
                              << "holds a figure that is no number or infinite: damaged data.";
     }
 

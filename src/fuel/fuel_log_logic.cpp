@@ -21,14 +21,12 @@ QStringList cells_of(const GasEntry& entry) {
 
 bool read_gas_view(SharedState& state, const DataDir& dir, QString& error) {
     state.gas_view_count = 0;
-    const auto path = dir.data_file(fuel_log_file_name(state.car_file));
-    if (!path) {
-        error =
-            QStringLiteral("\"%1\" is not a file name of the data directory.").arg(state.car_file);
+    QString path;
+    if (!dir.data_file(fuel_log_file_name(state.car_file), path, error)) {
         return false;
     }
     QList<GasEntry> entries;
-    if (!record_file::read_all(*path, kMaxLogEntries, entries, error)) {
+    if (!record_file::read_all(path, kMaxLogEntries, entries, error)) {
         return false;
     }
     std::copy(entries.cbegin(), entries.cend(), state.gas_view.begin() + 1);
@@ -157,10 +155,8 @@ bool delete_gas_entry(SharedState& state, const DataDir& dir, int index, QString
         error = QStringLiteral("Entry %1 is not in the fuel log of %2 entries.").arg(index).arg(n);
         return false;
     }
-    const auto path = dir.data_file(fuel_log_file_name(state.car_file));
-    if (!path) {
-        error =
-            QStringLiteral("\"%1\" is not a file name of the data directory.").arg(state.car_file);
+    QString path;
+    if (!dir.data_file(fuel_log_file_name(state.car_file), path, error)) {
         return false;
     }
     QList<GasEntry> kept;
@@ -169,7 +165,7 @@ bool delete_gas_entry(SharedState& state, const DataDir& dir, int index, QString
             kept.append(state.gas_view[i]);
         }
     }
-    if (!record_file::rewrite_all_records(*path, kept, error)) {
+    if (!record_file::rewrite_all_records(path, kept, error)) {
         return false;
     }
     std::copy(kept.cbegin(), kept.cend(), state.gas_view.begin() + 1);

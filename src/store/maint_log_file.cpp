@@ -10,14 +10,7 @@ namespace mantivo {
 namespace {
 
 bool log_path(const DataDir& dir, const QString& car_file, QString& path, QString& error) {
-    const auto file = dir.data_file(maintenance_log_file_name(car_file));
-    if (!file) {
-        error = QStringLiteral("\"%1\" is no file name the data folder can hold.")
-                    .arg(maintenance_log_file_name(car_file));
-        return false;
-    }
-    path = *file;
-    return true;
+    return dir.data_file(maintenance_log_file_name(car_file), path, error);
 }
 
 }  // namespace
