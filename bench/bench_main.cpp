@@ -160,15 +160,15 @@ void plain_read_sort(benchmark::State& state, int entries, FileOrder order) {
 }
 
 // The start-up as the program runs it, up to the selection screen on show,
-// with a clock that moves on a second at every reading so that the splash's
-// one-second wait ends at once.
+// less the splash's one second: the clock stands at midnight, where the wait
+// ends at once (the splash is still painted).
 void startup(benchmark::State& state) {
     BenchWork work;
     work.write_vehicle(2, FileOrder::InOrder);
     for (auto _ : state) {
         state.PauseTiming();
         auto context = work.make_context();
-        static_cast<FixedClock&>(*context->clock).set_tick(1.0);
+        static_cast<FixedClock&>(*context->clock).set_seconds_of_day(24 * 3600.0);
         auto forms = std::make_unique<ui::FormRegistry>(*context);
         register_screens(*forms);
         state.ResumeTiming();
