@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -94,34 +95,47 @@ void bare_window(benchmark::State& state) {
     }
 }
 
-// Opens one window of the program on the bench vehicle, each time in a fresh
-// registry (made and torn down outside the timing).
-void open_window(benchmark::State& state, int entries, FileOrder order, ui::ScreenId id) {
-    BenchWork work;
-    work.write_vehicle(entries, order);
+// Times `open` in a fresh registry each time (made and torn down outside the
+// timing) and checks that the window `shown` names is on screen afterwards.
+void time_opening(benchmark::State& state, const BenchWork& work, ui::ScreenId shown,
+                  const std::function<void(AppContext&, ui::FormRegistry&)>& open,
+                  const char* failure) {
     for (auto _ : state) {
         state.PauseTiming();
         auto context = work.make_context();
+        // At midnight the splash's one-second wait ends at once (it is still
+        // painted); the windows opened directly never read the clock's time.
+        static_cast<FixedClock&>(*context->clock).set_seconds_of_day(24 * 3600.0);
         auto forms = std::make_unique<ui::FormRegistry>(*context);
         register_screens(*forms);
         state.ResumeTiming();
 
-        ui::Form* form = forms->show(id);
+        open(*context, *forms);
         settle();
 
         state.PauseTiming();
-        const bool shown = form && form->isVisible();
+        ui::Form* form = forms->find(shown);
+        const bool on_screen = form && form->isVisible();
         forms.reset();
         settle();
         state.ResumeTiming();
         if (met_a_box(state)) {
             break;
         }
-        if (!shown) {
-            state.SkipWithError("the window did not open");
+        if (!on_screen) {
+            state.SkipWithError(failure);
             break;
         }
     }
+}
+
+// Opens one window of the program on the bench vehicle.
+void open_window(benchmark::State& state, int entries, FileOrder order, ui::ScreenId id) {
+    BenchWork work;
+    work.write_vehicle(entries, order);
+    time_opening(
+        state, work, id, [id](AppContext&, ui::FormRegistry& forms) { forms.show(id); },
+        "the window did not open");
 }
 
 // The fuel step of the main screen's load on its own.
@@ -160,36 +174,12 @@ void plain_read_sort(benchmark::State& state, int entries, FileOrder order) {
 }
 
 // The start-up as the program runs it, up to the selection screen on show,
-// less the splash's one second: the clock stands at midnight, where the wait
-// ends at once (the splash is still painted).
+// less the splash's one second.
 void startup(benchmark::State& state) {
     BenchWork work;
     work.write_vehicle(2, FileOrder::InOrder);
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto context = work.make_context();
-        static_cast<FixedClock&>(*context->clock).set_seconds_of_day(24 * 3600.0);
-        auto forms = std::make_unique<ui::FormRegistry>(*context);
-        register_screens(*forms);
-        state.ResumeTiming();
-
-        run_startup(*context, *forms);
-        settle();
-
-        state.PauseTiming();
-        ui::Form* select = forms->find(ui::ScreenId::SelectCar);
-        const bool shown = select && select->isVisible();
-        forms.reset();
-        settle();
-        state.ResumeTiming();
-        if (met_a_box(state)) {
-            break;
-        }
-        if (!shown) {
-            state.SkipWithError("the selection screen did not open");
-            break;
-        }
-    }
+    time_opening(state, work, ui::ScreenId::SelectCar, &run_startup,
+                 "the selection screen did not open");
 }
 
 // Keeps each run's time per iteration (real time, nanoseconds) by name.
