@@ -1,14 +1,12 @@
 #include "bench_data.h"
 
-#include <QColor>
 #include <QDir>
-#include <QImage>
+#include <QFile>
 #include <cstdio>
 #include <cstdlib>
 
 #include "fuel/fuel_figures.h"
 #include "setup/default_schedule.h"
-#include "status/due_computation.h"
 #include "store/maint_log_file.h"
 #include "store/ole_date.h"
 #include "store/record_file.h"
@@ -66,12 +64,15 @@ BenchWork::BenchWork() {
     if (!temp_.isValid() || !QDir(temp_.path()).mkdir(QStringLiteral("MNVDATA"))) {
         fail(QStringLiteral("cannot make a working folder"));
     }
-    for (const QString& name : status_picture_files()) {
-        QImage image(49, 47, QImage::Format_ARGB32);
-        image.fill(QColor(0, 160, 60));
-        const bool icon = name.endsWith(QStringLiteral(".ico"));
-        if (!image.save(temp_.path() + QLatin1Char('/') + name, icon ? "ICO" : "BMP")) {
-            fail(QStringLiteral("cannot write ") + name);
+    // The program's own pictures, as an installed program finds them.
+    const QDir pictures(QStringLiteral(MANTIVO_PICTURES_DIR));
+    const QStringList names = pictures.entryList(QDir::Files);
+    if (names.isEmpty()) {
+        fail(QStringLiteral("no pictures in ") + pictures.path());
+    }
+    for (const QString& name : names) {
+        if (!QFile::copy(pictures.filePath(name), temp_.path() + QLatin1Char('/') + name)) {
+            fail(QStringLiteral("cannot copy ") + name);
         }
     }
 }

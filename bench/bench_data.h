@@ -23,12 +23,12 @@ inline const QString kBenchCar = QStringLiteral("Bench Car");
 
 class BenchWork {
 public:
+    // A working folder with the program's pictures in it.
     BenchWork();
     QString path() const { return temp_.path(); }
 
     // carinfo.dat with the bench vehicle (both logs kept), its 38 ticked items,
-    // and fuel and maintenance logs of `entries` records each; the status
-    // pictures beside them.
+    // and fuel and maintenance logs of `entries` records each.
     void write_vehicle(int entries, FileOrder order);
 
     // A context on the folder, its shared state set as the selection screen

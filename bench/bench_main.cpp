@@ -1,15 +1,23 @@
 // Benchmarks of the windows and steps whose cost grows with the data: the main
 // screen, the fuel step of its load and the fuel log window at capacity (1500
-// entries) in three file orders, and the start-up up to the selection screen.
-// Each is measured against the baseline of the same run, a bare QMainWindow
-// with a QListWidget built and shown, and the table at the end gives every
-// ratio with its target.
+// entries) in three file orders, and the whole program's start-up up to the
+// selection screen. Each is measured against a baseline of the same run: a
+// bare QMainWindow with a QListWidget built and shown (for the windows), and
+// a bare Qt program showing that window (for the start-up). The table at the
+// end gives every ratio with its target.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -18,9 +26,9 @@
 #include <optional>
 
 #include "app/screens.h"
+#include "app/startup_probe.h"
 #include "bench_data.h"
 #include "fuel/fuel_figures.h"
-#include "shell/startup.h"
 #include "store/record_file.h"
 #include "ui/form_registry.h"
 #include "ui/message_box.h"
@@ -71,6 +79,25 @@ void settle() {
     QApplication::processEvents();
 }
 
+// Runs the event loop until the window is on screen and painted: with a real
+// display server the window is mapped and exposed some time after show(),
+// and its first paint happens when the exposure is handled. Every opening and
+// the baseline are timed to this same point. False when it never comes.
+bool wait_until_shown(const QWidget* widget) {
+    const QDeadlineTimer deadline(5000);
+    // Wakes the wait below should no event come at all.
+    QTimer wake;
+    wake.start(50);
+    while (!(widget->windowHandle() && widget->windowHandle()->isExposed())) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    settle();
+    return true;
+}
+
 // The offscreen platform warns of every raise() and size hint it cannot pass
 // on; the rest of Qt's messages still go out.
 QtMessageHandler qt_handler = nullptr;
@@ -87,35 +114,35 @@ void bare_window(benchmark::State& state) {
         auto* window = new QMainWindow;
         window->setCentralWidget(new QListWidget(window));
         window->show();
-        settle();
+        const bool shown = wait_until_shown(window);
         state.PauseTiming();
         delete window;
         settle();
         state.ResumeTiming();
+        if (!shown) {
+            state.SkipWithError("the bare window did not come on screen");
+            break;
+        }
     }
 }
 
-// Times `open` in a fresh registry each time (made and torn down outside the
-// timing) and checks that the window `shown` names is on screen afterwards.
-void time_opening(benchmark::State& state, const BenchWork& work, ui::ScreenId shown,
-                  const std::function<void(AppContext&, ui::FormRegistry&)>& open,
-                  const char* failure) {
+// Opens one window of the program on the bench vehicle, in a fresh registry
+// each time (made and torn down outside the timing), and times it until the
+// window is on screen and painted.
+void open_window(benchmark::State& state, int entries, FileOrder order, ui::ScreenId id) {
+    BenchWork work;
+    work.write_vehicle(entries, order);
     for (auto _ : state) {
         state.PauseTiming();
         auto context = work.make_context();
-        // At midnight the splash's one-second wait ends at once (it is still
-        // painted); the windows opened directly never read the clock's time.
-        static_cast<FixedClock&>(*context->clock).set_seconds_of_day(24 * 3600.0);
         auto forms = std::make_unique<ui::FormRegistry>(*context);
         register_screens(*forms);
         state.ResumeTiming();
 
-        open(*context, *forms);
-        settle();
+        ui::Form* form = forms->show(id);
+        const bool on_screen = form && form->isVisible() && wait_until_shown(form);
 
         state.PauseTiming();
-        ui::Form* form = forms->find(shown);
-        const bool on_screen = form && form->isVisible();
         forms.reset();
         settle();
         state.ResumeTiming();
@@ -123,19 +150,10 @@ void time_opening(benchmark::State& state, const BenchWork& work, ui::ScreenId s
             break;
         }
         if (!on_screen) {
-            state.SkipWithError(failure);
+            state.SkipWithError("the window did not open");
             break;
         }
     }
-}
-
-// Opens one window of the program on the bench vehicle.
-void open_window(benchmark::State& state, int entries, FileOrder order, ui::ScreenId id) {
-    BenchWork work;
-    work.write_vehicle(entries, order);
-    time_opening(
-        state, work, id, [id](AppContext&, ui::FormRegistry& forms) { forms.show(id); },
-        "the window did not open");
 }
 
 // The fuel step of the main screen's load on its own.
@@ -173,13 +191,112 @@ void plain_read_sort(benchmark::State& state, int entries, FileOrder order) {
     }
 }
 
-// The start-up as the program runs it, up to the selection screen on show,
-// less the splash's one second.
+// One start of a program with the start-up probe on: the time from just
+// before the start until its watched window was first on screen and painted,
+// in milliseconds, as the program wrote it; nullopt (and `error`) on failure.
+std::optional<double> timed_start(const QString& program, const QStringList& arguments,
+                                  const QProcessEnvironment& environment, QString& error) {
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setProcessEnvironment(environment);
+    const long long before = startup_probe::monotonic_ns();
+    process.start();
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        error = program + QStringLiteral(" did not end: ") + process.errorString();
+        return std::nullopt;
+    }
+    bool number = false;
+    const long long shown = process.readAllStandardOutput().trimmed().toLongLong(&number);
+    if (process.exitCode() != 0 || !number) {
+        error = program + QStringLiteral(" wrote no time: ") +
+                QString::fromLocal8Bit(process.readAllStandardError()).left(300);
+        return std::nullopt;
+    }
+    return double(shown - before) / 1e6;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The program shows its splash for one second before the selection screen;
+// that second is taken off its start-up. Near midnight the splash ends early
+// (its clock starts again from 0), so no start is made in the last seconds of
+// a day.
+constexpr double kSplashMs = 1000.0;
+void wait_past_midnight() {
+    const int left = QTime::currentTime().secsTo(QTime(23, 59, 59, 999));
+    if (left < 3) {
+        QThread::msleep((left + 2) * 1000);
+    }
+}
+
+// The whole program started as a user starts it, up to its selection screen
+// on screen, against the bare Qt program started the same way; the two are
+// started in turn, and each keeps the median of its starts. The program's
+// time (less the splash second) is the case's time; both medians are counters.
 void startup(benchmark::State& state) {
     BenchWork work;
     work.write_vehicle(2, FileOrder::InOrder);
-    time_opening(state, work, ui::ScreenId::SelectCar, &run_startup,
-                 "the selection screen did not open");
+    QTemporaryDir config;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MANTIVO_STARTUP_PROBE"), QStringLiteral("1"));
+    // The selection screen keeps its placement in the settings store: the
+    // started program must not touch the user's.
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    const QStringList program_arguments{QStringLiteral("--data-dir"), work.path()};
+
+    // One start of each first, untimed: the files come into the cache.
+    QString warm_error;
+    timed_start(QStringLiteral(MANTIVO_BARE_PROGRAM), {}, environment, warm_error);
+    timed_start(QStringLiteral(MANTIVO_PROGRAM), program_arguments, environment, warm_error);
+
+    std::vector<double> bare;
+    std::vector<double> program;
+    for (auto _ : state) {
+        wait_past_midnight();
+        QString error;
+        const auto bare_ms =
+            timed_start(QStringLiteral(MANTIVO_BARE_PROGRAM), {}, environment, error);
+        const auto program_ms = bare_ms ? timed_start(QStringLiteral(MANTIVO_PROGRAM),
+                                                      program_arguments, environment, error)
+                                        : std::nullopt;
+        if (!program_ms) {
+            state.SkipWithError(qPrintable(error));
+            break;
+        }
+        bare.push_back(*bare_ms);
+        program.push_back(*program_ms - kSplashMs);
+        state.SetIterationTime(program.back() / 1e3);
+    }
+    if (!program.empty()) {
+        state.counters["bare_ms"] = median(bare);
+        state.counters["program_ms"] = median(program);
+    }
+}
+
+// A case's name without the parts the library adds ("/real_time",
+// "/manual_time", "/iterations:15").
+std::string plain_name(const std::string& full) {
+    std::string name;
+    size_t start = 0;
+    while (start <= full.size()) {
+        size_t end = full.find('/', start);
+        if (end == std::string::npos) {
+            end = full.size();
+        }
+        const std::string part = full.substr(start, end - start);
+        if (part != "real_time" && part != "manual_time" && part.rfind("iterations:", 0) != 0) {
+            name += (name.empty() ? "" : "/") + part;
+        }
+        start = end + 1;
+    }
+    return name;
 }
 
 // Keeps each run's time per iteration (real time, nanoseconds) by name.
@@ -188,14 +305,13 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            // The name without the "/real_time" every case carries.
-            std::string name = run.benchmark_name();
-            if (const auto cut = name.rfind("/real_time"); cut != std::string::npos) {
-                name.erase(cut);
-            }
+            const std::string name = plain_name(run.benchmark_name());
             if (run.error_occurred) {
                 errors[name] = run.error_message;
             } else if (run.iterations > 0) {
+                for (const auto& [counter, value] : run.counters) {
+                    counters[name + "." + counter] = value.value;
+                }
                 // The adjusted time is in the run's unit; kept in nanoseconds.
                 times[name] = run.GetAdjustedRealTime() /
                               benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
@@ -203,6 +319,7 @@ public:
         }
     }
     std::map<std::string, double> times;
+    std::map<std::string, double> counters;
     std::map<std::string, std::string> errors;
 };
 
@@ -259,8 +376,18 @@ void print_table(const TableReporter& reporter) {
             time("fuel_log_window/" + key + "/1500"), bare, 10.0,
             QStringLiteral("<= 10x bare window"));
     }
-    row(QStringLiteral("start-up to the selection screen"), time("startup"), bare, 1.1,
-        QStringLiteral("<= 1.1x bare window"));
+    const auto counter = [&](const std::string& name) -> std::optional<double> {
+        const auto it = reporter.counters.find(name);
+        return it == reporter.counters.end() ? std::nullopt
+                                             : std::optional<double>(it->second * 1e6);
+    };
+    const auto bare_start = counter("startup.bare_ms");
+    if (bare_start) {
+        std::printf("%-48s %12s %8.2fx  %-34s\n", "bare program start-up (baseline)",
+                    qPrintable(ms(*bare_start)), 1.0, "");
+    }
+    row(QStringLiteral("start-up to the selection screen, less splash"),
+        counter("startup.program_ms"), bare_start, 1.1, QStringLiteral("<= 1.1x bare program"));
     for (const auto& [name, message] : reporter.errors) {
         std::printf("%-48s FAILED: %s\n", name.c_str(), message.c_str());
     }
@@ -305,7 +432,13 @@ int main(int argc, char* argv[]) {
         add("fuel_log_window/" + key + "/1500",
             [=](benchmark::State& s) { open_window(s, kCapacity, order, ui::ScreenId::ViewGas); });
     }
-    add("startup", startup);
+    // Each start of the program takes its splash second: a few starts, made
+    // in turn with the bare program, are enough for the medians.
+    const int starts = qEnvironmentVariableIntValue("MANTIVO_BENCH_STARTS");
+    benchmark::RegisterBenchmark("startup", startup)
+        ->UseManualTime()
+        ->Iterations(starts > 0 ? starts : 15)
+        ->Unit(benchmark::kMillisecond);
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {

@@ -1,20 +1,44 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release (build-bench/) and runs them properly: each
 # case runs for at least MANTIVO_BENCH_MIN_TIME seconds (0.5 by default), the
-# same run measures the bare-window baseline, and a table of every case with
-# its time, its ratio, its target and PASS/OVER ends the output. Extra
-# arguments go to the benchmark program (e.g. --benchmark_filter=fuel).
+# same run measures the baselines, and a table of every case with its time,
+# its ratio, its target and PASS/OVER ends the output. Extra arguments go to
+# the benchmark program (e.g. --benchmark_filter=fuel).
+#
+# The windows are timed on an X server of their own (Xvfb), until each is on
+# screen and painted, as on a user's desktop; MANTIVO_BENCH_PLATFORM=offscreen
+# times them on Qt's offscreen platform instead (no X server, no mapping).
+# MANTIVO_BENCH_STARTS sets how many times the program and the bare program
+# are started for the start-up case (15 by default).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$here/build-bench"
 
 # shellcheck source=scripts/packages.sh
 source "$here/scripts/packages.sh"
-mantivo_install_packages "${MANTIVO_PACKAGES[@]}" libbenchmark-dev
+mantivo_install_packages "${MANTIVO_PACKAGES[@]}" libbenchmark-dev xvfb
 
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMANTIVO_WARNINGS=ON \
     -DBUILD_TESTING=ON -DMANTIVO_BENCH=ON >/dev/null
 cmake --build "$build" -j2 --target mantivo_bench
 
-export QT_QPA_PLATFORM=offscreen
-exec "$build/bench/mantivo_bench" --benchmark_min_time="${MANTIVO_BENCH_MIN_TIME:-0.5}" "$@"
+if [ "${MANTIVO_BENCH_PLATFORM:-xcb}" = offscreen ]; then
+    export QT_QPA_PLATFORM=offscreen
+else
+    # Xvfb picks a free display and writes its number once it takes clients.
+    number_file=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" 2>/dev/null &
+    xvfb=$!
+    trap 'kill "$xvfb" 2>/dev/null || true; rm -f "$number_file"' EXIT
+    for _ in $(seq 100); do
+        [ -s "$number_file" ] && break
+        sleep 0.1
+    done
+    if [ ! -s "$number_file" ]; then
+        echo "bench.sh: Xvfb did not start" >&2
+        exit 1
+    fi
+    export DISPLAY=":$(tr -d '[:space:]' <"$number_file")"
+    export QT_QPA_PLATFORM=xcb
+fi
+"$build/bench/mantivo_bench" --benchmark_min_time="${MANTIVO_BENCH_MIN_TIME:-0.5}" "$@"

@@ -2,9 +2,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTextStream>
+#include <QWidget>
+#include <QWindow>
 #include <cstdio>
 
+#include "app/font_warmup.h"
 #include "app/screens.h"
+#include "app/startup_probe.h"
 #include "cli/command_line.h"
 #include "shell/startup.h"
 #include "store/app_context.h"
@@ -49,6 +53,8 @@ int main(int argc, char* argv[]) {
         return run_command_line(argc, argv);
     }
 
+    // Fontconfig loads its configuration on a second thread meanwhile.
+    const mantivo::FontConfigWarmup fonts;
     QApplication app(argc, argv);
     name_application();
     // The registry ends the program once no window of it is left on screen.
@@ -79,6 +85,12 @@ int main(int argc, char* argv[]) {
     mantivo::register_screens(forms);
     forms.set_quit_when_last_closed(true);
     QObject::connect(&forms, &mantivo::ui::FormRegistry::no_window_left, &app, &QApplication::quit);
+    if (mantivo::startup_probe::wanted()) {
+        mantivo::startup_probe::install([&forms](const QWindow* window) {
+            const QWidget* select = forms.find(mantivo::ui::ScreenId::SelectCar);
+            return select && select->windowHandle() == window;
+        });
+    }
     mantivo::run_startup(context, forms);
     return QApplication::exec();
 }

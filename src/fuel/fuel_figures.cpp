@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QList>
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "store/log.h"
@@ -14,23 +13,10 @@
 namespace mantivo {
 namespace {
 
-// A single-precision figure as its shortest decimal text reads, so that an MPG
-// stored as 33.335f rounds like the 33.335 it stands for.
-double as_decimal(float value) {
-    if (!std::isfinite(value)) {
-        return value;
-    }
-    char text[32];
-    const auto written = std::to_chars(text, text + sizeof text, value);
-    double result = value;
-    std::from_chars(text, written.ptr, result);
-    return result;
-}
-
 double mean_mpg(const std::vector<GasEntry>& log, int first, int last) {
     double sum = 0.0;
     for (int i = first; i <= last; ++i) {
-        sum += as_decimal(log[i].mpg);
+        sum += single_as_decimal(log[i].mpg);
     }
     return sum / (last - first + 1);
 }
@@ -111,8 +97,8 @@ FuelFigures compute_fuel_figures(SharedState& state, const DataDir& dir) {
     bool damaged_mpg = false;
     bool damaged_gallons = false;
     for (int i = 0; i < n; ++i) {
-        const double gallons = as_decimal(entries[i].gallons);
-        const double mpg = as_decimal(entries[i].mpg);
+        const double gallons = single_as_decimal(entries[i].gallons);
+        const double mpg = single_as_decimal(entries[i].mpg);
         if (!std::isfinite(gallons)) {
             damaged_gallons = true;
         } else if (gallons > 0) {
@@ -141,7 +127,7 @@ FuelFigures compute_fuel_figures(SharedState& state, const DataDir& dir) {
     figures.count = n;
 
     if (n > 1) {
-        const double current = as_decimal(entries[n - 1].mpg);
+        const double current = single_as_decimal(entries[n - 1].mpg);
         figures.current_text = mpg_text(current);
         // Without any fuel there is no average to give; the last one is kept.
         if (damaged_gallons) {

@@ -18,6 +18,7 @@
 #include "store/values.h"
 #include "ui/controls.h"
 #include "ui/message_box.h"
+#include "ui/pictures.h"
 
 namespace mantivo {
 namespace {
@@ -84,7 +85,7 @@ frmmiupdate::frmmiupdate(AppContext& context, ui::FormRegistry& registry)
     auto* cancel = ui::make_button(frame, QStringLiteral("cmdcancel"), QStringLiteral("Cancel"));
     Form::set_causes_checks(cancel, false);
     auto* image = ui::make_label(frame, QStringLiteral("Image2"), QString());
-    image->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32, 32));
+    image->setPixmap(ui::style_picture(style(), QStyle::SP_FileDialogDetailedView, 32));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(image);
     buttons->addStretch();

@@ -20,6 +20,7 @@
 #include "ui/controls.h"
 #include "ui/grid.h"
 #include "ui/message_box.h"
+#include "ui/pictures.h"
 #include "ui/printer.h"
 #include "ui/program.h"
 
@@ -71,7 +72,7 @@ frmviewgas::frmviewgas(AppContext& context, ui::FormRegistry& registry)
     auto* back =
         ui::make_button(this, QStringLiteral("Command2"), QStringLiteral("Return to Main Screen"));
     auto* image = ui::make_label(this, QStringLiteral("Image1"), QString());
-    image->setPixmap(style()->standardIcon(QStyle::SP_FileDialogInfoView).pixmap(32, 32));
+    image->setPixmap(ui::style_picture(style(), QStyle::SP_FileDialogInfoView, 32));
     auto* buttons = new QGridLayout;
     buttons->addWidget(remove, 0, 0);
     buttons->addWidget(print, 0, 1);

@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
@@ -31,15 +32,21 @@ void run_startup(AppContext& context, ui::FormRegistry& forms) {
     if (!splash) {
         return;
     }
-    // One second on screen; the time of day starts again from 0 at midnight,
-    // which ends the wait as well. The splash is painted once, and a
-    // single-shot timer ends the wait: no loop keeps repainting it and
-    // reading the clock meanwhile.
+    // One second on screen from here; the time of day starts again from 0 at
+    // midnight, which ends the wait as well. The splash is painted once, and
+    // a single-shot timer ends the wait at that second: no loop keeps
+    // repainting it and reading the clock meanwhile.
     const double start = context.clock->seconds_of_day();
+    QElapsedTimer since_start;
+    since_start.start();
     const double wait = qBound(0.0, std::min(start + 1.0, kSecondsPerDay) - start, 1.0);
     splash->repaint();
+    // What the paint took is part of the second. A precise timer: a coarse
+    // one may end a wait of a second up to 50 ms late.
+    const qint64 left_ms = std::max<qint64>(0, qRound64(wait * 1000) - since_start.elapsed());
     QEventLoop loop;
-    QTimer::singleShot(std::chrono::milliseconds(qRound(wait * 1000)), &loop, &QEventLoop::quit);
+    QTimer::singleShot(std::chrono::milliseconds(left_ms), Qt::PreciseTimer, &loop,
+                       &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     splash->unload();  // opens the selection screen
 }

@@ -25,6 +25,7 @@
 #include "store/vehicle_files.h"
 #include "ui/controls.h"
 #include "ui/form_registry.h"
+#include "ui/line_list_delegate.h"
 #include "ui/message_box.h"
 #include "ui/pictures.h"
 #include "ui/program.h"
@@ -182,7 +183,7 @@ QWidget* frmMainScreen::build_fuel_frame() {
     set_text_colour(hi_caption, QPalette::WindowText, QColor(0, 0, 255));
     QPixmap car = ui::load_picture(context().dir, QStringLiteral("mantivo_car.ico"));
     if (car.isNull()) {
-        car = style()->standardIcon(QStyle::SP_DriveHDIcon).pixmap(32, 32);
+        car = ui::style_picture(style(), QStyle::SP_DriveHDIcon, 32);
     }
     Command8_ =
         ui::make_button(frame, QStringLiteral("Command8"), QStringLiteral("Fuel Log/Reports"));
@@ -308,6 +309,7 @@ QWidget* frmMainScreen::build_due_frame(const char* frame_name, const QString& c
     // Every row is one line of the same font: the list lays out one row and
     // takes its size for all, instead of laying out each text.
     list->setUniformItemSizes(true);
+    list->setItemDelegate(new ui::LineListDelegate(list));
     QPalette palette = list->palette();
     palette.setColor(QPalette::Text, text_colour);
     palette.setColor(QPalette::Base, QColor(255, 255, 255));
@@ -316,7 +318,7 @@ QWidget* frmMainScreen::build_due_frame(const char* frame_name, const QString& c
     button = ui::make_button(frame, QLatin1String(button_name), QStringLiteral("Update"));
     auto* hint_label = ui::make_label(frame, QString(), hint);
     hint_label->setWordWrap(true);
-    const QPixmap arrow = style()->standardIcon(QStyle::SP_ArrowRight).pixmap(16, 16);
+    const QPixmap arrow = ui::style_picture(style(), QStyle::SP_ArrowRight, 16);
     auto* hint_row = new QHBoxLayout;
     hint_row->setSpacing(4);
     hint_row->addWidget(ui::make_picture(frame, QString(), arrow, 16));

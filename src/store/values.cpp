@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -177,6 +178,32 @@ QDate add_months(QDate date, int months) {
 
 int expand_two_digit_year(int yy) {
     return yy <= 29 ? 2000 + yy : 1900 + yy;
+}
+
+double single_as_decimal(float value) {
+    if (!std::isfinite(value)) {
+        return value;
+    }
+    // The figures of the logs have a few decimals: the shortest text is then
+    // the nearest number of k decimals, for the smallest k, that reads back as
+    // the same single; n / 10^k, both exact in a double, is the double that
+    // text reads as (a division rounds correctly, as reading a text does).
+    // This spares the text round trip below for nearly every figure.
+    const double exact = value;
+    if (std::fabs(exact) >= 1e-3 && std::fabs(exact) < 1e6) {
+        double scale = 1.0;
+        for (int k = 0; k <= 9; ++k, scale *= 10.0) {
+            const double candidate = std::nearbyint(exact * scale) / scale;
+            if (static_cast<float>(candidate) == value) {
+                return candidate;
+            }
+        }
+    }
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    double result = exact;
+    std::from_chars(text, written.ptr, result);
+    return result;
 }
 
 QString plain_decimal(double value) {

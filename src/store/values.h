@@ -42,6 +42,11 @@ QDate add_months(QDate date, int months);
 // A two-digit year: 00..29 are 2000..2029, 30..99 are 1930..1999.
 int expand_two_digit_year(int yy);
 
+// A single-precision figure as the double its shortest decimal text reads as,
+// so that an MPG stored as 33.335f works out like the 33.335 it stands for.
+// A value that is no number or infinite is returned as it is.
+double single_as_decimal(float value);
+
 // Plain decimal text of a number: no exponent, no leading blank, "." as the
 // decimal point, no trailing zeros ("250", "12.5", "-0.25").
 QString plain_decimal(double value);

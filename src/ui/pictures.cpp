@@ -1,6 +1,9 @@
 #include "ui/pictures.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QImageReader>
+#include <QPixmapCache>
 
 #include "store/data_dir.h"
 
@@ -11,10 +14,35 @@ QPixmap load_picture(const DataDir& dir, const QString& name) {
     if (!path) {
         return {};
     }
+    const QFileInfo file(*path);
+    const QString key = QStringLiteral("mantivo-picture:%1:%2:%3")
+                            .arg(file.absoluteFilePath())
+                            .arg(file.size())
+                            .arg(file.lastModified().toMSecsSinceEpoch());
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture)) {
+        return picture;
+    }
     QImageReader reader(*path);
     reader.setDecideFormatFromContent(true);
     const QImage image = reader.read();
-    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+    if (image.isNull()) {
+        return {};
+    }
+    picture = QPixmap::fromImage(image);
+    QPixmapCache::insert(key, picture);
+    return picture;
+}
+
+QPixmap style_picture(const QStyle* style, QStyle::StandardPixmap which, int size) {
+    const QString key =
+        QStringLiteral("mantivo-style:%1:%2:%3").arg(style->objectName()).arg(int(which)).arg(size);
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        picture = style->standardIcon(which).pixmap(size, size);
+        QPixmapCache::insert(key, picture);
+    }
+    return picture;
 }
 
 }  // namespace mantivo::ui

@@ -1,8 +1,11 @@
 // Value helpers: typed numbers, rounding halves to even, picture formats,
 // short dates, month arithmetic and two-digit years.
 #include <QtTest>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 
 #include "store/values.h"
 
@@ -30,6 +33,9 @@ private slots:
     void two_digit_years();
     void plain_decimal_text_data();
     void plain_decimal_text();
+    void single_as_decimal_examples_data();
+    void single_as_decimal_examples();
+    void single_as_decimal_reads_as_its_shortest_text();
 };
 
 void ValuesTest::leading_number_data() {
@@ -320,6 +326,68 @@ void ValuesTest::plain_decimal_text() {
     QFETCH(double, value);
     QFETCH(QString, text);
     QCOMPARE(plain_decimal(value), text);
+}
+
+void ValuesTest::single_as_decimal_examples_data() {
+    QTest::addColumn<float>("value");
+    QTest::addColumn<double>("decimal");
+    QTest::newRow("MPG of three decimals") << 33.335f << 33.335;
+    QTest::newRow("gallons") << 12.4f << 12.4;
+    QTest::newRow("whole") << 250.0f << 250.0;
+    QTest::newRow("zero") << 0.0f << 0.0;
+    QTest::newRow("negative") << -7.25f << -7.25;
+    QTest::newRow("a half, whole numbers tie") << 2.5f << 2.5;
+    QTest::newRow("small, below the quick way") << 0.0001f << 0.0001;
+    QTest::newRow("large, beyond the quick way") << 12345678.0f << 12345678.0;
+    QTest::newRow("seven significant digits") << 1234.567f << 1234.567;
+    QTest::newRow("float's nearest to a third") << (1.0f / 3.0f) << 0.33333334;
+}
+
+void ValuesTest::single_as_decimal_examples() {
+    QFETCH(float, value);
+    QFETCH(double, decimal);
+    QCOMPARE(single_as_decimal(value), decimal);
+}
+
+// The quick way gives the same double as reading the shortest text, for every
+// figure of up to three decimals below 2000 and for a million singles of any
+// bit pattern around the range the quick way covers.
+void ValuesTest::single_as_decimal_reads_as_its_shortest_text() {
+    const auto by_text = [](float value) {
+        char text[32];
+        const auto written = std::to_chars(text, text + sizeof text, value);
+        double result = 0;
+        std::from_chars(text, written.ptr, result);
+        return result;
+    };
+    const auto check = [&](float value) {
+        const double quick = single_as_decimal(value);
+        const double reference = by_text(value);
+        if (quick != reference) {
+            QFAIL(qPrintable(QStringLiteral("%1: %2 against %3")
+                                 .arg(double(value), 0, 'g', 12)
+                                 .arg(quick, 0, 'g', 17)
+                                 .arg(reference, 0, 'g', 17)));
+        }
+    };
+    for (int thousandths = 0; thousandths < 2000000; ++thousandths) {
+        check(float(thousandths) / 1000.0f);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+    }
+    std::mt19937 random(20261213);
+    // Exponents from 2^-12 to 2^22: the quick way's range and a margin.
+    std::uniform_int_distribution<quint32> bits((115u << 23), (150u << 23) - 1);
+    for (int i = 0; i < 1000000; ++i) {
+        const quint32 pattern = bits(random) | (i % 2 ? 0x80000000u : 0u);
+        float value = 0;
+        std::memcpy(&value, &pattern, sizeof value);
+        check(value);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(ValuesTest)
