@@ -281,7 +281,7 @@ void startup(benchmark::State& state) {
 }
 
 // A case's name without the parts the library adds ("/real_time",
-// "/manual_time", "/iterations:15").
+// "/manual_time", "/iterations:15", "/repeats:1").
 std::string plain_name(const std::string& full) {
     std::string name;
     size_t start = 0;
@@ -291,7 +291,8 @@ std::string plain_name(const std::string& full) {
             end = full.size();
         }
         const std::string part = full.substr(start, end - start);
-        if (part != "real_time" && part != "manual_time" && part.rfind("iterations:", 0) != 0) {
+        if (part != "real_time" && part != "manual_time" && part.rfind("iterations:", 0) != 0 &&
+            part.rfind("repeats:", 0) != 0) {
             name += (name.empty() ? "" : "/") + part;
         }
         start = end + 1;
@@ -305,7 +306,12 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            const std::string name = plain_name(run.benchmark_name());
+            // Of repeated cases only the median of the repetitions is kept.
+            const bool aggregate = run.run_type == Run::RT_Aggregate;
+            if (aggregate && run.aggregate_name != "median") {
+                continue;
+            }
+            const std::string name = plain_name(run.run_name.str());
             if (run.error_occurred) {
                 errors[name] = run.error_message;
             } else if (run.iterations > 0) {
@@ -438,6 +444,7 @@ int main(int argc, char* argv[]) {
     benchmark::RegisterBenchmark("startup", startup)
         ->UseManualTime()
         ->Iterations(starts > 0 ? starts : 15)
+        ->Repetitions(1)
         ->Unit(benchmark::kMillisecond);
 
     benchmark::Initialize(&argc, argv);

@@ -8,6 +8,8 @@
 # The windows are timed on an X server of their own (Xvfb), until each is on
 # screen and painted, as on a user's desktop; MANTIVO_BENCH_PLATFORM=offscreen
 # times them on Qt's offscreen platform instead (no X server, no mapping).
+# Every case but the start-up runs MANTIVO_BENCH_REPETITIONS times (5) and the
+# table takes the median, as a busy machine's figures vary from run to run.
 # MANTIVO_BENCH_STARTS sets how many times the program and the bare program
 # are started for the start-up case (15 by default).
 set -euo pipefail
@@ -41,4 +43,6 @@ else
     export DISPLAY=":$(tr -d '[:space:]' <"$number_file")"
     export QT_QPA_PLATFORM=xcb
 fi
-"$build/bench/mantivo_bench" --benchmark_min_time="${MANTIVO_BENCH_MIN_TIME:-0.5}" "$@"
+"$build/bench/mantivo_bench" --benchmark_min_time="${MANTIVO_BENCH_MIN_TIME:-0.5}" \
+    --benchmark_repetitions="${MANTIVO_BENCH_REPETITIONS:-5}" \
+    --benchmark_report_aggregates_only=true "$@"

@@ -147,14 +147,14 @@ void frmviewgas::on_deactivate() {
 void frmviewgas::show_listing(const FuelLogListing& listing) {
     grdfuel_->clearContents();
     grdfuel_->set_format(fuel_grid_format());
-    grdfuel_->set_rows(int(listing.rows.size()) + 1);
     row_entries_.clear();
-    for (qsizetype r = 0; r < listing.rows.size(); ++r) {
-        row_entries_.append(listing.rows[r].entry);
-        for (int c = 0; c < listing.rows[r].cells.size(); ++c) {
-            grdfuel_->set_text(int(r) + 1, c, listing.rows[r].cells[c]);
-        }
+    QList<QStringList> cells;
+    cells.reserve(listing.rows.size());
+    for (const auto& row : listing.rows) {
+        row_entries_.append(row.entry);
+        cells.append(row.cells);
     }
+    grdfuel_->set_data_rows(cells);
     lblgals_->setText(listing.gallons_text);
     lblmiles_->setText(listing.miles_text);
 }

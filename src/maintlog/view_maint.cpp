@@ -35,6 +35,11 @@ QLineEdit* range_box(QWidget* parent, const QString& name) {
     return box;
 }
 
+// A log entry's cells: date, mileage, text.
+QStringList row_cells(const MaintEntry& entry) {
+    return {entry_date_text(entry), QString::number(entry.mileage), entry.text};
+}
+
 }  // namespace
 
 frmviewmaint::frmviewmaint(AppContext& context, ui::FormRegistry& registry)
@@ -127,10 +132,14 @@ void frmviewmaint::on_load() {
         return;
     }
     const int count = state.maint_count;
-    grdmaint_->set_rows(count + 1);
+    QList<QStringList> cells;
+    cells.reserve(count);
+    row_positions_.resize(count);
     for (int i = 1; i <= count; ++i) {
-        show_row(i, i);
+        cells.append(row_cells(state.maint_log[i]));
+        row_positions_[i - 1] = i;
     }
+    grdmaint_->set_data_rows(cells);
     // A log without any record has no range to show.
     if (count >= 1) {
         txtlorange_->setText(entry_date_text(state.maint_log[1]));
@@ -139,10 +148,10 @@ void frmviewmaint::on_load() {
 }
 
 void frmviewmaint::show_row(int row, int position) {
-    const MaintEntry& entry = context().state.maint_log[position];
-    grdmaint_->set_text(row, 0, entry_date_text(entry));
-    grdmaint_->set_text(row, 1, QString::number(entry.mileage));
-    grdmaint_->set_text(row, 2, entry.text);
+    const QStringList cells = row_cells(context().state.maint_log[position]);
+    for (int c = 0; c < int(cells.size()); ++c) {
+        grdmaint_->set_text(row, c, cells[c]);
+    }
     if (row_positions_.size() < row) {
         row_positions_.resize(row);
     }

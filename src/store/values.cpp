@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace mantivo {
 
@@ -59,6 +60,71 @@ double leading_number(QStringView text) {
     return ok && std::isfinite(value) ? value : 0.0;
 }
 
+namespace {
+
+// Room for the fixed-point text of any double: up to 309 whole digits, or up
+// to 324 decimals for the smallest ones.
+constexpr size_t kFixedTextSize = 352;
+
+// The fixed-point text of a value that is a number: the shortest digits that
+// read back as the same double, or exactly `decimals` decimals.
+std::string_view fixed_text(char (&buffer)[kFixedTextSize], double value) {
+    const auto written =
+        std::to_chars(buffer, buffer + kFixedTextSize, value, std::chars_format::fixed);
+    return written.ec == std::errc() ? std::string_view(buffer, size_t(written.ptr - buffer))
+                                     : std::string_view();
+}
+std::string_view fixed_text(char (&buffer)[kFixedTextSize], double value, int decimals) {
+    const auto written =
+        std::to_chars(buffer, buffer + kFixedTextSize, value, std::chars_format::fixed, decimals);
+    return written.ec == std::errc() ? std::string_view(buffer, size_t(written.ptr - buffer))
+                                     : std::string_view();
+}
+
+// Whether round_half_even can round a value on its decimal text.
+bool in_decimal_range(double value, int decimals) {
+    return decimals >= 0 && decimals <= 9 && std::fabs(value) * std::pow(10.0, decimals) < 1e17;
+}
+
+// A magnitude (within in_decimal_range) rounded to `decimals` decimals, in
+// units of the last decimal kept. The rounding works on the decimal text of
+// the value, the shortest digits that read back as the same double, so that
+// 2.675 (stored as 2.67499999...) rounds as the user sees it written: it is a
+// half, and goes to the even 2.68. Scaling the double instead misjudges halves
+// once the value has more than a few digits (1234567.015).
+struct RoundedUnits {
+    qint64 units = 0;
+    bool cut = false;  // the text had digits beyond the decimals kept
+};
+RoundedUnits rounded_units(double magnitude, int decimals) {
+    char buffer[kFixedTextSize];
+    const std::string_view text = fixed_text(buffer, magnitude);
+    const size_t dot = std::min(text.find('.'), text.size());
+    const std::string_view fraction = dot < text.size() ? text.substr(dot + 1) : std::string_view();
+    qint64 units = 0;
+    for (const char digit : text.substr(0, dot)) {
+        units = units * 10 + (digit - '0');
+    }
+    for (size_t i = 0; i < size_t(decimals); ++i) {
+        units = units * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
+    }
+    const bool cut = fraction.size() > size_t(decimals);
+    if (cut) {
+        const std::string_view rest = fraction.substr(decimals);
+        bool up = rest.front() > '5';
+        if (rest.front() == '5') {
+            const bool beyond_half = rest.find_first_not_of('0', 1) != std::string_view::npos;
+            up = beyond_half || units % 2 != 0;
+        }
+        if (up) {
+            ++units;
+        }
+    }
+    return {units, cut};
+}
+
+}  // namespace
+
 double round_half_even(double value) {
     return std::nearbyint(value);
 }
@@ -67,35 +133,16 @@ double round_half_even(double value, int decimals) {
     if (!std::isfinite(value)) {
         return value;
     }
-    if (decimals < 0 || decimals > 9 || std::fabs(value) * std::pow(10.0, decimals) >= 1e17) {
-        // Beyond the range of the decimal rounding below; no picture asks for it.
+    if (!in_decimal_range(value, decimals)) {
+        // Beyond the range of the decimal rounding; no picture asks for it.
         const double scale = std::pow(10.0, decimals);
         return std::nearbyint(value * scale) / scale;
     }
-    // Round on the decimal text of the value, the shortest digits that read
-    // back as the same double, so that 2.675 (stored as 2.67499999...) rounds
-    // as the user sees it written: it is a half, and goes to the even 2.68.
-    // Scaling the double instead misjudges halves once the value has more
-    // than a few digits (1234567.015).
-    const QString text = QString::number(std::fabs(value), 'f', QLocale::FloatingPointShortest);
-    const qsizetype dot = text.indexOf(QLatin1Char('.'));
-    if (dot < 0 || text.size() - dot - 1 <= decimals) {
+    const RoundedUnits rounded = rounded_units(std::fabs(value), decimals);
+    if (!rounded.cut) {
         return value;  // nothing beyond the decimals kept
     }
-    const QString kept = text.left(dot) + text.mid(dot + 1, decimals);
-    const QStringView rest = QStringView(text).sliced(dot + 1 + decimals);
-    qint64 scaled = kept.toLongLong();
-    bool up = rest.front() > QLatin1Char('5');
-    if (rest.front() == QLatin1Char('5')) {
-        const QStringView after_five = rest.sliced(1);
-        const bool beyond_half = std::any_of(after_five.begin(), after_five.end(),
-                                             [](QChar c) { return c != QLatin1Char('0'); });
-        up = beyond_half || scaled % 2 != 0;
-    }
-    if (up) {
-        ++scaled;
-    }
-    const double magnitude = static_cast<double>(scaled) / std::pow(10.0, decimals);
+    const double magnitude = static_cast<double>(rounded.units) / std::pow(10.0, decimals);
     return value < 0 ? -magnitude : magnitude;
 }
 
@@ -131,29 +178,51 @@ QString format_picture(double value, QStringView picture) {
     const int decimals = static_cast<int>(dec_part.size());
     const int min_int_digits = static_cast<int>(int_part.count(QLatin1Char('0')));
 
-    const double rounded = round_half_even(value, decimals);
-    const bool negative = rounded < 0;
-    const QString digits = QString::number(std::fabs(rounded), 'f', decimals);
-    const qsizetype dot = digits.indexOf(QLatin1Char('.'));
-    QString whole = dot < 0 ? digits : digits.first(dot);
-    QString fraction = dot < 0 ? QString() : digits.sliced(dot + 1);
+    // The digits of the rounded magnitude with exactly `decimals` decimals.
+    char buffer[kFixedTextSize];
+    bool negative = false;
+    std::string_view whole;
+    std::string_view fraction;
+    if (in_decimal_range(value, decimals)) {
+        const qint64 units = rounded_units(std::fabs(value), decimals).units;
+        negative = value < 0 && units != 0;
+        // The units' digits, with leading zeros up to one whole digit.
+        char* const start = buffer + decimals + 1;
+        const auto written = std::to_chars(start, buffer + kFixedTextSize, units);
+        char* first = start;
+        while (written.ptr - first < decimals + 1) {
+            *--first = '0';
+        }
+        whole = std::string_view(first, size_t(written.ptr - first - decimals));
+        fraction = std::string_view(written.ptr - decimals, size_t(decimals));
+    } else {
+        const double rounded = round_half_even(value, decimals);
+        negative = rounded < 0;
+        const std::string_view digits = fixed_text(buffer, std::fabs(rounded), decimals);
+        const size_t dot = digits.find('.');
+        whole = digits.substr(0, dot);
+        fraction = dot == std::string_view::npos ? std::string_view() : digits.substr(dot + 1);
+    }
 
     // Leading zeros of the whole part show only where the picture has a "0".
-    while (whole.startsWith(QLatin1Char('0'))) {
-        whole.remove(0, 1);
-    }
-    if (whole.size() < min_int_digits) {
-        whole.prepend(QString(min_int_digits - whole.size(), QLatin1Char('0')));
-    }
+    whole.remove_prefix(std::min(whole.find_first_not_of('0'), whole.size()));
     // Trailing zeros of the fraction show only where the picture has a "0".
-    while (!fraction.isEmpty() && dec_part[fraction.size() - 1] == QLatin1Char('#') &&
-           fraction.endsWith(QLatin1Char('0'))) {
-        fraction.chop(1);
+    while (!fraction.empty() && dec_part[qsizetype(fraction.size()) - 1] == QLatin1Char('#') &&
+           fraction.back() == '0') {
+        fraction.remove_suffix(1);
     }
-    QString text = negative ? QStringLiteral("-") : QString();
-    text += whole;
+    QString text;
+    text.reserve(qsizetype(1 + min_int_digits + whole.size() + 1 + fraction.size()));
+    if (negative) {
+        text += QLatin1Char('-');
+    }
+    if (qsizetype(whole.size()) < min_int_digits) {
+        text += QString(min_int_digits - qsizetype(whole.size()), QLatin1Char('0'));
+    }
+    text += QLatin1StringView(whole.data(), qsizetype(whole.size()));
     if (point >= 0) {
-        text += QLatin1Char('.') + fraction;
+        text += QLatin1Char('.');
+        text += QLatin1StringView(fraction.data(), qsizetype(fraction.size()));
     }
     return text;
 }

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QSignalBlocker>
 
 namespace mantivo::ui {
 
@@ -62,15 +63,39 @@ void Grid::set_text(int row, int column, const QString& text) {
         }
         return;
     }
-    QTableWidgetItem* cell = item(row - 1, column);
-    if (!cell) {
-        cell = new QTableWidgetItem;
-        if (column < alignments_.size()) {
-            cell->setTextAlignment(alignments_[column]);
-        }
-        setItem(row - 1, column, cell);
+    if (QTableWidgetItem* cell = item(row - 1, column)) {
+        cell->setText(text);
+    } else {
+        setItem(row - 1, column, new_cell(column, text));
     }
-    cell->setText(text);
+}
+
+QTableWidgetItem* Grid::new_cell(int column, const QString& text) const {
+    auto* cell = new QTableWidgetItem(text);
+    if (column < alignments_.size()) {
+        cell->setTextAlignment(alignments_[column]);
+    }
+    return cell;
+}
+
+void Grid::set_data_rows(const QList<QStringList>& data) {
+    set_rows(int(data.size()) + 1);
+    {
+        // Every cell changes: the model stays quiet meanwhile, and the table
+        // is drawn afresh once at the end.
+        const QSignalBlocker quiet(model());
+        for (int r = 0; r < int(data.size()); ++r) {
+            for (int c = 0; c < columnCount(); ++c) {
+                const QString text = c < data[r].size() ? data[r][c] : QString();
+                if (QTableWidgetItem* cell = item(r, c)) {
+                    cell->setText(text);
+                } else {
+                    setItem(r, c, new_cell(c, text));
+                }
+            }
+        }
+    }
+    viewport()->update();
 }
 
 int Grid::current_row() const {

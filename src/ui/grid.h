@@ -23,6 +23,10 @@ public:
 
     QString text(int row, int column) const;
     void set_text(int row, int column, const QString& text);
+    // The data rows at once: rows() becomes data.size() + 1 and row r + 1
+    // shows data[r], one text per column (the columns past its end empty).
+    // Quicker than cell by cell: the table is told once, not for each cell.
+    void set_data_rows(const QList<QStringList>& data);
 
     // The current data row (1 when the user has not chosen one).
     int current_row() const;
@@ -36,6 +40,8 @@ signals:
     void row_clicked(int row);
 
 private:
+    QTableWidgetItem* new_cell(int column, const QString& text) const;
+
     QString format_;
     QList<Qt::Alignment> alignments_;
 };

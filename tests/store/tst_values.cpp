@@ -36,6 +36,7 @@ private slots:
     void single_as_decimal_examples_data();
     void single_as_decimal_examples();
     void single_as_decimal_reads_as_its_shortest_text();
+    void rounding_and_pictures_agree_with_the_written_rules();
 };
 
 void ValuesTest::leading_number_data() {
@@ -386,6 +387,101 @@ void ValuesTest::single_as_decimal_reads_as_its_shortest_text() {
         check(value);
         if (QTest::currentTestFailed()) {
             return;
+        }
+    }
+}
+
+namespace {
+
+// The rules of rounding and of pictures written out plainly on Qt's own
+// number texts, as a reference for the quick working in values.cpp.
+double reference_round(double value, int decimals) {
+    const QString text = QString::number(std::fabs(value), 'f', QLocale::FloatingPointShortest);
+    const qsizetype dot = text.indexOf(QLatin1Char('.'));
+    if (dot < 0 || text.size() - dot - 1 <= decimals) {
+        return value;
+    }
+    qint64 scaled = (text.left(dot) + text.mid(dot + 1, decimals)).toLongLong();
+    const QString rest = text.mid(dot + 1 + decimals);
+    bool up = rest[0] > QLatin1Char('5');
+    if (rest[0] == QLatin1Char('5')) {
+        up = rest.mid(1).count(QLatin1Char('0')) != rest.size() - 1 || scaled % 2 != 0;
+    }
+    const double magnitude = double(scaled + (up ? 1 : 0)) / std::pow(10.0, decimals);
+    return value < 0 ? -magnitude : magnitude;
+}
+
+QString reference_picture(double value, const QString& picture) {
+    const qsizetype point = picture.indexOf(QLatin1Char('.'));
+    const QString int_part = point < 0 ? picture : picture.left(point);
+    const QString dec_part = point < 0 ? QString() : picture.mid(point + 1);
+    const int decimals = int(dec_part.size());
+    const double rounded = reference_round(value, decimals);
+    const QString digits = QString::number(std::fabs(rounded), 'f', decimals);
+    const qsizetype dot = digits.indexOf(QLatin1Char('.'));
+    QString whole = dot < 0 ? digits : digits.left(dot);
+    QString fraction = dot < 0 ? QString() : digits.mid(dot + 1);
+    while (whole.startsWith(QLatin1Char('0'))) {
+        whole.remove(0, 1);
+    }
+    whole = whole.rightJustified(int_part.count(QLatin1Char('0')), QLatin1Char('0'));
+    while (!fraction.isEmpty() && dec_part[fraction.size() - 1] == QLatin1Char('#') &&
+           fraction.endsWith(QLatin1Char('0'))) {
+        fraction.chop(1);
+    }
+    return (rounded < 0 ? QStringLiteral("-") : QString()) + whole +
+           (point >= 0 ? QStringLiteral(".") + fraction : QString());
+}
+
+}  // namespace
+
+// Random figures of the kinds the logs hold (few decimals, halves, large and
+// tiny values, negatives) give the same rounding and the same picture text as
+// the rules written plainly.
+void ValuesTest::rounding_and_pictures_agree_with_the_written_rules() {
+    std::mt19937_64 random(1213);
+    std::uniform_int_distribution<qint64> thousandths(-100000000, 100000000);
+    std::uniform_real_distribution<double> any(-1e7, 1e7);
+    std::uniform_int_distribution<int> exponent(-12, 16);
+    const QStringList pictures{QStringLiteral("##.00"),  QStringLiteral("###.00"),
+                               QStringLiteral("#00.00"), QStringLiteral("######"),
+                               QStringLiteral("##.##"),  QStringLiteral("####.00")};
+    for (int i = 0; i < 200000; ++i) {
+        double value = 0;
+        switch (i % 4) {
+            case 0:
+                value = double(thousandths(random)) / 1000.0;
+                break;
+            case 1:
+                value = double(thousandths(random)) / 1000.0 + 0.0005;  // halves
+                break;
+            case 2:
+                value = any(random);
+                break;
+            default:
+                value = any(random) * std::pow(10.0, exponent(random)) / 1e7;
+        }
+        for (int decimals = 0; decimals <= 3; ++decimals) {
+            const double quick = round_half_even(value, decimals);
+            const double reference = reference_round(value, decimals);
+            if (quick != reference && !(std::fabs(value) * std::pow(10.0, decimals) >= 1e17)) {
+                QFAIL(qPrintable(QStringLiteral("round %1 to %2: %3 against %4")
+                                     .arg(value, 0, 'g', 17)
+                                     .arg(decimals)
+                                     .arg(quick, 0, 'g', 17)
+                                     .arg(reference, 0, 'g', 17)));
+            }
+        }
+        const QString& picture = pictures[i % pictures.size()];
+        // Below a thousand million a double holds a figure's two decimals with
+        // digits to spare, so printing the rounded double gives the rounded
+        // digits; beyond, the quick way prints the decimal digits themselves.
+        if (std::fabs(value) < 1e9 &&
+            format_picture(value, picture) != reference_picture(value, picture)) {
+            QFAIL(qPrintable(QStringLiteral("%1 as %2: \"%3\" against \"%4\"")
+                                 .arg(value, 0, 'g', 17)
+                                 .arg(picture, format_picture(value, picture),
+                                      reference_picture(value, picture))));
         }
     }
 }

@@ -7,6 +7,20 @@
 
 using mantivo::ui::Grid;
 
+namespace {
+
+// Counts the paint events of the object it filters.
+class PaintCounter : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        count += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+}  // namespace
+
 class TestGrid : public QObject {
     Q_OBJECT
 
@@ -38,6 +52,40 @@ private slots:
         QCOMPARE(grid.text(1, 0), QString());
         QCOMPARE(grid.text(0, 0), QString());
         QCOMPARE(grid.rows(), 3);
+    }
+
+    void data_rows_at_once() {
+        Grid grid;
+        grid.set_format(QStringLiteral("<A     |>B     |^C"));
+        grid.set_rows(5);
+        grid.set_text(4, 2, QStringLiteral("old"));
+        grid.resize(300, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+
+        grid.set_data_rows({{QStringLiteral("a1"), QStringLiteral("b1"), QStringLiteral("c1")},
+                            {QStringLiteral("a2")}});
+        QCOMPARE(grid.rows(), 3);
+        QCOMPARE(grid.text(1, 0), QStringLiteral("a1"));
+        QCOMPARE(grid.text(1, 2), QStringLiteral("c1"));
+        QCOMPARE(grid.text(2, 0), QStringLiteral("a2"));
+        // Columns past a row's texts are empty; headings stay.
+        QCOMPARE(grid.text(2, 1), QString());
+        QCOMPARE(grid.text(0, 1), QStringLiteral("B"));
+        // Every cell takes its column's alignment.
+        QCOMPARE(grid.item(0, 1)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
+        QCOMPARE(grid.item(1, 2)->textAlignment(), int(Qt::AlignHCenter | Qt::AlignVCenter));
+
+        // A second fill replaces the texts, and the table is drawn again.
+        // The first fill's drawing (and the view's delayed layout) done first.
+        QTest::qWait(100);
+        PaintCounter paints;
+        grid.viewport()->installEventFilter(&paints);
+        grid.set_data_rows({{QStringLiteral("new")}, {QStringLiteral("x"), QStringLiteral("y")}});
+        QCOMPARE(grid.text(1, 0), QStringLiteral("new"));
+        QCOMPARE(grid.text(1, 1), QString());
+        QCOMPARE(grid.text(2, 1), QStringLiteral("y"));
+        QTRY_VERIFY(paints.count > 0);
     }
 
     void click_reports_the_data_row() {
