@@ -10,6 +10,7 @@
 #include "store/app_context.h"
 #include "store/log.h"
 #include "store/text_fields.h"
+#include "ui/controls.h"
 #include "ui/message_box.h"
 
 namespace mantivo {
@@ -19,8 +20,7 @@ frmhelp::frmhelp(AppContext& context, ui::FormRegistry& registry)
     setWindowTitle(QStringLiteral("Mantivo 2.0 Help"));
     set_border(ui::Border::Resizable, true);
 
-    auto* frame = new QGroupBox(QStringLiteral("Mantivo -- HELP"), this);
-    frame->setObjectName(QStringLiteral("Frame1"));
+    auto* frame = ui::make_frame(this, QStringLiteral("Frame1"), QStringLiteral("Mantivo -- HELP"));
     lsthelp_ = new QListWidget(frame);
     lsthelp_->setObjectName(QStringLiteral("lsthelp"));
     auto* frame_layout = new QVBoxLayout(frame);

@@ -31,8 +31,7 @@ frmsettings::frmsettings(AppContext& context, ui::FormRegistry& registry)
     set_border(ui::Border::Fixed);
     set_close_on_deactivate(true);
 
-    auto* frame = new QGroupBox(QStringLiteral("Settings"), this);
-    frame->setObjectName(QStringLiteral("Frame1"));
+    auto* frame = ui::make_frame(this, QStringLiteral("Frame1"), QStringLiteral("Settings"));
     lo_ = number_box(frame, "lo");
     hi_ = number_box(frame, "hi");
     txtduesoon_ = number_box(frame, "txtduesoon");

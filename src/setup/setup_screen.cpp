@@ -194,7 +194,7 @@ SetupScreen::SetupScreen(AppContext& context, ui::FormRegistry& registry, int sc
 }
 
 QGroupBox* SetupScreen::build_frame(QWidget* parent, const SetupFrameLayout& frame) {
-    auto* box = new QGroupBox(frame.caption, parent);
+    auto* box = ui::make_frame(parent, QString(), frame.caption);
     if (frame.bold_caption) {
         // Only the caption is bold: the frame's contents keep the plain font.
         QFont bold = box->font();

@@ -57,8 +57,8 @@ frmSelectCar::frmSelectCar(AppContext& context, ui::FormRegistry& registry)
     header->addWidget(ui::make_picture(this, QStringLiteral("Image2"), car, 32));
 
     // The vehicle frame.
-    auto* vehicles = new QGroupBox(QStringLiteral("Select Vehicle"), this);
-    vehicles->setObjectName(QStringLiteral("Frame1"));
+    auto* vehicles =
+        ui::make_frame(this, QStringLiteral("Frame1"), QStringLiteral("Select Vehicle"));
     lstCarlist_ = new QListWidget(vehicles);
     lstCarlist_->setObjectName(QStringLiteral("lstCarlist"));
     auto* hint =
@@ -73,8 +73,8 @@ frmSelectCar::frmSelectCar(AppContext& context, ui::FormRegistry& registry)
     vehicles_layout->addWidget(select, 0, Qt::AlignHCenter);
 
     // The options frame.
-    auto* options = new QGroupBox(QStringLiteral("Program Options"), this);
-    options->setObjectName(QStringLiteral("Frame2"));
+    auto* options =
+        ui::make_frame(this, QStringLiteral("Frame2"), QStringLiteral("Program Options"));
     auto* del =
         ui::make_button(options, QStringLiteral("Command2"), QStringLiteral("Delete Vehicle"));
     auto* settings =

@@ -1,5 +1,6 @@
 #include "ui/controls.h"
 
+#include <qdrawutil.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -7,7 +8,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionGroupBox>
+#include <QStylePainter>
 #include <QValidator>
+#include <algorithm>
 
 namespace mantivo::ui {
 namespace {
@@ -37,6 +41,33 @@ private:
 
 const char* const kTypingLimit = "mantivoTypingLimit";
 
+// A frame of the program: the style draws its caption, the frame itself is an
+// etched line. The style's own frame is a picture stretched over the frame's
+// size, drawn in pieces on worker threads; for the many frames of the
+// program's windows the hand-over costs more than the drawing.
+class EtchedFrame final : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionGroupBox option;
+        initStyleOption(&option);
+        QRect frame =
+            style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, this);
+        if (!option.text.isEmpty()) {
+            // The frame begins under its caption.
+            const QRect caption = style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                          QStyle::SC_GroupBoxLabel, this);
+            frame.setTop(std::max(frame.top(), caption.bottom() + 2));
+        }
+        option.subControls &= ~QStyle::SC_GroupBoxFrame;
+        painter.drawComplexControl(QStyle::CC_GroupBox, option);
+        qDrawShadeRect(&painter, frame, palette(), true, 1, 0);
+    }
+};
+
 }  // namespace
 
 QLabel* make_label(QWidget* parent, const QString& name, const QString& text) {
@@ -56,7 +87,7 @@ QCheckBox* make_check(QWidget* parent, const QString& name, const QString& capti
 }
 
 QGroupBox* make_frame(QWidget* parent, const QString& name, const QString& caption) {
-    return named(new QGroupBox(caption, parent), name);
+    return named(new EtchedFrame(caption, parent), name);
 }
 
 QLineEdit* make_box(QWidget* parent, const QString& name, int max_length, int width_px) {
