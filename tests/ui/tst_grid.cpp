@@ -24,6 +24,16 @@ public:
 class TestGrid : public QObject {
     Q_OBJECT
 
+private:
+    // The grid with its columns and rows, on screen.
+    static void show_grid(Grid& grid, const QString& format, int rows) {
+        grid.set_format(format);
+        grid.set_rows(rows);
+        grid.resize(300, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    }
+
 private slots:
     void format_sets_headings_and_widths() {
         Grid grid;
@@ -56,12 +66,8 @@ private slots:
 
     void data_rows_at_once() {
         Grid grid;
-        grid.set_format(QStringLiteral("<A     |>B     |^C"));
-        grid.set_rows(5);
+        show_grid(grid, QStringLiteral("<A     |>B     |^C"), 5);
         grid.set_text(4, 2, QStringLiteral("old"));
-        grid.resize(300, 200);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
 
         grid.set_data_rows({{QStringLiteral("a1"), QStringLiteral("b1"), QStringLiteral("c1")},
                             {QStringLiteral("a2")}});
@@ -90,12 +96,8 @@ private slots:
 
     void click_reports_the_data_row() {
         Grid grid;
-        grid.set_format(QStringLiteral("<A     |<B     "));
-        grid.set_rows(3);
+        show_grid(grid, QStringLiteral("<A     |<B     "), 3);
         grid.set_text(2, 0, QStringLiteral("x"));
-        grid.resize(300, 200);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
         int clicked = -1;
         connect(&grid, &Grid::row_clicked, [&](int row) { clicked = row; });
         const QRect cell = grid.visualItemRect(grid.item(1, 0));
