@@ -1,4 +1,5 @@
 // The start-up routine: thresholds and flags, the splash, then the selection screen.
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include "app/screens.h"
@@ -62,8 +63,9 @@ private slots:
 
     void splash_waits_on_a_timer_data() {
         QTest::addColumn<double>("start");
-        QTest::newRow("noon") << 12 * 3600.0;
-        QTest::newRow("a tenth of a second before midnight") << 24 * 3600.0 - 0.1;
+        QTest::addColumn<int>("wait_ms");
+        QTest::newRow("noon") << 12 * 3600.0 << 1000;
+        QTest::newRow("a tenth of a second before midnight") << 24 * 3600.0 - 0.1 << 100;
     }
 
     void splash_waits_on_a_timer() {
@@ -71,6 +73,7 @@ private slots:
         // over meanwhile: each reading moves this clock on by a millisecond, so
         // a loop polling it would move it on by the whole second.
         QFETCH(double, start);
+        QFETCH(int, wait_ms);
         TempWorkDir work;
         auto context = work.make_context();
         auto& clock = static_cast<FixedClock&>(*context->clock);
@@ -87,8 +90,15 @@ private slots:
             selection_up_during_wait = forms.find<frmSelectCar>() != nullptr;
         });
 
+        QElapsedTimer elapsed;
+        elapsed.start();
         run_startup(*context, forms);
+        const qint64 took = elapsed.elapsed();
 
+        // The whole wait, and no more than a fraction of a second beyond it
+        // (so the tenth of a second before midnight does not wait a second).
+        QVERIFY2(took >= wait_ms - 1, qPrintable(QString::number(took)));
+        QVERIFY2(took < wait_ms + 800, qPrintable(QString::number(took)));
         QVERIFY(splash_up_during_wait);
         QVERIFY(!selection_up_during_wait);
         QVERIFY(forms.find<frmMantivoSplash>() == nullptr);
