@@ -408,6 +408,8 @@ int main(int argc, char* argv[]) {
     qt_handler = qInstallMessageHandler(quiet_platform);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mantivo"));
+    // The windows are timed with the program's text layout.
+    ui::use_quick_text_layout();
     QApplication::setQuitOnLastWindowClosed(false);
     // The selection screen keeps its placement in the settings store: a
     // benchmark must not touch the user's.

@@ -14,6 +14,7 @@
 #include "store/app_context.h"
 #include "store/log.h"
 #include "ui/form_registry.h"
+#include "ui/program.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ int main(int argc, char* argv[]) {
     const mantivo::FontConfigWarmup fonts;
     QApplication app(argc, argv);
     name_application();
+    mantivo::ui::use_quick_text_layout();
     // The registry ends the program once no window of it is left on screen.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -1,5 +1,7 @@
 #include "ui/program.h"
 
+#include <QApplication>
+#include <QFont>
 #include <cstdio>
 #include <cstdlib>
 
@@ -24,6 +26,12 @@ void end_program() {
 
 void set_end_program_hook(std::function<void()> hook) {
     g_end_hook = std::move(hook);
+}
+
+void use_quick_text_layout() {
+    QFont font = QApplication::font();
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    QApplication::setFont(font);
 }
 
 }  // namespace mantivo::ui

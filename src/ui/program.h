@@ -12,4 +12,12 @@ void end_program();
 // Tests install a recorder; nullptr restores the real end.
 void set_end_program_hook(std::function<void()> hook);
 
+// Sets the program's text layout, once the application exists: text in
+// scripts that need no shaping (Latin and the like) is laid out glyph by glyph
+// without OpenType shaping. The windows show many short texts, and shaping
+// each one is a large part of the time a window takes to open. What goes is
+// ligatures and the kerning of OpenType tables (a font's classic kerning
+// table still applies); scripts that need shaping keep it.
+void use_quick_text_layout();
+
 }  // namespace mantivo::ui
