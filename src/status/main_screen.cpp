@@ -309,11 +309,12 @@ QWidget* frmMainScreen::build_due_frame(const char* frame_name, const QString& c
     // Every row is one line of the same font: the list lays out one row and
     // takes its size for all, instead of laying out each text.
     list->setUniformItemSizes(true);
-    list->setItemDelegate(new ui::LineListDelegate(list));
-    QPalette palette = list->palette();
-    palette.setColor(QPalette::Text, text_colour);
+    // The rows in the list's colour on white; the list itself (and so its
+    // scroll bars) keeps the window's palette.
+    list->setItemDelegate(new ui::LineListDelegate(list, text_colour));
+    QPalette palette = list->viewport()->palette();
     palette.setColor(QPalette::Base, QColor(255, 255, 255));
-    list->setPalette(palette);
+    list->viewport()->setPalette(palette);
     list->viewport()->installEventFilter(this);
     button = ui::make_button(frame, QLatin1String(button_name), QStringLiteral("Update"));
     auto* hint_label = ui::make_label(frame, QString(), hint);

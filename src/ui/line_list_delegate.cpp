@@ -27,8 +27,11 @@ void LineListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->save();
     painter->setClipRect(text_rect, Qt::IntersectClip);
     painter->setFont(option.font);
-    painter->setPen(
-        option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    QColor pen = option.palette.color(group, QPalette::HighlightedText);
+    if (!selected) {
+        pen = text_colour_.isValid() ? text_colour_ : option.palette.color(group, QPalette::Text);
+    }
+    painter->setPen(pen);
     painter->drawText(QPoint(text_rect.left(), baseline), index.data(Qt::DisplayRole).toString());
     painter->restore();
 
