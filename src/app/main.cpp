@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTextStream>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <cstdio>
@@ -93,6 +94,10 @@ int main(int argc, char* argv[]) {
             return select && select->windowHandle() == window;
         });
     }
-    mantivo::run_startup(context, forms);
+    // The start-up routine runs from the event loop: show() then hands the
+    // splash to the window system and returns, its second starts, and it is
+    // painted within that second. Before the loop runs, Qt paints a splash
+    // window inside show() already.
+    QTimer::singleShot(0, &forms, [&context, &forms] { mantivo::run_startup(context, forms); });
     return QApplication::exec();
 }

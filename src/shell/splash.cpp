@@ -1,15 +1,14 @@
 #include "shell/splash.h"
 
 #include <QFrame>
-#include <QGridLayout>
 #include <QLabel>
-#include <QVBoxLayout>
 
 #include "nav/routes.h"
 #include "store/app_context.h"
 #include "ui/controls.h"
 #include "ui/form_registry.h"
 #include "ui/pictures.h"
+#include "ui/twips.h"
 
 namespace mantivo {
 namespace {
@@ -53,7 +52,6 @@ frmMantivoSplash::frmMantivoSplash(AppContext& context, ui::FormRegistry& regist
     auto* image = new QLabel(frame);
     image->setObjectName(QStringLiteral("Image1"));
     image->setScaledContents(true);
-    image->setMinimumSize(240, 110);
     const QPixmap picture = ui::load_picture(context.dir, QStringLiteral("mantivo_splash.bmp"));
     if (!picture.isNull()) {
         image->setPixmap(picture);
@@ -67,18 +65,16 @@ frmMantivoSplash::frmMantivoSplash(AppContext& context, ui::FormRegistry& regist
         make_label(frame, "Label2", QStringLiteral("Keep your car running forever! (almost)"), 0,
                    Qt::AlignCenter);
 
-    auto* grid = new QGridLayout(frame);
-    grid->addWidget(name_shadow, 0, 0, 1, 2);
-    grid->addWidget(name, 0, 0, 1, 2);
-    grid->addWidget(image, 1, 0, 2, 1);
-    grid->addWidget(platform, 1, 1, Qt::AlignBottom);
-    grid->addWidget(version, 2, 1, Qt::AlignTop);
-    grid->addWidget(motto, 3, 0, 1, 2);
-    grid->setColumnStretch(0, 1);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(frame);
+    // Each control at its own place, as on a form of fixed size: no layout
+    // measures the texts before the splash is shown, so its fonts are first
+    // loaded when it is painted, within its second.
+    frame->setGeometry(ui::twips_rect(60, 60, 7350, 4620));
+    name->setGeometry(ui::twips_rect(165, 165, 7020, 930));
+    name_shadow->setGeometry(name->geometry());
+    image->setGeometry(ui::twips_rect(165, 1185, 5025, 2250));
+    platform->setGeometry(ui::twips_rect(5280, 1950, 1905, 315));
+    version->setGeometry(ui::twips_rect(5280, 2355, 1905, 285));
+    motto->setGeometry(ui::twips_rect(165, 3525, 7020, 930));
     set_size_twips(7476, 4740);
 }
 

@@ -1,10 +1,14 @@
 #include "shell/startup.h"
 
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QTimer>
+#include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <chrono>
+#include <functional>
 
 #include "store/app_context.h"
 #include "store/log.h"
@@ -15,6 +19,32 @@ namespace mantivo {
 namespace {
 
 constexpr double kSecondsPerDay = 24 * 3600.0;
+
+// Calls `then` once, from the event loop, after the window's first paint has
+// been handled, or at once when the window is on screen already (a splash
+// shown while no event loop runs is painted before show() returns).
+class AfterFirstPaint final : public QObject {
+public:
+    AfterFirstPaint(QWidget* window, std::function<void()> then) : then_(std::move(then)) {
+        const QWindow* handle = window->windowHandle();
+        if (handle && handle->isExposed()) {
+            QTimer::singleShot(0, this, then_);
+        } else {
+            window->installEventFilter(this);
+        }
+    }
+
+    bool eventFilter(QObject* target, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            target->removeEventFilter(this);
+            QTimer::singleShot(0, this, then_);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> then_;
+};
 
 }  // namespace
 
@@ -33,18 +63,21 @@ void run_startup(AppContext& context, ui::FormRegistry& forms) {
         return;
     }
     // One second on screen from here; the time of day starts again from 0 at
-    // midnight, which ends the wait as well. The splash is painted once, and
-    // a single-shot timer ends the wait at that second: no loop keeps
-    // repainting it and reading the clock meanwhile.
+    // midnight, which ends the wait as well. The splash is painted when the
+    // window system first shows it, within its second, and a single-shot
+    // timer ends the wait: no loop keeps repainting it and reading the clock
+    // meanwhile. A precise timer: a coarse one may end the wait up to 50 ms
+    // late.
     const double start = context.clock->seconds_of_day();
     QElapsedTimer since_start;
     since_start.start();
     const double wait = qBound(0.0, std::min(start + 1.0, kSecondsPerDay) - start, 1.0);
-    splash->repaint();
-    // What the paint took is part of the second. A precise timer: a coarse
-    // one may end a wait of a second up to 50 ms late.
-    const qint64 left_ms = std::max<qint64>(0, qRound64(wait * 1000) - since_start.elapsed());
     QEventLoop loop;
+    // Once the splash is painted, the selection screen is made ready behind
+    // it, so that it is on screen at once when the second is over. Its Load
+    // still runs after the splash has gone.
+    const AfterFirstPaint prepare(splash, [&forms] { forms.prepare(ui::ScreenId::SelectCar); });
+    const qint64 left_ms = std::max<qint64>(0, qRound64(wait * 1000) - since_start.elapsed());
     QTimer::singleShot(std::chrono::milliseconds(left_ms), Qt::PreciseTimer, &loop,
                        &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);

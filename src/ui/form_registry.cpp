@@ -1,6 +1,8 @@
 #include "ui/form_registry.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QLayout>
 #include <QTimer>
 #include <algorithm>
 
@@ -8,12 +10,33 @@
 #include "ui/check_filter.h"
 
 namespace mantivo::ui {
+namespace {
+
+// Makes the window's native window, lays it out and draws it once into a
+// picture of its size: the fonts, glyphs and style pictures it needs are then
+// at hand when it is first shown, and showing it only maps and paints it.
+void draw_off_screen(QWidget& window) {
+    window.ensurePolished();
+    if (QLayout* layout = window.layout()) {
+        layout->activate();
+    }
+    window.winId();
+    const qreal ratio = window.devicePixelRatioF();
+    QImage picture(window.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    window.render(&picture);
+}
+
+}  // namespace
 
 FormRegistry::FormRegistry(AppContext& context) : context_(context) {
     CheckFilter::install();
 }
 
 FormRegistry::~FormRegistry() {
+    for (std::unique_ptr<Form>& form : prepared_) {
+        form.reset();
+    }
     for (const QPointer<Form>& form : forms_) {
         if (form) {
             form->unloading_ = true;
@@ -61,12 +84,28 @@ Form* FormRegistry::load(ScreenId id) {
         qCWarning(lcMantivo) << "No window is registered for screen" << static_cast<int>(id);
         return nullptr;
     }
-    Form* form = factory(context_, *this);
+    std::unique_ptr<Form>& prepared = prepared_[static_cast<int>(id)];
+    Form* form = prepared ? prepared.release() : factory(context_, *this);
     form->screen_id_ = id;
     QPointer<Form> guard(form);
     register_form(form);
     form->on_load();
     return guard && !form->is_unloading() ? form : nullptr;
+}
+
+void FormRegistry::prepare(ScreenId id) {
+    std::unique_ptr<Form>& prepared = prepared_[static_cast<int>(id)];
+    const FormFactory& factory = factories_[static_cast<int>(id)];
+    if (prepared || !factory || find(id)) {
+        return;
+    }
+    prepared.reset(factory(context_, *this));
+    prepared->screen_id_ = id;
+    draw_off_screen(*prepared);
+}
+
+bool FormRegistry::is_prepared(ScreenId id) const {
+    return prepared_[static_cast<int>(id)] != nullptr;
 }
 
 Form* FormRegistry::show(ScreenId id) {

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <array>
 #include <functional>
+#include <memory>
 
 #include "ui/form.h"
 #include "ui/screen_id.h"
@@ -35,6 +36,13 @@ public:
     Form* load(ScreenId id);
     // Loads when needed and shows the window in front.
     Form* show(ScreenId id);
+    // Makes the window ahead of its load while the program has time to spare
+    // (the splash's second): its controls are built, laid out and drawn once
+    // off screen, so that its first load() only runs its Load and shows it.
+    // A prepared window is not loaded: find() and loaded() do not see it, its
+    // Load has not run, and it is dropped unseen if it is never loaded.
+    void prepare(ScreenId id);
+    bool is_prepared(ScreenId id) const;
     // The loaded window, or nullptr.
     Form* find(ScreenId id) const;
     // True while the window runs its Unload.
@@ -117,6 +125,7 @@ private:
 
     AppContext& context_;
     std::array<FormFactory, static_cast<int>(ScreenId::Count)> factories_;
+    std::array<std::unique_ptr<Form>, static_cast<int>(ScreenId::Count)> prepared_;
     QList<QPointer<Form>> forms_;
     QPointer<Form> last_active_;
     bool quit_when_last_closed_ = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QSize>
 #include <QtMath>
 
@@ -16,6 +17,9 @@ inline double px_to_twips(int px) {
 }
 inline QSize twips_size(double width, double height) {
     return QSize(twips_to_px(width), twips_to_px(height));
+}
+inline QRect twips_rect(double left, double top, double width, double height) {
+    return QRect(QPoint(twips_to_px(left), twips_to_px(top)), twips_size(width, height));
 }
 
 }  // namespace mantivo::ui

@@ -84,10 +84,16 @@ private slots:
         ScriptedAnswerer answerer;
         bool splash_up_during_wait = false;
         bool selection_up_during_wait = true;
+        bool selection_ready_during_wait = false;
         QTimer::singleShot(0, [&] {
             auto* splash = forms.find<frmMantivoSplash>();
             splash_up_during_wait = splash && splash->isVisible();
             selection_up_during_wait = forms.find<frmSelectCar>() != nullptr;
+        });
+        // Halfway through the wait the selection screen is made, not loaded.
+        QTimer::singleShot(wait_ms / 2, [&] {
+            selection_ready_during_wait =
+                forms.is_prepared(ui::ScreenId::SelectCar) && forms.find<frmSelectCar>() == nullptr;
         });
 
         QElapsedTimer elapsed;
@@ -101,6 +107,8 @@ private slots:
         QVERIFY2(took < wait_ms + 800, qPrintable(QString::number(took)));
         QVERIFY(splash_up_during_wait);
         QVERIFY(!selection_up_during_wait);
+        QVERIFY(selection_ready_during_wait);
+        QVERIFY(!forms.is_prepared(ui::ScreenId::SelectCar));  // it is the one shown
         QVERIFY(forms.find<frmMantivoSplash>() == nullptr);
         QVERIFY(forms.find<frmSelectCar>() != nullptr);
         clock.set_tick(0);

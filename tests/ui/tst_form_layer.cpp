@@ -98,6 +98,23 @@ public:
     int queries = 0;
 };
 
+// A window of a button filling its width, that logs its Load.
+class LoggingForm : public ui::Form {
+public:
+    LoggingForm(AppContext& c, ui::FormRegistry& r, QStringList& loads)
+        : Form(c, r, QStringLiteral("frmLogging")), loads_(loads) {
+        auto* layout = new QVBoxLayout(this);
+        button = new QPushButton(QStringLiteral("Press"), this);
+        layout->addWidget(button);
+        resize(200, 100);
+    }
+    void on_load() override { loads_.append(QStringLiteral("load")); }
+    QPushButton* button;
+
+private:
+    QStringList& loads_;
+};
+
 }  // namespace
 
 class TestFormLayer : public QObject {
@@ -385,6 +402,64 @@ private slots:
         QVERIFY(!a->isVisible());  // loaded, not shown
         a->hide_form();
         QCOMPARE(registry->find<CheckedForm>(), a);  // hidden forms stay loaded
+    }
+
+    void prepared_form_is_made_ahead_and_loaded_later() {
+        int made = 0;
+        QStringList loads;
+        LoggingForm* last_made = nullptr;
+        registry->set_factory(ui::ScreenId::Help, [&](AppContext& c, ui::FormRegistry& r) {
+            ++made;
+            last_made = new LoggingForm(c, r, loads);
+            return last_made;
+        });
+
+        registry->prepare(ui::ScreenId::Help);
+        registry->prepare(ui::ScreenId::Help);  // one window, made once
+        QCOMPARE(made, 1);
+        QVERIFY(registry->is_prepared(ui::ScreenId::Help));
+        // Made, laid out and drawn, but not loaded: nothing finds it, its
+        // Load has not run and it is not on screen.
+        QVERIFY(registry->find(ui::ScreenId::Help) == nullptr);
+        QVERIFY(registry->loaded().isEmpty());
+        QVERIFY(loads.isEmpty());
+        QVERIFY(registry->find<LoggingForm>() == nullptr);
+        QVERIFY(!last_made->isVisible());
+        // Laid out already: the button has its width in the window (a
+        // button no layout has placed yet is 100 pixels wide).
+        QVERIFY2(last_made->button->width() > 150,
+                 qPrintable(QString::number(last_made->button->width())));
+
+        ui::Form* shown = registry->show(ui::ScreenId::Help);
+        QCOMPARE(made, 1);  // the prepared window, not a second one
+        QCOMPARE(shown, static_cast<ui::Form*>(last_made));
+        QVERIFY(shown->isVisible());
+        QCOMPARE(loads, QStringList{QStringLiteral("load")});
+        QVERIFY(!registry->is_prepared(ui::ScreenId::Help));
+        QCOMPARE(registry->find(ui::ScreenId::Help), shown);
+
+        // A loaded window is not prepared again; after its unload the next
+        // load makes a new one.
+        registry->prepare(ui::ScreenId::Help);
+        QVERIFY(!registry->is_prepared(ui::ScreenId::Help));
+        shown->unload();
+        registry->show(ui::ScreenId::Help);
+        QCOMPARE(made, 2);
+    }
+
+    void prepared_form_never_loaded_goes_with_the_registry() {
+        QPointer<ui::Form> prepared;
+        QStringList loads;
+        registry->set_factory(ui::ScreenId::Help, [&](AppContext& c, ui::FormRegistry& r) {
+            auto* form = new LoggingForm(c, r, loads);
+            prepared = form;
+            return form;
+        });
+        registry->prepare(ui::ScreenId::Help);
+        QVERIFY(prepared);
+        registry.reset();
+        QVERIFY(prepared.isNull());
+        QVERIFY(loads.isEmpty());
     }
 
 private:
