@@ -410,6 +410,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Mantivo"));
     // The windows are timed with the program's text layout.
     ui::use_quick_text_layout();
+    ui::use_program_style();
     QApplication::setQuitOnLastWindowClosed(false);
     // The selection screen keeps its placement in the settings store: a
     // benchmark must not touch the user's.

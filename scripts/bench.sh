@@ -45,4 +45,4 @@ else
 fi
 "$build/bench/mantivo_bench" --benchmark_min_time="${MANTIVO_BENCH_MIN_TIME:-0.5}" \
     --benchmark_repetitions="${MANTIVO_BENCH_REPETITIONS:-5}" \
-    --benchmark_report_aggregates_only=true "$@"
+    --benchmark_report_aggregates_only=true --benchmark_enable_random_interleaving=true "$@"

@@ -60,6 +60,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     name_application();
     mantivo::ui::use_quick_text_layout();
+    mantivo::ui::use_program_style();
     // The registry ends the program once no window of it is left on screen.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -2,7 +2,9 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -15,7 +17,19 @@
 namespace mantivo::ui {
 namespace {
 const char* const kCausesChecks = "mantivoCausesChecks";
+
+void activate_layouts(QWidget* widget) {
+    for (QObject* child : widget->children()) {
+        if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow()) {
+            activate_layouts(w);
+        }
+    }
+    if (QLayout* layout = widget->layout()) {
+        layout->activate();
+    }
 }
+
+}  // namespace
 
 Form::Form(AppContext& context, FormRegistry& registry, const QString& name)
     : QWidget(nullptr), context_(context), registry_(registry) {
@@ -26,9 +40,17 @@ Form::Form(AppContext& context, FormRegistry& registry, const QString& name)
 Form::~Form() = default;
 
 void Form::show_form() {
+    lay_out();
     show();
     raise();
     activateWindow();
+}
+
+void Form::lay_out() {
+    // A button asks for a new layout when its posted polish request arrives.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
+    ensurePolished();
+    activate_layouts(this);
 }
 
 void Form::unload() {

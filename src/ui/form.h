@@ -48,6 +48,12 @@ public:
 
     // Show modeless, in front, active.
     void show_form();
+    // Lays the window out before it is shown, so that it is laid out once:
+    // the polish requests Qt has posted for its controls are handled, and
+    // every layout is set up, the innermost first. Otherwise Qt lays out each
+    // frame from a posted request after the window is on screen, and the
+    // window itself a second time after them.
+    void lay_out();
     void hide_form() { hide(); }
     // Unload by the program: no closing query.
     void unload();

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QLayout>
 #include <QTimer>
 #include <algorithm>
 
@@ -12,14 +11,11 @@
 namespace mantivo::ui {
 namespace {
 
-// Makes the window's native window, lays it out and draws it once into a
+// Lays the window out, makes its native window and draws it once into a
 // picture of its size: the fonts, glyphs and style pictures it needs are then
 // at hand when it is first shown, and showing it only maps and paints it.
-void draw_off_screen(QWidget& window) {
-    window.ensurePolished();
-    if (QLayout* layout = window.layout()) {
-        layout->activate();
-    }
+void draw_off_screen(Form& window) {
+    window.lay_out();
     window.winId();
     const qreal ratio = window.devicePixelRatioF();
     QImage picture(window.size() * ratio, QImage::Format_ARGB32_Premultiplied);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "ui/banded_style.h"
 #include "ui/user_settings.h"
 
 namespace mantivo::ui {
@@ -32,6 +33,10 @@ void use_quick_text_layout() {
     QFont font = QApplication::font();
     font.setStyleStrategy(QFont::PreferNoShaping);
     QApplication::setFont(font);
+}
+
+void use_program_style() {
+    QApplication::setStyle(new BandedStyle);
 }
 
 }  // namespace mantivo::ui

@@ -20,4 +20,9 @@ void set_end_program_hook(std::function<void()> hook);
 // table still applies); scripts that need shaping keep it.
 void use_quick_text_layout();
 
+// Sets the program's style, once the application exists and before any
+// window is made: the platform's style, with scroll bars drawn in bands (see
+// BandedStyle).
+void use_program_style();
+
 }  // namespace mantivo::ui

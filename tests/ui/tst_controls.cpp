@@ -1,12 +1,21 @@
-// The shared controls' own drawing: the frame of the program's windows.
+// The shared controls' own drawing: the frame of the program's windows, the
+// due lists' rows and the program's style.
+#include <QApplication>
 #include <QGroupBox>
 #include <QListWidget>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QScrollBar>
+#include <QStyleFactory>
 #include <QStyleOptionGroupBox>
 #include <QtTest>
+#include <memory>
 
 #include "gui_support.h"
+#include "ui/banded_style.h"
 #include "ui/controls.h"
 #include "ui/line_list_delegate.h"
+#include "ui/program.h"
 
 namespace {
 
@@ -20,6 +29,37 @@ int pixels_of(const QImage& image, QColor colour) {
     }
     return count;
 }
+
+// A scroll bar of this style, drawn on white.
+QImage draw_scroll_bar(QStyle* style, Qt::Orientation orientation, QSize size, int value) {
+    QScrollBar bar(orientation);
+    bar.setStyle(style);
+    bar.setRange(0, 100);
+    bar.setPageStep(10);
+    bar.setValue(value);
+    bar.resize(size);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    bar.render(&image);
+    return image;
+}
+
+// Keeps the size of the picture each scroll bar drawing was made on, placed
+// where the painter's origin puts it.
+class BandRecorder : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget) const override {
+        if (control == CC_ScrollBar) {
+            const QPoint origin = painter->worldTransform().map(QPoint());
+            const QPaintDevice* device = painter->device();
+            bands.append(QRect(-origin, QSize(device->width(), device->height())));
+        }
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+    mutable QList<QRect> bands;
+};
 
 }  // namespace
 
@@ -83,6 +123,54 @@ private slots:
                     pixels_of(selected,
                               list.palette().color(QPalette::Active, QPalette::HighlightedText)) >
                 0);
+    }
+
+    // The program's style draws a scroll bar exactly as the platform's style
+    // does, in whatever position and length.
+    void banded_scroll_bar_looks_the_same_data() {
+        QTest::addColumn<Qt::Orientation>("orientation");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("value");
+        QTest::newRow("tall, at the top") << Qt::Vertical << QSize(16, 300) << 0;
+        QTest::newRow("tall, in the middle") << Qt::Vertical << QSize(16, 300) << 50;
+        QTest::newRow("tall, at the end") << Qt::Vertical << QSize(16, 301) << 100;
+        QTest::newRow("one band and a line")
+            << Qt::Vertical << QSize(16, mantivo::ui::BandedStyle::kBandLines + 1) << 30;
+        QTest::newRow("shorter than a band") << Qt::Vertical << QSize(16, 40) << 70;
+        QTest::newRow("wide") << Qt::Horizontal << QSize(300, 16) << 40;
+    }
+
+    void banded_scroll_bar_looks_the_same() {
+        QFETCH(Qt::Orientation, orientation);
+        QFETCH(QSize, size);
+        QFETCH(int, value);
+        std::unique_ptr<QStyle> plain(QStyleFactory::create(QStringLiteral("Fusion")));
+        mantivo::ui::BandedStyle banded(QStyleFactory::create(QStringLiteral("Fusion")));
+        const QImage expected = draw_scroll_bar(plain.get(), orientation, size, value);
+        const QImage drawn = draw_scroll_bar(&banded, orientation, size, value);
+        QVERIFY(expected != QImage(size, expected.format()));  // something was drawn
+        QCOMPARE(drawn, expected);
+    }
+
+    // A tall scroll bar is drawn band by band, the bands covering it once; a
+    // short one at once.
+    void tall_scroll_bar_is_drawn_in_bands() {
+        auto* recorder = new BandRecorder(QStyleFactory::create(QStringLiteral("Fusion")));
+        mantivo::ui::BandedStyle banded(recorder);
+        const int band = mantivo::ui::BandedStyle::kBandLines;
+        draw_scroll_bar(&banded, Qt::Vertical, QSize(16, 2 * band + 10), 0);
+        const QList<QRect> expected{QRect(0, 0, 16, band), QRect(0, band, 16, band),
+                                    QRect(0, 2 * band, 16, 10)};
+        QCOMPARE(recorder->bands, expected);
+
+        recorder->bands.clear();
+        draw_scroll_bar(&banded, Qt::Vertical, QSize(16, band), 0);
+        QCOMPARE(recorder->bands.size(), 1);
+    }
+
+    void program_style_is_the_banded_style() {
+        mantivo::ui::use_program_style();
+        QVERIFY(qobject_cast<mantivo::ui::BandedStyle*>(QApplication::style()) != nullptr);
     }
 };
 

@@ -2,6 +2,8 @@
 // box, default and cancel buttons, closing when another window becomes active,
 // closing queries and the registry of open windows.
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -96,6 +98,31 @@ public:
     }
     void on_unload() override { g_unload_order.append(objectName()); }
     int queries = 0;
+};
+
+// A box layout that counts the times it places its items.
+class CountingLayout : public QVBoxLayout {
+public:
+    explicit CountingLayout(QWidget* parent) : QVBoxLayout(parent) {}
+    void setGeometry(const QRect& rect) override {
+        ++placed;
+        QVBoxLayout::setGeometry(rect);
+    }
+    int placed = 0;
+};
+
+// A window of a frame holding a button and a text, as the program's windows are.
+class FramedForm : public ui::Form {
+public:
+    FramedForm(AppContext& c, ui::FormRegistry& r) : Form(c, r, QStringLiteral("frmFramed")) {
+        layout = new CountingLayout(this);
+        auto* frame = new QGroupBox(QStringLiteral("Frame"), this);
+        auto* inner = new QVBoxLayout(frame);
+        inner->addWidget(new QPushButton(QStringLiteral("Press"), frame));
+        inner->addWidget(new QLabel(QStringLiteral("A line of text"), frame));
+        layout->addWidget(frame);
+    }
+    CountingLayout* layout;
 };
 
 // A window of a button filling its width, that logs its Load.
@@ -445,6 +472,17 @@ private slots:
         shown->unload();
         registry->show(ui::ScreenId::Help);
         QCOMPARE(made, 2);
+    }
+
+    // A window is laid out before it is shown, not again when its frames'
+    // and buttons' posted requests arrive once it is on screen.
+    void window_is_not_laid_out_again_once_shown() {
+        auto* form = registry->show_unlisted<FramedForm>();
+        const int placed_by_show = form->layout->placed;
+        QVERIFY(placed_by_show > 0);
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QCoreApplication::processEvents();
+        QCOMPARE(form->layout->placed, placed_by_show);
     }
 
     void prepared_form_never_loaded_goes_with_the_registry() {
