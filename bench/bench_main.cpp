@@ -372,9 +372,11 @@ void print_table(const TableReporter& reporter) {
     }
     for (FileOrder order : kOrders) {
         const std::string key = order_key(order).toStdString();
+        // The stable sort takes n log n steps: 14.6 times as many for ten
+        // times the entries; a sort taking n squared steps takes 100 times.
         row(QStringLiteral("fuel step growth 150 -> 1500, %1").arg(bench::order_name(order)),
-            time("fuel_step/" + key + "/1500"), time("fuel_step/" + key + "/150"), 10.0,
-            QStringLiteral("<= 10x its 150 (linear)"));
+            time("fuel_step/" + key + "/1500"), time("fuel_step/" + key + "/150"), 15.0,
+            QStringLiteral("<= 15x its 150 (n log n)"));
     }
     for (FileOrder order : kOrders) {
         const std::string key = order_key(order).toStdString();

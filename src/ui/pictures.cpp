@@ -23,9 +23,16 @@ QPixmap load_picture(const DataDir& dir, const QString& name) {
     if (QPixmapCache::find(key, &picture)) {
         return picture;
     }
-    QImageReader reader(*path);
-    reader.setDecideFormatFromContent(true);
-    const QImage image = reader.read();
+    // The format the file's name gives first: a reader that decides by the
+    // content alone loads every picture format plugin to ask it, at the
+    // first picture of the program. A file whose content is of another
+    // format is then read by its content.
+    QImage image = QImageReader(*path).read();
+    if (image.isNull()) {
+        QImageReader by_content(*path);
+        by_content.setDecideFormatFromContent(true);
+        image = by_content.read();
+    }
     if (image.isNull()) {
         return {};
     }

@@ -42,6 +42,28 @@ private slots:
         QCOMPARE(second.toImage().pixelColor(5, 5), QColor(Qt::blue));
     }
 
+    // A picture is read by its name's format, and one of another format
+    // than its name says by its content.
+    void picture_is_read_whatever_its_format_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("bitmap named .bmp") << QStringLiteral("go!.bmp") << QByteArray("BMP");
+        QTest::newRow("PNG named .bmp") << QStringLiteral("mybomb.bmp") << QByteArray("PNG");
+        QTest::newRow("bitmap named .ico") << QStringLiteral("fire.ico") << QByteArray("BMP");
+    }
+
+    void picture_is_read_whatever_its_format() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, format);
+        QTemporaryDir dir;
+        QImage image(QSize(9, 7), QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        QVERIFY(image.save(dir.filePath(name), format.constData()));
+        const QPixmap picture = load_picture(DataDir(dir.path()), name);
+        QCOMPARE(picture.size(), QSize(9, 7));
+        QCOMPARE(picture.toImage().pixelColor(4, 3), QColor(Qt::magenta));
+    }
+
     void a_missing_or_unreadable_file_gives_no_picture() {
         QTemporaryDir dir;
         const DataDir data(dir.path());
