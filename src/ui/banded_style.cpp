@@ -12,17 +12,25 @@ void BandedStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
     const QRect area = option ? option->rect : QRect();
     const bool plain = painter && painter->isActive() &&
                        painter->worldTransform().type() <= QTransform::TxTranslate;
-    if (control != CC_ScrollBar || !plain || area.height() <= kBandLines) {
+    const bool tall = area.height() >= area.width();
+    const int band_size = tall ? kBandLines : kBandColumns;
+    const int length = tall ? area.height() : area.width();
+    if (control != CC_ScrollBar || !plain || length <= band_size) {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         return;
     }
-    // Each band is drawn into a picture of the band's size, so that nothing
-    // of the drawing covers more lines than the band has, and copied in.
+    // Each band is drawn into a picture a little larger than the band, so
+    // that nothing of the drawing reaches far beyond it, and the band's part
+    // is copied in. Where the picture cuts a smoothed line, the cut end is
+    // drawn as a line's end; the margin keeps those ends out of the band.
     const qreal ratio = painter->device()->devicePixelRatioF();
-    for (int top = area.top(); top <= area.bottom(); top += kBandLines) {
-        const QRect band(area.left(), top, area.width(),
-                         std::min(kBandLines, area.bottom() - top + 1));
-        QImage picture(band.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    for (int start = 0; start < length; start += band_size) {
+        const int size = std::min(band_size, length - start);
+        const QRect band = tall ? QRect(area.left(), area.top() + start, area.width(), size)
+                                : QRect(area.left() + start, area.top(), size, area.height());
+        const QRect drawn = tall ? band.adjusted(0, -kBandMargin, 0, kBandMargin)
+                                 : band.adjusted(-kBandMargin, 0, kBandMargin, 0);
+        QImage picture(drawn.size() * ratio, QImage::Format_ARGB32_Premultiplied);
         picture.setDevicePixelRatio(ratio);
         picture.fill(Qt::transparent);
         {
@@ -31,10 +39,12 @@ void BandedStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
             band_painter.setFont(painter->font());
             band_painter.setPen(painter->pen());
             band_painter.setBrush(painter->brush());
-            band_painter.translate(-band.topLeft());
+            band_painter.translate(-drawn.topLeft());
             QProxyStyle::drawComplexControl(control, option, &band_painter, widget);
         }
-        painter->drawImage(band.topLeft(), picture);
+        const QPoint offset = band.topLeft() - drawn.topLeft();
+        painter->drawImage(QRectF(band), picture,
+                           QRectF(QPointF(offset) * ratio, QSizeF(band.size()) * ratio));
     }
 }
 

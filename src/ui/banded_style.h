@@ -4,20 +4,26 @@
 
 namespace mantivo::ui {
 
-// The platform's style, with tall scroll bars drawn in bands of a few dozen
-// lines. Qt's raster engine hands every fill of 96 lines or more to worker
-// threads, in pieces, and waits for them. A scroll bar beside a list is a few
-// such fills, each of them quick; handing them over costs far more than the
-// drawing, most of all where waking another core is slow (on this program's
-// two-core test machine, about a tenth of the time the main screen takes to
-// open). Drawn band by band, those fills run on the drawing thread. The look
-// is the same, pixel for pixel.
+// The platform's style, with long scroll bars drawn in bands. Qt's raster
+// engine hands every fill of 96 spans or more (a span: a run of pixels on one
+// line) to worker threads, in pieces, and waits for them. A scroll bar is a
+// few such fills, each of them quick: the lines of a tall bar, and the
+// smoothed lines along a wide one, which give a span per pixel. Handing them
+// over costs far more than the drawing, most of all where waking another core
+// is slow (on this program's two-core test machine, about a sixth of the time
+// the main screen takes to open). Drawn band by band into pictures of the
+// band's size, every fill runs on the drawing thread. The look is the same:
+// a tall bar's pixel for pixel; on a wide one a few smoothed pixels may come
+// out a shade apart, as positions round differently in a band's picture.
 class BandedStyle : public QProxyStyle {
     Q_OBJECT
 
 public:
-    // Fewer lines than the raster engine's threshold for handing a fill over.
+    // Lines of a band across a tall bar, columns of one across a wide bar.
     static constexpr int kBandLines = 64;
+    static constexpr int kBandColumns = 32;
+    // Drawn beyond each end of a band, not copied.
+    static constexpr int kBandMargin = 2;
 
     using QProxyStyle::QProxyStyle;
 
