@@ -319,8 +319,10 @@ void FaultInjectionTest::writer_leaves_every_file_as_it_was() {
 
     QVERIFY2(!written, "the writer reported success");
     QVERIFY(!error.isEmpty());
-    // A file left as it was is not reported as left changed.
-    QVERIFY2(!error.contains(QStringLiteral("put back")) && !error.contains(QStringLiteral("cut")),
+    // A file left as it was is not reported as left changed. The phrases are matched
+    // whole: the temporary folder's random name may hold any short word.
+    QVERIFY2(!error.contains(QStringLiteral("put back")) &&
+                 !error.contains(QStringLiteral("Could not cut ")),
              qPrintable(error));
     // The store's writers name the cause; the fuel update gives its message.
     if (writer != FuelUpdate && fault == SizeLimit) {
