@@ -15,6 +15,11 @@ QPixmap load_picture(const DataDir& dir, const QString& name) {
         return {};
     }
     const QFileInfo file(*path);
+    if (!file.isFile()) {
+        // Qt's reader would try the name with each picture format's suffix
+        // added, and load every format plugin to list them.
+        return {};
+    }
     const QString key = QStringLiteral("mantivo-picture:%1:%2:%3")
                             .arg(file.absoluteFilePath())
                             .arg(file.size())
@@ -23,11 +28,13 @@ QPixmap load_picture(const DataDir& dir, const QString& name) {
     if (QPixmapCache::find(key, &picture)) {
         return picture;
     }
-    // The format the file's name gives first: a reader that decides by the
-    // content alone loads every picture format plugin to ask it, at the
-    // first picture of the program. A file whose content is of another
-    // format is then read by its content.
-    QImage image = QImageReader(*path).read();
+    // The format the file's name gives first, and only that one: a reader
+    // left to detect the format asks every picture format plugin, loading
+    // each, even for a format Qt reads itself (a bitmap). A file whose
+    // content is of another format is then read by its content.
+    QImageReader by_name(*path, file.suffix().toLatin1());
+    by_name.setAutoDetectImageFormat(false);
+    QImage image = by_name.read();
     if (image.isNull()) {
         QImageReader by_content(*path);
         by_content.setDecideFormatFromContent(true);

@@ -1,6 +1,7 @@
 // Pictures of the working folder and of the style, read once and then taken
 // from the cache — but never a stale picture after its file changed.
 #include <QApplication>
+#include <QDataStream>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -23,7 +24,67 @@ private:
         QVERIFY(image.save(path, "BMP"));
     }
 
+    // A 24-bit bitmap of one colour, made by hand: Qt's writer would load
+    // the format plugins itself.
+    static QByteArray bitmap(int width, int height, const QColor& colour) {
+        const int row = (width * 3 + 3) / 4 * 4;
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setByteOrder(QDataStream::LittleEndian);
+        out.writeRawData("BM", 2);
+        out << quint32(54 + row * height) << quint32(0) << quint32(54);
+        out << quint32(40) << qint32(width) << qint32(height) << quint16(1) << quint16(24)
+            << quint32(0) << quint32(row * height) << qint32(2835) << qint32(2835) << quint32(0)
+            << quint32(0);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                out << quint8(colour.blue()) << quint8(colour.green()) << quint8(colour.red());
+            }
+            for (int pad = width * 3; pad < row; ++pad) {
+                out << quint8(0);
+            }
+        }
+        return bytes;
+    }
+
+    // The picture format plugins this process has loaded so far.
+    static QStringList loaded_format_plugins() {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        if (!maps.open(QIODevice::ReadOnly)) {
+            return {QStringLiteral("unknown")};
+        }
+        QStringList plugins;
+        for (const QByteArray& line : maps.readAll().split('\n')) {
+            if (line.contains("/imageformats/") &&
+                !plugins.contains(QString::fromLocal8Bit(line))) {
+                plugins.append(QString::fromLocal8Bit(line.mid(line.lastIndexOf(' ') + 1)));
+            }
+        }
+        plugins.removeDuplicates();
+        return plugins;
+    }
+
 private slots:
+    // First, while no plugin is loaded: a bitmap, which Qt reads itself, is
+    // read without loading any picture format plugin (each costs a dlopen at
+    // the splash's first picture).
+    void a_bitmap_loads_no_format_plugin() {
+        if (!QFile::exists(QStringLiteral("/proc/self/maps"))) {
+            QSKIP("The loaded libraries cannot be listed here.");
+        }
+        QCOMPARE(loaded_format_plugins(), QStringList());
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("mantivo_splash.bmp")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(bitmap(5, 4, Qt::red)) > 0);
+        file.close();
+        const QPixmap picture =
+            load_picture(DataDir(dir.path()), QStringLiteral("mantivo_splash.bmp"));
+        QCOMPARE(picture.size(), QSize(5, 4));
+        QCOMPARE(picture.toImage().pixelColor(2, 1), QColor(Qt::red));
+        QCOMPARE(loaded_format_plugins(), QStringList());
+    }
+
     void a_changed_file_is_read_again() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("go!.bmp"));
@@ -67,6 +128,10 @@ private slots:
     void a_missing_or_unreadable_file_gives_no_picture() {
         QTemporaryDir dir;
         const DataDir data(dir.path());
+        QVERIFY(load_picture(data, QStringLiteral("slow.bmp")).isNull());
+        // Nor is another file taken for it: Qt's reader, finding no file,
+        // tries the name with each format's suffix added.
+        write_picture(dir.filePath(QStringLiteral("slow.bmp.bmp")), QSize(3, 3), Qt::red);
         QVERIFY(load_picture(data, QStringLiteral("slow.bmp")).isNull());
 
         QFile broken(dir.filePath(QStringLiteral("slow.bmp")));
