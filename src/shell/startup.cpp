@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <thread>
 
 #include "store/app_context.h"
 #include "store/log.h"
@@ -19,6 +20,7 @@ namespace mantivo {
 namespace {
 
 constexpr double kSecondsPerDay = 24 * 3600.0;
+constexpr qint64 kTimerLeadNs = 4000000;
 
 // Calls `then` once, from the event loop, after the window's first paint has
 // been handled, or at once when the window is on screen already (a splash
@@ -67,7 +69,7 @@ void run_startup(AppContext& context, ui::FormRegistry& forms) {
     // window system first shows it, within its second, and a single-shot
     // timer ends the wait: no loop keeps repainting it and reading the clock
     // meanwhile. A precise timer: a coarse one may end the wait up to 50 ms
-    // late.
+    // late or early.
     const double start = context.clock->seconds_of_day();
     QElapsedTimer since_start;
     since_start.start();
@@ -77,10 +79,18 @@ void run_startup(AppContext& context, ui::FormRegistry& forms) {
     // it, so that it is on screen at once when the second is over. Its Load
     // still runs after the splash has gone.
     const AfterFirstPaint prepare(splash, [&forms] { forms.prepare(ui::ScreenId::SelectCar); });
-    const qint64 left_ms = std::max<qint64>(0, qRound64(wait * 1000) - since_start.elapsed());
-    QTimer::singleShot(std::chrono::milliseconds(left_ms), Qt::PreciseTimer, &loop,
-                       &QEventLoop::quit);
+    // Qt's timers end a wait in whole milliseconds, and up to about two
+    // late: the timer ends the wait a little early and the rest is slept,
+    // so that the splash is up for its second and no longer.
+    const qint64 wait_ns = qRound64(wait * 1e9);
+    const qint64 timer_ns = wait_ns - kTimerLeadNs - since_start.nsecsElapsed();
+    QTimer::singleShot(std::chrono::milliseconds(std::max<qint64>(0, timer_ns / 1000000)),
+                       Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
+    const qint64 rest_ns = wait_ns - since_start.nsecsElapsed();
+    if (rest_ns > 0) {
+        std::this_thread::sleep_for(std::chrono::nanoseconds(rest_ns));
+    }
     splash->unload();  // opens the selection screen
 }
 

@@ -103,7 +103,7 @@ private slots:
 
         // The whole wait, and no more than a fraction of a second beyond it
         // (so the tenth of a second before midnight does not wait a second).
-        QVERIFY2(took >= wait_ms - 1, qPrintable(QString::number(took)));
+        QVERIFY2(took >= wait_ms, qPrintable(QString::number(took)));
         QVERIFY2(took < wait_ms + 800, qPrintable(QString::number(took)));
         QVERIFY(splash_up_during_wait);
         QVERIFY(!selection_up_during_wait);
