@@ -1,8 +1,7 @@
 # Shared by run.sh and test.sh: installs the Debian packages Mantivo needs when
 # any of them is missing. Sourced, not run.
 
-MANTIVO_PACKAGES=(cmake make g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-    libfontconfig-dev)
+MANTIVO_PACKAGES=(cmake make g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev)
 # What the tests need beyond that: the formatter whose rules the sources keep,
 # and Google Benchmark for the benchmarks' smoke run.
 MANTIVO_TEST_PACKAGES=(clang-format libbenchmark-dev)

@@ -7,7 +7,6 @@
 #include <QWindow>
 #include <cstdio>
 
-#include "app/font_warmup.h"
 #include "app/screens.h"
 #include "app/startup_probe.h"
 #include "cli/command_line.h"
@@ -55,8 +54,6 @@ int main(int argc, char* argv[]) {
         return run_command_line(argc, argv);
     }
 
-    // Fontconfig loads its configuration on a second thread meanwhile.
-    const mantivo::FontConfigWarmup fonts;
     QApplication app(argc, argv);
     name_application();
     mantivo::ui::use_quick_text_layout();
