@@ -237,9 +237,11 @@ void wait_past_midnight() {
 }
 
 // The whole program started as a user starts it, up to its selection screen
-// on screen, against the bare Qt program started the same way; the two are
-// started in turn, and each keeps the median of its starts. The program's
-// time (less the splash second) is the case's time; both medians are counters.
+// on screen, against the bare Qt program started the same way, and against
+// the least program that starts as this one must (a splash for a second, then
+// the bare window: bench/two_windows_program.cpp). The three are started in
+// turn, and each keeps the median of its starts. The program's time (less
+// the splash second) is the case's time; the medians are counters.
 void startup(benchmark::State& state) {
     BenchWork work;
     work.write_vehicle(2, FileOrder::InOrder);
@@ -249,34 +251,46 @@ void startup(benchmark::State& state) {
     // The selection screen keeps its placement in the settings store: the
     // started program must not touch the user's.
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-    const QStringList program_arguments{QStringLiteral("--data-dir"), work.path()};
+    struct Started {
+        QString program;
+        QStringList arguments;
+        double less_ms;
+        const char* counter;
+        std::vector<double> times;
+    };
+    std::vector<Started> programs{
+        {QStringLiteral(MANTIVO_BARE_PROGRAM), {}, 0.0, "bare_ms", {}},
+        {QStringLiteral(MANTIVO_TWO_WINDOWS_PROGRAM), {}, kSplashMs, "two_windows_ms", {}},
+        {QStringLiteral(MANTIVO_PROGRAM),
+         {QStringLiteral("--data-dir"), work.path()},
+         kSplashMs,
+         "program_ms",
+         {}},
+    };
 
     // One start of each first, untimed: the files come into the cache.
     QString warm_error;
-    timed_start(QStringLiteral(MANTIVO_BARE_PROGRAM), {}, environment, warm_error);
-    timed_start(QStringLiteral(MANTIVO_PROGRAM), program_arguments, environment, warm_error);
+    for (const Started& started : programs) {
+        timed_start(started.program, started.arguments, environment, warm_error);
+    }
 
-    std::vector<double> bare;
-    std::vector<double> program;
     for (auto _ : state) {
         wait_past_midnight();
-        QString error;
-        const auto bare_ms =
-            timed_start(QStringLiteral(MANTIVO_BARE_PROGRAM), {}, environment, error);
-        const auto program_ms = bare_ms ? timed_start(QStringLiteral(MANTIVO_PROGRAM),
-                                                      program_arguments, environment, error)
-                                        : std::nullopt;
-        if (!program_ms) {
-            state.SkipWithError(qPrintable(error));
-            break;
+        for (Started& started : programs) {
+            QString error;
+            const auto took = timed_start(started.program, started.arguments, environment, error);
+            if (!took) {
+                state.SkipWithError(qPrintable(error));
+                return;
+            }
+            started.times.push_back(*took - started.less_ms);
         }
-        bare.push_back(*bare_ms);
-        program.push_back(*program_ms - kSplashMs);
-        state.SetIterationTime(program.back() / 1e3);
+        state.SetIterationTime(programs.back().times.back() / 1e3);
     }
-    if (!program.empty()) {
-        state.counters["bare_ms"] = median(bare);
-        state.counters["program_ms"] = median(program);
+    for (const Started& started : programs) {
+        if (!started.times.empty()) {
+            state.counters[started.counter] = median(started.times);
+        }
     }
 }
 
@@ -393,6 +407,10 @@ void print_table(const TableReporter& reporter) {
     if (bare_start) {
         std::printf("%-48s %12s %8.2fx  %-34s\n", "bare program start-up (baseline)",
                     qPrintable(ms(*bare_start)), 1.0, "");
+    }
+    if (const auto two_windows = counter("startup.two_windows_ms"); two_windows && bare_start) {
+        std::printf("%-48s %12s %8.2fx  %-34s\n", "two windows in turn, less second (reference)",
+                    qPrintable(ms(*two_windows)), *two_windows / *bare_start, "");
     }
     row(QStringLiteral("start-up to the selection screen, less splash"),
         counter("startup.program_ms"), bare_start, 1.1, QStringLiteral("<= 1.1x bare program"));
