@@ -27,6 +27,31 @@ QLabel* make_label(QWidget* parent, const char* name, const QString& text, doubl
     return label;
 }
 
+// The splash's picture, read from its file when the splash is first painted:
+// within the splash's second, not before it starts.
+class PictureOnFirstPaint final : public QLabel {
+public:
+    PictureOnFirstPaint(QWidget* parent, const DataDir& dir, QString name)
+        : QLabel(parent), dir_(dir), name_(std::move(name)) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (!read_) {
+            read_ = true;
+            const QPixmap picture = ui::load_picture(dir_, name_);
+            if (!picture.isNull()) {
+                setPixmap(picture);
+            }
+        }
+        QLabel::paintEvent(event);
+    }
+
+private:
+    const DataDir& dir_;
+    const QString name_;
+    bool read_ = false;
+};
+
 }  // namespace
 
 frmMantivoSplash::frmMantivoSplash(AppContext& context, ui::FormRegistry& registry)
@@ -49,13 +74,9 @@ frmMantivoSplash::frmMantivoSplash(AppContext& context, ui::FormRegistry& regist
         l->setPalette(p);
     }
 
-    auto* image = new QLabel(frame);
+    auto* image = new PictureOnFirstPaint(frame, context.dir, QStringLiteral("mantivo_splash.bmp"));
     image->setObjectName(QStringLiteral("Image1"));
     image->setScaledContents(true);
-    const QPixmap picture = ui::load_picture(context.dir, QStringLiteral("mantivo_splash.bmp"));
-    if (!picture.isNull()) {
-        image->setPixmap(picture);
-    }
 
     auto* platform =
         make_label(frame, "lblPlatform", QStringLiteral("for Windows"), 13.8, Qt::AlignRight);

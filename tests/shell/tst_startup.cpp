@@ -1,5 +1,6 @@
 // The start-up routine: thresholds and flags, the splash, then the selection screen.
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QtTest>
 
 #include "app/screens.h"
@@ -59,6 +60,32 @@ private slots:
         auto* select = forms.find<frmSelectCar>();
         QVERIFY(select && select->isVisible());
         QCOMPARE(forms.loaded().size(), 1);
+    }
+
+    // The splash's picture is read when the splash is first painted, within
+    // its second, not while it is built before the second starts.
+    void splash_picture_is_read_at_the_first_paint() {
+        TempWorkDir work;
+        QImage written(40, 20, QImage::Format_RGB32);
+        written.fill(Qt::darkCyan);
+        QVERIFY(written.save(work.path() + "/mantivo_splash.bmp", "BMP"));
+        auto context = work.make_context();
+        ui::FormRegistry forms(*context);
+        register_screens(forms);
+
+        ui::Form* splash = forms.load(ui::ScreenId::Splash);
+        QVERIFY(splash);
+        auto* image = splash->findChild<QLabel*>(QStringLiteral("Image1"));
+        QVERIFY(image);
+        QVERIFY(image->pixmap().isNull());
+
+        splash->show_form();
+        QVERIFY(QTest::qWaitForWindowExposed(splash));
+        QTRY_VERIFY(!image->pixmap().isNull());
+        QCOMPARE(image->pixmap().size(), QSize(40, 20));
+        // Drawn scaled into its place on the splash.
+        const QImage shown = image->grab().toImage();
+        QCOMPARE(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::darkCyan));
     }
 
     void splash_waits_on_a_timer_data() {
