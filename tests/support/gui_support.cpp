@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "ui/program.h"
+#include "ui/user_settings.h"
 
 namespace mantivo::test {
 
@@ -60,6 +61,11 @@ EndProgramRecorder::~EndProgramRecorder() {
 void init_gui_test_environment() {
     QStandardPaths::setTestModeEnabled(true);
     QApplication::setQuitOnLastWindowClosed(false);
+    // The window placements' store finds its file once, at its first use, and
+    // writes it when the program ends: placed now, it lies in the test
+    // settings folder, not in a temporary home a test sets and removes (which
+    // the last write would make again).
+    mantivo::ui::UserSettings::load(QStringLiteral("MainLeft"));
 }
 
 void click(QWidget* widget) {
