@@ -18,12 +18,6 @@ class TestPictures : public QObject {
     Q_OBJECT
 
 private:
-    static void write_picture(const QString& path, QSize size, const QColor& colour) {
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(colour);
-        QVERIFY(image.save(path, "BMP"));
-    }
-
     // A 24-bit bitmap of one colour, made by hand: Qt's writer would load
     // the format plugins itself.
     static QByteArray bitmap(int width, int height, const QColor& colour) {
@@ -47,6 +41,12 @@ private:
         return bytes;
     }
 
+    static void write_picture(const QString& path, QSize size, const QColor& colour) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(file.write(bitmap(size.width(), size.height(), colour)) > 0);
+    }
+
     // The picture format plugins this process has loaded so far.
     static QStringList loaded_format_plugins() {
         QFile maps(QStringLiteral("/proc/self/maps"));
@@ -55,8 +55,7 @@ private:
         }
         QStringList plugins;
         for (const QByteArray& line : maps.readAll().split('\n')) {
-            if (line.contains("/imageformats/") &&
-                !plugins.contains(QString::fromLocal8Bit(line))) {
+            if (line.contains("/imageformats/")) {
                 plugins.append(QString::fromLocal8Bit(line.mid(line.lastIndexOf(' ') + 1)));
             }
         }
@@ -74,10 +73,7 @@ private slots:
         }
         QCOMPARE(loaded_format_plugins(), QStringList());
         QTemporaryDir dir;
-        QFile file(dir.filePath(QStringLiteral("mantivo_splash.bmp")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.write(bitmap(5, 4, Qt::red)) > 0);
-        file.close();
+        write_picture(dir.filePath(QStringLiteral("mantivo_splash.bmp")), QSize(5, 4), Qt::red);
         const QPixmap picture =
             load_picture(DataDir(dir.path()), QStringLiteral("mantivo_splash.bmp"));
         QCOMPARE(picture.size(), QSize(5, 4));
