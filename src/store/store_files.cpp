@@ -1,0 +1,191 @@
+#include "store/store_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "store/record_file.h"
+
+namespace mantivo {
+
+bool is_store_own_file(const QString& name) {
+    return name.startsWith(kStoreFilePrefix);
+}
+
+namespace durable {
+namespace {
+
+QByteArray native(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+// A descriptor closed when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    // close() reports a delayed write error on some file systems.
+    bool close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+bool fail(QString& error, const QString& what, const QString& path) {
+    const int error_number = errno;
+    error = QStringLiteral("Could not %1 %2: %3").arg(what, path, reason(error_number));
+    return false;
+}
+
+bool write_all(int fd, const QByteArray& bytes, qint64 offset) {
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done),
+                                   off_t(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+}  // namespace
+
+QString reason(int error_number) {
+    switch (error_number) {
+        case EFBIG:
+            return QStringLiteral("the file size limit was reached");
+        case ENOSPC:
+            return QStringLiteral("the disk is full");
+#ifdef EDQUOT
+        case EDQUOT:
+            return QStringLiteral("the disk quota is used up");
+#endif
+        case EROFS:
+            return QStringLiteral("the folder is on a read-only file system");
+        default:
+            return QString::fromLocal8Bit(std::strerror(error_number));
+    }
+}
+
+bool sync_descriptor(int fd, const QString& path, QString& error) {
+    while (::fdatasync(fd) != 0) {
+        if (errno != EINTR) {
+            return fail(error, QStringLiteral("save"), path);
+        }
+    }
+    return true;
+}
+
+bool sync_folder(const QString& folder, QString& error) {
+    Descriptor fd(::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        return fail(error, QStringLiteral("open the folder"), folder);
+    }
+    while (::fsync(fd.get()) != 0) {
+        if (errno == EINTR) {
+            continue;
+        }
+        // Some file systems cannot sync a folder at all; their renames are
+        // as safe as they get.
+        if (errno == EINVAL || errno == EROFS) {
+            return true;
+        }
+        return fail(error, QStringLiteral("save the folder"), folder);
+    }
+    return true;
+}
+
+bool write_in_place(const QString& path, qint64 offset, const QByteArray& bytes, qint64 new_size,
+                    QString& error) {
+    Descriptor fd(::open(native(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    if (fd.get() < 0) {
+        return fail(error, QStringLiteral("open"), path);
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) {
+        return fail(error, QStringLiteral("read"), path);
+    }
+    // Growing the file first makes the gap zeros whatever the file system does.
+    if (info.st_size < offset && ::ftruncate(fd.get(), off_t(offset)) != 0) {
+        return fail(error, QStringLiteral("write"), path);
+    }
+    if (!write_all(fd.get(), bytes, offset)) {
+        return fail(error, QStringLiteral("write"), path);
+    }
+    if (new_size >= 0 && ::ftruncate(fd.get(), off_t(new_size)) != 0) {
+        return fail(error, QStringLiteral("write"), path);
+    }
+    if (!sync_descriptor(fd.get(), path, error)) {
+        return false;
+    }
+    if (!fd.close()) {
+        return fail(error, QStringLiteral("write"), path);
+    }
+    return true;
+}
+
+bool replace_file(const QString& path, const QByteArray& bytes, QString& error) {
+    const QFileInfo info(path);
+    const QString temp = info.path() + QLatin1Char('/') + kTempFilePrefix + info.fileName();
+    Descriptor fd(::open(native(temp).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (fd.get() < 0) {
+        return fail(error, QStringLiteral("write"), path);
+    }
+    const auto give_up = [&](const QString& what, const QString& name) {
+        const int saved = errno;
+        ::unlink(native(temp).constData());
+        errno = saved;
+        return fail(error, what, name);
+    };
+    if (!write_all(fd.get(), bytes, 0)) {
+        return give_up(QStringLiteral("write"), path);
+    }
+    QString sync_error;
+    if (!sync_descriptor(fd.get(), temp, sync_error)) {
+        return give_up(QStringLiteral("write"), path);
+    }
+    if (!fd.close()) {
+        return give_up(QStringLiteral("write"), path);
+    }
+    if (::rename(native(temp).constData(), native(path).constData()) != 0) {
+        return give_up(QStringLiteral("replace"), path);
+    }
+    return true;
+}
+
+bool remove_file(const QString& path, QString& error) {
+    if (::unlink(native(path).constData()) != 0 && errno != ENOENT) {
+        return fail(error, QStringLiteral("remove"), path);
+    }
+    return true;
+}
+
+}  // namespace durable
+
+}  // namespace mantivo

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace mantivo {
+
+// The files the store keeps beside the record files for its own use: the
+// writer lock, the journal of the change under way and the temporary copies
+// of a whole-file rewrite. Their names begin with ".mantivo-", which no record
+// file's name does (the older program names its files after the vehicle).
+// They are never backed up, restored or listed, and stale ones are removed
+// when the store is opened.
+inline const QString kStoreFilePrefix = QStringLiteral(".mantivo-");
+inline const QString kLockFileName = QStringLiteral(".mantivo-lock");
+inline const QString kJournalFileName = QStringLiteral(".mantivo-journal");
+inline const QString kTempFilePrefix = QStringLiteral(".mantivo-new-");
+
+bool is_store_own_file(const QString& name);
+
+// Durable writes. Each returns false with the reason in error; the system's
+// error is named ("the disk is full").
+namespace durable {
+
+// fdatasync of an open file descriptor.
+[[nodiscard]] bool sync_descriptor(int fd, const QString& path, QString& error);
+// fsync of a folder, so that a create, rename or delete in it survives a
+// power loss.
+[[nodiscard]] bool sync_folder(const QString& folder, QString& error);
+
+// Writes bytes at offset of the file (created when missing; a gap before the
+// offset reads as zeros), optionally cuts the file to new_size (-1 keeps the
+// size the write leaves), and syncs it.
+[[nodiscard]] bool write_in_place(const QString& path, qint64 offset, const QByteArray& bytes,
+                                  qint64 new_size, QString& error);
+
+// Replaces a whole file: writes the bytes to a temporary file of the store's
+// own name beside it, syncs it, renames it over the old one. The folder is
+// not synced here (the caller syncs it once for all its renames).
+[[nodiscard]] bool replace_file(const QString& path, const QByteArray& bytes, QString& error);
+
+// Removes a file; one that is already gone counts as removed.
+[[nodiscard]] bool remove_file(const QString& path, QString& error);
+
+// The reason for an errno, in the words of write_failure_reason.
+QString reason(int error_number);
+
+}  // namespace durable
+
+}  // namespace mantivo

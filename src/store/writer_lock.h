@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+#include "store/data_dir.h"
+
+namespace mantivo {
+
+// One writer at a time on a data folder: every change of the store, by the
+// windows or by a command, holds the lock file .mantivo-lock in MNVDATA for
+// its whole duration (read, check, write). A lock left by a process that has
+// died is taken over. Within one process the lock may be taken again by a
+// caller further down (the depth is counted); the file goes when the
+// outermost holder lets go.
+class WriterLock {
+public:
+    enum class Result {
+        Held,         // ours now
+        Busy,         // another live process held it for the whole wait
+        Unavailable,  // it could not be made (a read-only or missing folder)
+    };
+
+    explicit WriterLock(const DataDir& dir);
+    ~WriterLock();
+    WriterLock(const WriterLock&) = delete;
+    WriterLock& operator=(const WriterLock&) = delete;
+
+    // Waits up to wait_ms() for the lock. On Busy and Unavailable, error
+    // says why in words for the user (busy_message()) or the log.
+    Result acquire(QString& error);
+    bool held() const { return held_; }
+    void release();
+
+    // How long a second writer waits before it gives up: 5 seconds, unless
+    // MANTIVO_LOCK_WAIT_MS says otherwise (tests).
+    static int wait_ms();
+
+    // What a writer that found the folder busy tells the user.
+    static QString busy_message();
+
+private:
+    QString folder_;
+    bool held_ = false;
+};
+
+}  // namespace mantivo
