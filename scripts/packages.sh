@@ -3,8 +3,9 @@
 
 MANTIVO_PACKAGES=(cmake make g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev)
 # What the tests need beyond that: the formatter whose rules the sources keep,
-# and Google Benchmark for the benchmarks' smoke run.
-MANTIVO_TEST_PACKAGES=(clang-format libbenchmark-dev)
+# Google Benchmark for the benchmarks' smoke run, and strace, which kills a
+# writer at each of its writes for the store's crash table.
+MANTIVO_TEST_PACKAGES=(clang-format libbenchmark-dev strace)
 # What the packaging tests need: the validators of the menu entry and of the
 # AppStream file, and dpkg-shlibdeps, which finds the package's dependencies.
 MANTIVO_PACKAGING_TEST_PACKAGES=(desktop-file-utils appstream dpkg-dev)
