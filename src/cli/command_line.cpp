@@ -9,6 +9,7 @@
 
 #include "cli/fuel_import.h"
 #include "cli/log_export.h"
+#include "cli/needed_files.h"
 #include "cli/status_report.h"
 #include "cli/vehicle_choice.h"
 #include "fuel/fuel_figures.h"
@@ -17,8 +18,10 @@
 #include "store/data_dir.h"
 #include "store/ole_date.h"
 #include "store/record_file.h"
+#include "store/store_change.h"
 #include "store/values.h"
 #include "store/vehicle_files.h"
+#include "store/writer_lock.h"
 
 namespace mantivo::cli {
 namespace {
@@ -73,7 +76,18 @@ struct Context {
     QDate today;
     std::unique_ptr<SharedState> state = std::make_unique<SharedState>();
     std::unique_ptr<DataDir> dir;
+    // Held for the command's whole run, so that no window or other command
+    // changes the files between its reads; none where the folder cannot be
+    // locked (a read-only folder, where nobody can change them either).
+    std::unique_ptr<WriterLock> lock;
+    QString lock_unavailable;  // why, when there is no lock
     int count = 0;
+};
+
+// What a command does with the data folder.
+enum class Access {
+    Read,   // status, export, import-fuel --dry-run: reads, changes nothing
+    Write,  // import-fuel
 };
 
 int fail(QTextStream& err, const QString& message) {
@@ -81,9 +95,15 @@ int fail(QTextStream& err, const QString& message) {
     return kExitError;
 }
 
-// The data folder, the thresholds and the vehicle list, as start-up and the
-// selection screen read them.
-bool open_data(Context& c, const QString& folder) {
+// Opens the data folder for the command: the writer lock first, then the
+// store (a change a stopped writer left is finished or dropped), and only then
+// the thresholds and the vehicle list, as start-up and the selection screen
+// read them. A missing carinfo.dat means no vehicles; one that is there but
+// cannot be read, or a data folder that cannot be read, is an error.
+// with_thresholds: the command's answer depends on settings.dat, so one that
+// cannot be read is an error too (its content the windows' way: a damaged one
+// gives the default thresholds, with a warning).
+bool open_data(Context& c, const QString& folder, Access access, bool with_thresholds) {
     c.dir = std::make_unique<DataDir>(folder);
     if (!QFileInfo(c.dir->data_dir()).isDir()) {
         fail(c.err, QStringLiteral("there is no data folder %1. Name the folder that holds "
@@ -92,10 +112,51 @@ bool open_data(Context& c, const QString& folder) {
         return false;
     }
     QString error;
+    if (!check_data_folder(c.dir->data_dir(), error)) {
+        fail(c.err, error);
+        return false;
+    }
+    c.lock = std::make_unique<WriterLock>(*c.dir);
+    switch (c.lock->acquire(error)) {
+        case WriterLock::Result::Held:
+            break;
+        case WriterLock::Result::Busy:
+            fail(c.err, error);
+            return false;
+        case WriterLock::Result::Unavailable:
+            c.lock.reset();
+            if (access == Access::Write) {
+                fail(c.err, error + QStringLiteral(" Nothing was imported."));
+                return false;
+            }
+            c.lock_unavailable = error;
+            break;
+    }
+    bool repaired = false;
+    if (!open_store(*c.dir, error, &repaired)) {
+        fail(c.err, error);
+        return false;
+    }
+    if (repaired) {
+        c.err << "mantivo: a change to the data folder that a stopped Mantivo window or command "
+                 "had begun was finished first."
+              << Qt::endl;
+    }
+
+    const QString settings = *c.dir->data_file(kSettingsFile);
+    if (with_thresholds && is_present(settings) && !check_needed_file(settings, 0, error)) {
+        fail(c.err, error);
+        return false;
+    }
     if (!apply_startup_values(*c.state, *c.dir, error)) {
         c.err << "mantivo: " << error << " The default thresholds apply." << Qt::endl;
     }
-    if (c.dir->data_file_exists(kCarInfoFile) && !read_car_list(*c.state, *c.dir, c.count, error)) {
+    const QString car_info = *c.dir->data_file(kCarInfoFile);
+    if (!is_present(car_info)) {
+        return true;  // no vehicle set up yet
+    }
+    if (!check_needed_file(car_info, 0, error) ||
+        !read_car_list(*c.state, *c.dir, c.count, error)) {
         fail(c.err, error);
         return false;
     }
@@ -213,6 +274,11 @@ QString row_text(const ImportRow& row) {
         .arg(format_picture(row.entry.mpg, u"0.00"));
 }
 
+// "1 row" or "3 rows".
+QString rows(int n) {
+    return n == 1 ? QStringLiteral("1 row") : QStringLiteral("%1 rows").arg(n);
+}
+
 int run_import(Context& c, const QString& vehicle, const QString& file_name, bool dry_run) {
     int index = 0;
     if (!take_named_vehicle(c, vehicle, index)) {
@@ -232,13 +298,20 @@ int run_import(Context& c, const QString& vehicle, const QString& file_name, boo
     if (text.startsWith(QChar(0xFEFF))) {
         text.remove(0, 1);
     }
-    // The fuel log as the main screen loads it, sorted by mileage.
+    // The fuel log as the main screen loads it, sorted by mileage; read whole
+    // or not at all (the main screen's load would create a missing one).
+    QString error;
+    QString log_path;
+    if (!c.dir->data_file(fuel_log_file_name(state.car_file), log_path, error) ||
+        !check_needed_file(log_path, kGasEntrySize, error)) {
+        return fail(c.err,
+                    line + QStringLiteral(": ") + error + QStringLiteral(" Nothing was imported."));
+    }
     const FuelFigures figures = compute_fuel_figures(state, *c.dir);
     if (!figures.ok) {
         return fail(c.err, line + QStringLiteral(": ") + figures.error);
     }
     ImportPlan plan;
-    QString error;
     if (!plan_fuel_import(state, text, c.today, plan, error)) {
         return fail(c.err, file_name + QStringLiteral(": ") + error);
     }
@@ -251,6 +324,14 @@ int run_import(Context& c, const QString& vehicle, const QString& file_name, boo
         c.err.flush();
         return kExitError;
     }
+    if (plan.rows.isEmpty()) {
+        c.out << "Nothing to add to " << line << ": "
+              << (plan.skipped == 1 ? QStringLiteral("the file's one row is")
+                                    : QStringLiteral("all %1 rows are").arg(plan.skipped))
+              << " already in its fuel log. Nothing was written.\n";
+        c.out.flush();
+        return kExitOk;
+    }
     if (dry_run) {
         c.out << "Would add " << plan.rows.size() << " fill-up(s) to " << line << ":\n";
         for (const ImportRow& row : plan.rows) {
@@ -259,8 +340,14 @@ int run_import(Context& c, const QString& vehicle, const QString& file_name, boo
                 c.out << "    the update dialog would ask: " << question << '\n';
             }
         }
+        if (plan.skipped > 0) {
+            c.out << "Would skip " << rows(plan.skipped) << " already in its fuel log.\n";
+        }
         c.out << "Its mileage would become " << plan.rows.constLast().mileage_text
               << ". Nothing was written.\n";
+        if (!c.lock_unavailable.isEmpty()) {
+            c.out << "The import itself would fail: " << c.lock_unavailable << '\n';
+        }
         c.out.flush();
         return kExitOk;
     }
@@ -268,7 +355,11 @@ int run_import(Context& c, const QString& vehicle, const QString& file_name, boo
         return fail(c.err, error);
     }
     c.out << "Added " << plan.rows.size() << " fill-up(s) to " << line << "; its mileage is now "
-          << plan.rows.constLast().mileage_text << ".\n";
+          << plan.rows.constLast().mileage_text << '.';
+    if (plan.skipped > 0) {
+        c.out << " Skipped " << rows(plan.skipped) << " already in its fuel log.";
+    }
+    c.out << '\n';
     c.out.flush();
     return kExitOk;
 }
@@ -410,8 +501,10 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err, QDate 
         sub.setApplicationDescription(QStringLiteral(
             "Adds the fill-ups of a CSV file to a vehicle's fuel log: a header row naming the "
             "date, odometer (or mileage) and gallons columns, a comma or a semicolon between "
-            "fields, ISO or month-first dates. Every row is checked as the mileage and fuel "
-            "update checks it; all rows are added or none."));
+            "fields, ISO or month-first dates. A row the fuel log already holds (same date, "
+            "odometer and gallons) is skipped and counted. Every other row is checked as the "
+            "mileage and fuel update checks it (gallons as its box of 5 characters takes them); "
+            "all of them are added or none."));
         sub.addOption(dry_run);
         sub.addPositionalArgument(QStringLiteral("import-fuel"), QString(),
                                   QStringLiteral("import-fuel"));
@@ -453,7 +546,9 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err, QDate 
     }
     const QString data_dir_value =
         sub.isSet(data_dir) ? sub.value(data_dir) : parser.value(data_dir);
-    if (!open_data(c, working_folder(data_dir_value, mantivo_home, current_dir, home_dir))) {
+    const bool writes = command == QLatin1String("import-fuel") && !sub.isSet(dry_run);
+    if (!open_data(c, working_folder(data_dir_value, mantivo_home, current_dir, home_dir),
+                   writes ? Access::Write : Access::Read, command == QLatin1String("status"))) {
         return kExitError;
     }
 

@@ -1,5 +1,10 @@
 #include "cli/fuel_import.h"
 
+#include <cmath>
+#include <optional>
+#include <set>
+#include <tuple>
+
 #include "cli/csv.h"
 #include "cli/log_export.h"
 #include "fuel/fuel_figures.h"
@@ -54,6 +59,81 @@ bool is_refusal(const MileageCheck& check) {
     return check.kind != MileageCheck::Kind::Question;
 }
 
+// One row of the file, its cells as the update dialog's boxes would hold them.
+struct FileRow {
+    int line = 0;
+    QString date_cell;
+    QDate date;  // invalid when the cell is no date
+    QString mileage_text;
+    QString gallons_text;
+};
+
+// Digits and points only, as the dialog's gallons box takes them.
+bool is_gallons_text(const QString& text) {
+    for (QChar c : text) {
+        if (!(c.unicode() >= '0' && c.unicode() <= '9') && c != QLatin1Char('.')) {
+            return false;
+        }
+    }
+    return !text.isEmpty();
+}
+
+// A fill-up as the fuel log stores it: the day, the odometer reading and the
+// gallons as a single-precision figure.
+using LogKey = std::tuple<qint64, qint32, float>;
+
+std::set<LogKey> keys_of_log(const SharedState& state) {
+    std::set<LogKey> keys;
+    for (int i = 1; i <= state.gas_count; ++i) {
+        const GasEntry& e = state.gas_log[i];
+        const QDate date = ole_to_date(e.date);
+        if (date.isValid() && std::isfinite(e.gallons)) {
+            keys.insert({date.toJulianDay(), e.mileage, e.gallons});
+        }
+    }
+    return keys;
+}
+
+// Whether the fuel log holds the row already: the same day, the odometer
+// reading the dialog would store and the gallons converted to a single as
+// the dialog converts them. Only a row written as the dialog takes it counts.
+bool is_in_log(const std::set<LogKey>& keys, const FileRow& row) {
+    if (!row.date.isValid() || row.mileage_text.isEmpty() || !is_digits_only(row.mileage_text) ||
+        !is_gallons_text(row.gallons_text)) {
+        return false;
+    }
+    const std::optional<qint32> mileage =
+        to_int32(round_half_even(leading_number(row.mileage_text)));
+    if (!mileage) {
+        return false;
+    }
+    const float gallons = float(leading_number(row.gallons_text));
+    return keys.count({row.date.toJulianDay(), *mileage, gallons}) > 0;
+}
+
+// Why the dialog's gallons box would not take the text, or nothing. An empty
+// text or a zero is left to the dialog's own check.
+QString gallons_box_refusal(const QString& text) {
+    if (!text.isEmpty() && !is_gallons_text(text)) {
+        return gallons_not_numeric_message();
+    }
+    if (text.size() > kGallonsBoxWidth) {
+        return QStringLiteral(
+                   "the gallons \"%1\" are longer than the %2 characters the update "
+                   "dialog's gallons box takes")
+            .arg(text)
+            .arg(kGallonsBoxWidth);
+    }
+    return QString();
+}
+
+// The fuel log shows MPG with the picture "###.00": a figure that rounds to
+// 1000 or more (or -1000 or less) does not fit it.
+bool mpg_fits_log(float mpg) {
+    const double shown = round_half_even(single_as_decimal(mpg), 2);
+    return std::isfinite(shown) && std::abs(shown) < 1000.0;
+}
+
 }  // namespace
 
 bool plan_fuel_import(const SharedState& state, const QString& text, QDate today, ImportPlan& plan,
@@ -76,42 +156,60 @@ bool plan_fuel_import(const SharedState& state, const QString& text, QDate today
     if (!find_columns(records.first().fields, columns, error)) {
         return false;
     }
-    const qsizetype rows = records.size() - 1;
-    if (rows == 0) {
+    if (records.size() == 1) {
         error = QStringLiteral("The file holds no fill-ups below its header row.");
         return false;
     }
-    if (state.gas_count + rows > kMaxLogEntries) {
+    QList<FileRow> file_rows;
+    for (qsizetype r = 1; r < records.size(); ++r) {
+        const csv::Record& record = records[r];
+        const auto cell = [&](int column) {
+            return column < record.fields.size() ? record.fields[column].trimmed() : QString();
+        };
+        FileRow row;
+        row.line = record.line;
+        row.date_cell = cell(columns.date);
+        row.date = parse_command_date(row.date_cell);
+        row.mileage_text = cell(columns.odometer);
+        row.gallons_text = cell(columns.gallons);
+        if (separator == QLatin1Char(';')) {
+            row.gallons_text.replace(QLatin1Char(','), QLatin1Char('.'));  // a decimal comma
+        }
+        file_rows.append(row);
+    }
+
+    // Rows the log holds already are left out before anything is checked.
+    const std::set<LogKey> log_keys = keys_of_log(state);
+    QList<bool> in_log;
+    for (const FileRow& row : file_rows) {
+        in_log.append(is_in_log(log_keys, row));
+        plan.skipped += in_log.constLast() ? 1 : 0;
+    }
+    const qsizetype new_rows = file_rows.size() - plan.skipped;
+    if (state.gas_count + new_rows > kMaxLogEntries) {
         error = QStringLiteral(
                     "The fuel log holds %1 entries; %2 more would pass the %3 it can "
                     "hold.")
                     .arg(state.gas_count)
-                    .arg(rows)
+                    .arg(new_rows)
                     .arg(kMaxLogEntries);
         return false;
     }
 
     // The rows are checked as if those before them had been added.
     SharedState after = state;
-    for (qsizetype r = 1; r < records.size(); ++r) {
-        const csv::Record& record = records[r];
-        const auto refuse = [&](const QString& reason) {
-            plan.refusals.append(QStringLiteral("line %1: %2").arg(record.line).arg(reason));
-        };
-        const auto cell = [&](int column) {
-            return column < record.fields.size() ? record.fields[column].trimmed() : QString();
-        };
-        const QString date_cell = cell(columns.date);
-        const QString mileage_text = cell(columns.odometer);
-        QString gallons_text = cell(columns.gallons);
-        if (separator == QLatin1Char(';')) {
-            gallons_text.replace(QLatin1Char(','), QLatin1Char('.'));  // a decimal comma
+    for (qsizetype r = 0; r < file_rows.size(); ++r) {
+        if (in_log[r]) {
+            continue;
         }
-
-        const QDate date = parse_command_date(date_cell);
+        const FileRow& file_row = file_rows[r];
+        const auto refuse = [&](const QString& reason) {
+            plan.refusals.append(QStringLiteral("line %1: %2").arg(file_row.line).arg(reason));
+        };
+        const QDate date = file_row.date;
         if (!date.isValid()) {
-            refuse(
-                QStringLiteral("\"%1\" is no date (write 2024-06-15 or 6/15/2024)").arg(date_cell));
+            refuse(QStringLiteral("\"%1\" is no date (write 2024-06-15 or 6/15/2024)")
+                       .arg(file_row.date_cell));
             continue;
         }
         // The dialog's date box keeps two-digit years: 1930 to 2029.
@@ -121,17 +219,28 @@ bool plan_fuel_import(const SharedState& state, const QString& text, QDate today
                        .arg(date.toString(Qt::ISODate)));
             continue;
         }
+        const QString gallons_refusal = gallons_box_refusal(file_row.gallons_text);
+        if (!gallons_refusal.isEmpty()) {
+            refuse(gallons_refusal);
+            continue;
+        }
         MileageUpdate update;
-        const QList<MileageCheck> checks =
-            mileage_update_checks(after, box_text, mileage_text, gallons_text, today, update);
+        const QList<MileageCheck> checks = mileage_update_checks(
+            after, box_text, file_row.mileage_text, file_row.gallons_text, today, update);
         if (!checks.isEmpty() && is_refusal(checks.constLast())) {
             refuse(checks.constLast().text.trimmed());
             continue;
         }
+        if (!mpg_fits_log(update.entry.mpg)) {
+            refuse(QStringLiteral("its MPG of %1 does not fit the fuel log, which shows at most "
+                                  "999.99")
+                       .arg(format_picture(update.entry.mpg, u"0.00")));
+            continue;
+        }
         ImportRow row;
-        row.line = record.line;
+        row.line = file_row.line;
         row.entry = update.entry;
-        row.mileage_text = mileage_text;
+        row.mileage_text = file_row.mileage_text;
         for (const MileageCheck& check : checks) {
             row.questions.append(check.text.trimmed());
         }

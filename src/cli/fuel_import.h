@@ -19,20 +19,31 @@ struct ImportRow {
     QStringList questions;  // what the update dialog would have asked about it
 };
 
-// What an import would add, and the rows it refuses ("line 4: reason").
+// What an import would add, the rows it refuses ("line 4: reason"), and how
+// many rows it leaves out because the fuel log holds them already.
 struct ImportPlan {
     QList<ImportRow> rows;
     QStringList refusals;
+    int skipped = 0;
 };
+
+// The widest text the update dialog's gallons box takes.
+inline constexpr int kGallonsBoxWidth = 5;
 
 // Reads the fill-ups of a CSV text (a header row naming the date, odometer
 // (or mileage) and gallons columns in any case, a comma or a semicolon between
 // fields; ISO or month-first dates) and checks each row with the rules of the
 // mileage and fuel update against the current vehicle's fuel log, as if the
 // rows before it had been added: no date after today or before the last
-// entry, a mileage of digits above the last one, gallons above zero, room in
-// the log of 1500 entries. Each MPG is worked out as the dialog does. The
-// vehicle's part of the shared state and its fuel log (gas_log sorted by
+// entry, a mileage of digits above the last one, gallons above zero typed as
+// the dialog's box takes them (digits and a point, at most kGallonsBoxWidth
+// characters), an MPG the fuel log can show ("###.00": below 1000), room in
+// the log of 1500 entries. Each MPG is worked out as the dialog does.
+// A row the fuel log already holds (the same date, mileage and gallons, the
+// gallons compared as the stored single-precision figure) is left out and
+// counted in skipped, without those checks: an import run again after it
+// completed, or after a crash, adds each row once.
+// The vehicle's part of the shared state and its fuel log (gas_log sorted by
 // mileage, gas_count, avg_mpg) must be loaded; they are not changed. Fails
 // on a file that cannot be read as such a table; refused rows come back in
 // the plan.

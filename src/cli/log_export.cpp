@@ -3,9 +3,12 @@
 #include <charconv>
 
 #include "cli/csv.h"
+#include "cli/needed_files.h"
+#include "fuel/fuel_figures.h"
 #include "fuel/fuel_log_logic.h"
 #include "maintlog/maint_log_logic.h"
 #include "store/input_checks.h"
+#include "store/maint_log_file.h"
 #include "store/ole_date.h"
 #include "store/values.h"
 
@@ -25,6 +28,13 @@ QString single_text(float value) {
     char text[32];
     const auto written = std::to_chars(text, text + sizeof text, value);
     return QString::fromLatin1(text, written.ptr - text);
+}
+
+// The vehicle's log file, which the export reads whole: it must be there and
+// end in a complete record (the windows make do with less).
+bool check_log(const DataDir& dir, const QString& name, int record_size, QString& error) {
+    QString path;
+    return dir.data_file(name, path, error) && check_needed_file(path, record_size, error);
 }
 
 QString trimmed_right(const QString& text) {
@@ -52,7 +62,8 @@ bool export_fuel_csv(SharedState& state, const DataDir& dir, QDate from, QDate t
         error = QStringLiteral("This vehicle keeps no fuel log.");
         return false;
     }
-    if (!read_gas_view(state, dir, error)) {
+    if (!check_log(dir, fuel_log_file_name(state.car_file), kGasEntrySize, error) ||
+        !read_gas_view(state, dir, error)) {
         return false;
     }
     const FuelLogListing listing =
@@ -76,7 +87,8 @@ bool export_maint_csv(SharedState& state, const DataDir& dir, QDate from, QDate 
         error = QStringLiteral("This vehicle keeps no maintenance log.");
         return false;
     }
-    if (!load_maint_log(state, dir, error)) {
+    if (!check_log(dir, maintenance_log_file_name(state.car_file), kMaintEntrySize, error) ||
+        !load_maint_log(state, dir, error)) {
         return false;
     }
     QList<int> positions;

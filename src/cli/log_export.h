@@ -17,12 +17,14 @@ QDate parse_command_date(const QString& text);
 // in the order of the fuel log window (by mileage). With from or to given,
 // only entries dated within them (both inclusive). Dates are ISO; gallons the
 // shortest decimal that reads back as the stored figure; MPG with two
-// decimals. Fails when the vehicle keeps no fuel log or it cannot be read.
+// decimals. Fails when the vehicle keeps no fuel log, or its file is missing,
+// cannot be read, ends in a cut-off record or is damaged.
 [[nodiscard]] bool export_fuel_csv(SharedState& state, const DataDir& dir, QDate from, QDate to,
                                    QString& csv, QString& error);
 
 // The maintenance log the same way: "date,mileage,description", in date
-// order as the log viewer shows it, descriptions without trailing blanks.
+// order as the log viewer shows it, descriptions without trailing blanks,
+// with the same failures (a missing maintenance log included).
 [[nodiscard]] bool export_maint_csv(SharedState& state, const DataDir& dir, QDate from, QDate to,
                                     QString& csv, QString& error);
 

@@ -1,13 +1,16 @@
 #include "cli/status_report.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
+#include <array>
 
+#include "cli/needed_files.h"
 #include "shell/select_car_logic.h"
 #include "status/main_screen_logic.h"
 #include "store/ole_date.h"
-#include "store/vehicle_files.h"
 
 namespace mantivo::cli {
 namespace {
@@ -22,6 +25,43 @@ QString trimmed_right(const QString& text) {
 
 QString iso(QDate date) {
     return date.isValid() ? date.toString(Qt::ISODate) : QString();
+}
+
+// Records 1..38 of the item file into svc_items, as the main screen reads
+// them (slots beyond the end of a short file are zero records), but opened for
+// reading only: a missing file is an error here, not one to create.
+bool read_items_as_stored(SharedState& state, const DataDir& dir, const QString& file,
+                          QString& error) {
+    QString path;
+    if (!dir.data_file(file, path, error) || !check_needed_file(path, kServiceItemSize, error)) {
+        return false;
+    }
+    QFile item_file(path);
+    if (!item_file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("%1 cannot be read: %2.").arg(path, item_file.errorString());
+        return false;
+    }
+    const qint64 wanted = qMin<qint64>(item_file.size(), qint64(kItemCount) * kSlotSize);
+    const QByteArray bytes = item_file.read(wanted);
+    if (bytes.size() != wanted) {
+        error = QStringLiteral("%1 cannot be read: %2.").arg(path, item_file.errorString());
+        return false;
+    }
+    std::array<ServiceItem, kItemCount + 1> items{};
+    for (int k = 1; k <= kItemCount; ++k) {
+        const qsizetype offset = qsizetype(k - 1) * kSlotSize;
+        if (offset >= bytes.size()) {
+            break;
+        }
+        const QByteArrayView slot =
+            QByteArrayView(bytes).sliced(offset, qMin<qsizetype>(kSlotSize, bytes.size() - offset));
+        if (!decode_record(slot, items[k])) {
+            error = QStringLiteral("Service item %1 of %2 is damaged.").arg(k).arg(path);
+            return false;
+        }
+    }
+    std::copy(items.begin() + 1, items.end(), state.svc_items.begin() + 1);
+    return true;
 }
 
 QJsonObject row_json(const StatusRow& row, bool by_mileage) {
@@ -69,7 +109,7 @@ bool vehicle_status(SharedState& state, const DataDir& dir, int index, QDate tod
     }
     out.mileage = state.cur_mi;
     out.mileage_date = ole_to_date(state.last_mi_date);
-    if (!read_service_items(state, dir, state.car_file, error)) {
+    if (!read_items_as_stored(state, dir, state.car_file, error)) {
         error = out.line + QStringLiteral(": ") + error;
         return false;
     }

@@ -37,7 +37,8 @@ struct VehicleStatus {
 // Works out the status of car_list position index the way the main screen's
 // load does: the vehicle's part of the shared state, its service items, the
 // due computation for today with the thresholds of the shared state. Fails on
-// a mileage that is no number or an unreadable item file.
+// a mileage that is no number, or an item file that is missing, unreadable,
+// cut off or damaged; the item file is only read, never created.
 [[nodiscard]] bool vehicle_status(SharedState& state, const DataDir& dir, int index, QDate today,
                                   VehicleStatus& out, QString& error);
 

@@ -2,15 +2,22 @@
 // fixture folder. No display is to be had (the platform plugin named does not
 // exist), so a command that made a window would fail. Today is fixed with the
 // hidden option --today=2024-06-15, which only tests use.
+#include <unistd.h>
+#include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include "../status/status_fixtures.h"
 #include "store/maint_log_file.h"
 #include "store/record_file.h"
+#include "store/store_change.h"
+#include "store/store_files.h"
+#include "store/writer_lock.h"
 
 using namespace mantivo;
 using namespace mantivo::test;
@@ -76,15 +83,19 @@ void write_fixture(const TempWorkDir& work) {
 }
 
 Run run_program(const QStringList& arguments, const QString& working_dir = QString(),
-                const QString& home = QString()) {
+                const QString& home = QString(), const QString& lock_wait_ms = QString()) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-display-here"));
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.remove(QStringLiteral("MANTIVO_HOME"));
+    env.remove(QStringLiteral("MANTIVO_LOCK_WAIT_MS"));
     if (!home.isEmpty()) {
         env.insert(QStringLiteral("HOME"), home);
+    }
+    if (!lock_wait_ms.isEmpty()) {
+        env.insert(QStringLiteral("MANTIVO_LOCK_WAIT_MS"), lock_wait_ms);
     }
     process.setProcessEnvironment(env);
     if (!working_dir.isEmpty()) {
@@ -106,6 +117,34 @@ QStringList on(const TempWorkDir& work, QStringList arguments) {
     arguments << QStringLiteral("--data-dir") << work.path()
               << QStringLiteral("--today=2024-06-15");
     return arguments;
+}
+
+// Every file and folder under the data folder (hidden ones too), by its
+// relative path, with the bytes of each file: what a command must leave as
+// it found it.
+QMap<QString, QByteArray> snapshot(const TempWorkDir& work) {
+    const QDir data(work.path() + QStringLiteral("/MNVDATA"));
+    QMap<QString, QByteArray> files;
+    QDirIterator it(data.path(),
+                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(data.relativeFilePath(path),
+                     it.fileInfo().isDir() ? QByteArray("(folder)") : read_file(path));
+    }
+    return files;
+}
+
+bool running_as_root() {
+    return ::geteuid() == 0;
+}
+
+// An import file of these rows below the header.
+QString import_file(const TempWorkDir& work, const QByteArray& rows) {
+    const QString csv = work.path() + QStringLiteral("/fill-ups.csv");
+    write_file(csv, "date,odometer,gallons\n" + rows);
+    return csv;
 }
 
 QJsonObject json_of(const QString& text) {
@@ -138,6 +177,16 @@ private slots:
     void import_good_file();
     void import_refuses_bad_rows();
     void import_dry_run();
+    void import_refuses_gallons_data();
+    void import_refuses_gallons();
+    void import_skips_rows_in_the_log_data();
+    void import_skips_rows_in_the_log();
+    void import_run_again_adds_nothing();
+    void read_only_commands_refuse_bad_files_data();
+    void read_only_commands_refuse_bad_files();
+    void commands_finish_a_stopped_change_first();
+    void commands_wait_for_another_writer();
+    void read_only_data_folder();
 };
 
 void CommandsTest::version_and_help() {
@@ -542,6 +591,376 @@ void CommandsTest::import_dry_run() {
                  "Its mileage would become 29400. Nothing was written.\n"));
     QCOMPARE(work.read_data(QStringLiteral("Blueedan.gas")), gas_before);
     QCOMPARE(work.read_data(kCarInfoFile), cars_before);
+}
+
+void CommandsTest::import_refuses_gallons_data() {
+    QTest::addColumn<QString>("mileage");
+    QTest::addColumn<QString>("gallons");
+    QTest::addColumn<QString>("reason");  // empty: the row is added
+
+    const QString not_numeric =
+        QStringLiteral("Error. No periods, commas, or non-numeric input allowed!");
+    const QString too_long = QStringLiteral(
+        "the gallons \"%1\" are longer than the 5 characters the update dialog's gallons box "
+        "takes");
+    const QString mpg_too_big =
+        QStringLiteral("its MPG of %1 does not fit the fuel log, which shows at most 999.99");
+    QTest::newRow("infinity") << "28100"
+                              << "inf" << not_numeric;
+    QTest::newRow("not a number") << "28100"
+                                  << "nan" << not_numeric;
+    QTest::newRow("exponent") << "28100"
+                              << "1e41" << not_numeric;
+    QTest::newRow("negative") << "28100"
+                              << "-5" << not_numeric;
+    const QString digits_41(41, QLatin1Char('9'));
+    QTest::newRow("41 digits") << "28100" << digits_41 << too_long.arg(digits_41);
+    QTest::newRow("tiny, 9 characters") << "28100"
+                                        << "0.0000001" << too_long.arg("0.0000001");
+    QTest::newRow("6 characters") << "28100"
+                                  << "12.345" << too_long.arg("12.345");
+    QTest::newRow("5 characters, MPG too big") << "28100"
+                                               << ".0001" << mpg_too_big.arg("1010000.00");
+    QTest::newRow("MPG of exactly 1000") << "28998"
+                                         << "0.999" << mpg_too_big.arg("1000.00");
+    QTest::newRow("MPG below 1000 is added") << "28999"
+                                             << "1.01"
+                                             << "";
+    QTest::newRow("5 characters are added") << "28100"
+                                            << "12.34"
+                                            << "";
+}
+
+void CommandsTest::import_refuses_gallons() {
+    QFETCH(QString, mileage);
+    QFETCH(QString, gallons);
+    QFETCH(QString, reason);
+    TempWorkDir work;
+    write_fixture(work);
+    const QString csv =
+        import_file(work, "2024-06-05," + mileage.toUtf8() + ',' + gallons.toUtf8());
+    const auto before = snapshot(work);
+
+    const Run run =
+        run_program(on(work, {QStringLiteral("import-fuel"), QStringLiteral("Blue Sedan"), csv}));
+    if (!reason.isEmpty()) {
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.out, QString());
+        QCOMPARE(run.err, QStringLiteral("mantivo: %1: nothing was imported; this row is refused:\n"
+                                         "  line 2: %2\n")
+                              .arg(csv, reason));
+        QCOMPARE(snapshot(work), before);
+        return;
+    }
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 0);
+    const double miles = mileage.toDouble() - 27999;
+    QList<GasEntry> expected = kFuel;
+    expected.append(GasEntry{date_to_ole(QDate(2024, 6, 5)), mileage.toInt(),
+                             float(gallons.toDouble()), float(miles / gallons.toDouble())});
+    QCOMPARE(work.read_data(QStringLiteral("Blueedan.gas")), record_file_bytes(expected));
+}
+
+void CommandsTest::import_skips_rows_in_the_log_data() {
+    QTest::addColumn<QByteArray>("row");
+    QTest::addColumn<bool>("in_log");
+
+    QTest::newRow("the last fill-up") << QByteArray("2024-06-01,27999,12.25") << true;
+    QTest::newRow("an earlier one") << QByteArray("2024-04-02,27300,10") << true;
+    QTest::newRow("the log's first record, as exported")
+        << QByteArray("2024-03-01,27000,0") << true;
+    QTest::newRow("month first, gallons written longer")
+        << QByteArray("6/1/24,27999,12.250") << true;
+    QTest::newRow("gallons equal as stored singles")
+        << QByteArray("2024-06-01,27999,12.2500001") << true;
+    QTest::newRow("other gallons") << QByteArray("2024-06-01,27999,12.3") << false;
+    QTest::newRow("another day") << QByteArray("2024-06-02,27999,12.25") << false;
+    QTest::newRow("another mileage") << QByteArray("2024-06-01,27998,12.25") << false;
+}
+
+void CommandsTest::import_skips_rows_in_the_log() {
+    QFETCH(QByteArray, row);
+    QFETCH(bool, in_log);
+    TempWorkDir work;
+    write_fixture(work);
+    const QString csv = import_file(work, row + '\n');
+    const auto before = snapshot(work);
+
+    const Run run =
+        run_program(on(work, {QStringLiteral("import-fuel"), QStringLiteral("Blue Sedan"), csv}));
+    if (in_log) {
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, QStringLiteral("Nothing to add to 1999 Blue Sedan: the file's one row is "
+                                         "already in its fuel log. Nothing was written.\n"));
+    } else {
+        // Not the same fill-up, so it is checked: it is no later than the log's last.
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains(QStringLiteral("line 2: ")), qPrintable(run.err));
+    }
+    QCOMPARE(snapshot(work), before);
+}
+
+void CommandsTest::import_run_again_adds_nothing() {
+    TempWorkDir work;
+    write_fixture(work);
+    // Two fill-ups the log holds (below its last reading, so they would be
+    // refused if they were checked) and two new ones.
+    const QString csv = import_file(work,
+                                    "2024-04-02,27300,10\n"
+                                    "2024-06-05,28100,3.5\n"
+                                    "2024-06-01,27999,12.25\n"
+                                    "2024-06-10,28400,10\n");
+    const QStringList import = {QStringLiteral("import-fuel"), QStringLiteral("Blue Sedan"), csv};
+    const auto before = snapshot(work);
+
+    const Run dry = run_program(on(work, import + QStringList{QStringLiteral("--dry-run")}));
+    QCOMPARE(dry.err, QString());
+    QCOMPARE(dry.status, 0);
+    QVERIFY2(dry.out.startsWith(QStringLiteral("Would add 2 fill-up(s) to 1999 Blue Sedan:\n"
+                                               "  line 3: 2024-06-05")),
+             qPrintable(dry.out));
+    QVERIFY2(dry.out.endsWith(QStringLiteral("Would skip 2 rows already in its fuel log.\n"
+                                             "Its mileage would become 28400. Nothing was "
+                                             "written.\n")),
+             qPrintable(dry.out));
+    QCOMPARE(snapshot(work), before);
+
+    const Run first = run_program(on(work, import));
+    QCOMPARE(first.err, QString());
+    QCOMPARE(first.status, 0);
+    QCOMPARE(first.out, QStringLiteral("Added 2 fill-up(s) to 1999 Blue Sedan; its mileage is now "
+                                       "28400. Skipped 2 rows already in its fuel log.\n"));
+    QList<GasEntry> expected = kFuel;
+    expected.append(GasEntry{date_to_ole(QDate(2024, 6, 5)), 28100, 3.5f, float(101 / 3.5)});
+    expected.append(GasEntry{date_to_ole(QDate(2024, 6, 10)), 28400, 10.0f, float(300 / 10.0)});
+    QCOMPARE(work.read_data(QStringLiteral("Blueedan.gas")), record_file_bytes(expected));
+    const auto imported = snapshot(work);
+
+    // Run again, for real and as a dry run: every row is in the log now.
+    for (const QStringList& arguments :
+         {import, import + QStringList{QStringLiteral("--dry-run")}}) {
+        const Run again = run_program(on(work, arguments));
+        QCOMPARE(again.err, QString());
+        QCOMPARE(again.status, 0);
+        QCOMPARE(again.out, QStringLiteral("Nothing to add to 1999 Blue Sedan: all 4 rows are "
+                                           "already in its fuel log. Nothing was written.\n"));
+        QCOMPARE(snapshot(work), imported);
+    }
+
+    // The log exported and imported again adds nothing either.
+    const QString exported = work.path() + QStringLiteral("/exported.csv");
+    QCOMPARE(run_program(on(work, {QStringLiteral("export"), QStringLiteral("Blue Sedan"),
+                                   QStringLiteral("--fuel"), QStringLiteral("-o"), exported}))
+                 .status,
+             0);
+    const Run round_trip = run_program(
+        on(work, {QStringLiteral("import-fuel"), QStringLiteral("Blue Sedan"), exported}));
+    QCOMPARE(round_trip.status, 0);
+    QCOMPARE(round_trip.out, QStringLiteral("Nothing to add to 1999 Blue Sedan: all 6 rows are "
+                                            "already in its fuel log. Nothing was written.\n"));
+    QCOMPARE(snapshot(work), imported);
+}
+
+void CommandsTest::read_only_commands_refuse_bad_files_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("file");  // in MNVDATA; empty for MNVDATA itself
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<int>("cut_to");
+    QTest::addColumn<QString>("message");  // %1: the file's path
+
+    const QStringList status = {"status", "Blue Sedan"};
+    const QStringList fuel = {"export", "Blue Sedan", "--fuel"};
+    const QStringList maintenance = {"export", "Blue Sedan", "--maintenance"};
+    QTest::newRow("status, item file missing")
+        << status << "Blueedan"
+        << "missing" << 0 << "1999 Blue Sedan: %1 is missing.";
+    QTest::newRow("status, item file a folder")
+        << status << "Blueedan"
+        << "folder" << 0 << "1999 Blue Sedan: %1 cannot be read: ";
+    QTest::newRow("status, item file unreadable")
+        << status << "Blueedan"
+        << "unreadable" << 0 << "1999 Blue Sedan: %1 cannot be read: ";
+    QTest::newRow("status, item file cut off")
+        << status << "Blueedan"
+        << "cut off" << 5 * 128 + 50
+        << "%1 ends in a cut-off record: record 6 holds 50 of its 92 bytes.";
+    QTest::newRow("status of all, vehicle list a folder") << QStringList{"status"} << "carinfo.dat"
+                                                          << "folder" << 0 << "%1 cannot be read: ";
+    QTest::newRow("status, vehicle list unreadable") << status << "carinfo.dat"
+                                                     << "unreadable" << 0 << "%1 cannot be read: ";
+    QTest::newRow("status, vehicle list cut off")
+        << status << "carinfo.dat"
+        << "cut off" << 128 + 30 << "Vehicle record 2 of carinfo.dat is damaged.";
+    QTest::newRow("status, thresholds a folder") << status << "settings.dat"
+                                                 << "folder" << 0 << "%1 cannot be read: ";
+    QTest::newRow("status, data folder unreadable")
+        << status << ""
+        << "unreadable" << 0 << "the data folder %1 cannot be read";
+    QTest::newRow("fuel export, log missing")
+        << fuel << "Blueedan.gas"
+        << "missing" << 0 << "1999 Blue Sedan: %1 is missing.";
+    QTest::newRow("fuel export, log a folder")
+        << fuel << "Blueedan.gas"
+        << "folder" << 0 << "1999 Blue Sedan: %1 cannot be read: ";
+    QTest::newRow("fuel export, log unreadable")
+        << fuel << "Blueedan.gas"
+        << "unreadable" << 0 << "1999 Blue Sedan: %1 cannot be read: ";
+    QTest::newRow("fuel export, log cut off")
+        << fuel << "Blueedan.gas"
+        << "cut off" << 3 * 128 + 10
+        << "1999 Blue Sedan: %1 ends in a cut-off record: record 4 holds 10 of its 20 bytes.";
+    QTest::newRow("maintenance export, log missing")
+        << maintenance << "Blueedan.log"
+        << "missing" << 0 << "1999 Blue Sedan: %1 is missing.";
+    QTest::newRow("maintenance export, log cut off")
+        << maintenance << "Blueedan.log"
+        << "cut off" << 2 * 128 + 40
+        << "1999 Blue Sedan: %1 ends in a cut-off record: record 3 holds 40 of its 82 bytes.";
+}
+
+void CommandsTest::read_only_commands_refuse_bad_files() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, file);
+    QFETCH(QString, damage);
+    QFETCH(int, cut_to);
+    QFETCH(QString, message);
+    if (damage == QLatin1String("unreadable") && running_as_root()) {
+        QSKIP(
+            "Permissions do not stop root from reading; the rows with a folder in the file's "
+            "place stand for an unreadable file.");
+    }
+    TempWorkDir work;
+    write_fixture(work);
+    const QString path =
+        file.isEmpty() ? work.path() + QStringLiteral("/MNVDATA") : work.data_path(file);
+    if (damage == QLatin1String("missing") || damage == QLatin1String("folder")) {
+        QFile::remove(path);
+    }
+    if (damage == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(path));
+    }
+    if (damage == QLatin1String("cut off")) {
+        QVERIFY(QFile::resize(path, cut_to));
+    }
+    const auto before = snapshot(work);
+
+    Run run;
+    {
+        const QFile::Permissions permissions = QFile::permissions(path);
+        const auto restore = qScopeGuard([&] { QFile::setPermissions(path, permissions); });
+        if (damage == QLatin1String("unreadable")) {
+            QVERIFY(QFile::setPermissions(path, {}));
+        }
+        run = run_program(on(work, arguments));
+    }
+    QCOMPARE(run.status, 2);
+    const QString expected = message.contains(QLatin1String("%1")) ? message.arg(path) : message;
+    QVERIFY2(run.err.contains(expected), qPrintable(run.err));
+    QCOMPARE(run.out, QString());
+    QCOMPARE(snapshot(work), before);
+}
+
+void CommandsTest::commands_finish_a_stopped_change_first() {
+    TempWorkDir work;
+    write_fixture(work);
+    const QByteArray old_cars = work.read_data(kCarInfoFile);
+    // A writer stopped after it journalled a new mileage for Blue Sedan.
+    QList<CarInfo> cars;
+    QString error;
+    QVERIFY(record_file::read_all(work.data_path(kCarInfoFile), kMaxVehicles, cars, error));
+    cars[0].mileage = QStringLiteral("28400");
+    const QByteArray new_cars = record_file_bytes(cars);
+    StoreChange::Step step;
+    step.kind = StoreChange::Step::Replace;
+    step.name = kCarInfoFile;
+    step.bytes = new_cars;
+    const QByteArray journal = journal::encode({step});
+    const QStringList status = {QStringLiteral("status"), QStringLiteral("Blue Sedan")};
+
+    // Cut short, the change never began: it is dropped, and the old files read.
+    work.write_data(kJournalFileName, journal.left(journal.size() - 1));
+    const Run dropped = run_program(on(work, status));
+    QCOMPARE(dropped.err, QString());
+    QVERIFY2(dropped.out.contains(QStringLiteral("Mileage: 27999")), qPrintable(dropped.out));
+    QCOMPARE(work.read_data(kCarInfoFile), old_cars);
+
+    // Whole, it is finished before anything is read.
+    work.write_data(kJournalFileName, journal);
+    const Run finished = run_program(on(work, status));
+    QVERIFY2(finished.err.contains(QStringLiteral("was finished first")), qPrintable(finished.err));
+    QVERIFY2(finished.out.contains(QStringLiteral("Mileage: 28400")), qPrintable(finished.out));
+    QCOMPARE(work.read_data(kCarInfoFile), new_cars);
+}
+
+void CommandsTest::commands_wait_for_another_writer() {
+    TempWorkDir work;
+    write_fixture(work);
+    const QString csv = import_file(work, "2024-06-05,28100,3.5\n");
+    const QStringList import = {QStringLiteral("import-fuel"), QStringLiteral("Blue Sedan"), csv};
+    const QString wait_ms = QStringLiteral("200");
+
+    // Another writer, alive, holds the data folder's lock.
+    QLockFile writer(work.data_path(kLockFileName));
+    QVERIFY(writer.tryLock(0));
+    const auto before = snapshot(work);
+    for (const QStringList& arguments :
+         {QStringList{QStringLiteral("status"), QStringLiteral("Blue Sedan")},
+          QStringList{QStringLiteral("export"), QStringLiteral("Blue Sedan"),
+                      QStringLiteral("--fuel")},
+          import}) {
+        const Run run = run_program(on(work, arguments), QString(), QString(), wait_ms);
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains(WriterLock::busy_message()), qPrintable(run.err));
+        QCOMPARE(run.out, QString());
+    }
+    QCOMPARE(snapshot(work), before);
+
+    // Once it lets go, the import runs, and lets go of the lock in turn.
+    writer.unlock();
+    const Run run = run_program(on(work, import), QString(), QString(), wait_ms);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 0);
+    QVERIFY(!work.data_exists(kLockFileName));
+}
+
+void CommandsTest::read_only_data_folder() {
+    if (running_as_root()) {
+        QSKIP("Permissions do not stop root from writing, so no folder is read-only here.");
+    }
+    TempWorkDir work;
+    write_fixture(work);
+    const QString csv = import_file(work, "2024-06-05,28100,3.5\n");
+    const QStringList import = {QStringLiteral("import-fuel"), QStringLiteral("Blue Sedan"), csv};
+    const auto before = snapshot(work);
+    const QString data = work.path() + QStringLiteral("/MNVDATA");
+    const QFile::Permissions permissions = QFile::permissions(data);
+    const auto restore = qScopeGuard([&] { QFile::setPermissions(data, permissions); });
+    QVERIFY(QFile::setPermissions(data, QFile::ReadOwner | QFile::ExeOwner));
+
+    // The read-only commands go on without the lock nobody can take.
+    const Run status =
+        run_program(on(work, {QStringLiteral("status"), QStringLiteral("Blue Sedan")}));
+    QCOMPARE(status.err, QString());
+    QCOMPARE(status.status, 1);
+    QVERIFY(status.out.startsWith(QStringLiteral("1999 Blue Sedan\n")));
+    const Run exported = run_program(on(
+        work, {QStringLiteral("export"), QStringLiteral("Blue Sedan"), QStringLiteral("--fuel")}));
+    QCOMPARE(exported.status, 0);
+    QVERIFY(exported.out.startsWith(QStringLiteral("date,mileage,gallons,mpg\r\n")));
+
+    // The import cannot write, and says so before it tries.
+    const Run imported = run_program(on(work, import));
+    QCOMPARE(imported.status, 2);
+    QVERIFY2(imported.err.contains(QStringLiteral("Could not lock the data folder")) &&
+                 imported.err.contains(QStringLiteral("Nothing was imported.")),
+             qPrintable(imported.err));
+    const Run dry = run_program(on(work, import + QStringList{QStringLiteral("--dry-run")}));
+    QCOMPARE(dry.status, 0);
+    QVERIFY2(dry.out.contains(QStringLiteral("Would add 1 fill-up(s)")) &&
+                 dry.out.contains(QStringLiteral("The import itself would fail: Could not lock")),
+             qPrintable(dry.out));
+    QCOMPARE(snapshot(work), before);
 }
 
 QTEST_GUILESS_MAIN(CommandsTest)

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+namespace mantivo::cli {
+
+// The commands answer only from files they could read whole: where the
+// windows make do (a missing item file is created empty, a log cut off in its
+// last record is read up to it), a command stops with a message that names
+// the file, and changes nothing.
+
+// Whether a file is there in any form: an ordinary file, a folder, a link
+// (even one that leads nowhere). Only a file that is not there at all counts
+// as missing.
+bool is_present(const QString& path);
+
+// The data folder can be listed and the files in it opened. False with a
+// message naming it when not.
+[[nodiscard]] bool check_data_folder(const QString& folder, QString& error);
+
+// A file a command needs: false, with a message naming it, when it is
+// missing, cannot be opened for reading (a folder in its place, no
+// permission), or, for record_size above 0, ends in a record cut off short of
+// record_size bytes (what a write stopped part way leaves).
+[[nodiscard]] bool check_needed_file(const QString& path, int record_size, QString& error);
+
+}  // namespace mantivo::cli
