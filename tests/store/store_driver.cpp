@@ -1,0 +1,359 @@
+// Performs one change of the store on a working folder the way the windows
+// do it, through the same logic functions and without any window, so that
+// the crash table can kill it at each of its writes and the race tests can
+// run it beside the command line:
+//
+//   store_driver CHANGE WORKING_FOLDER [--wait]
+//
+// The vehicle is loaded as the main screen loads it before the change. With
+// --wait the driver prints "loaded" once it has read what the window would
+// show, then waits for a line on its standard input before it writes: the
+// stale copy of a window left open while another writer works.
+//
+// Exit status: 0 saved, 1 failed, 3 refused because the files changed since
+// they were read, 2 a wrong call or a fixture that could not be loaded.
+// "open" is the recovery a start performs; "hold-lock" holds the writer lock
+// until its standard input closes or a line arrives.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+#include <cstdio>
+#include <functional>
+#include <map>
+
+#include "backup/backup_copy.h"
+#include "backup/backup_info.h"
+#include "fuel/fuel_figures.h"
+#include "fuel/fuel_log_logic.h"
+#include "fuel/mileage_update_logic.h"
+#include "maintlog/maint_log_logic.h"
+#include "setup/new_vehicle.h"
+#include "shell/select_car_logic.h"
+#include "status/main_screen_logic.h"
+#include "status/service_update_logic.h"
+#include "store/settings_file.h"
+#include "store/shared_state.h"
+#include "store/store_change.h"
+#include "store/vehicle_files.h"
+#include "store/writer_lock.h"
+
+using namespace mantivo;
+
+namespace {
+
+constexpr int kSaved = 0;
+constexpr int kFailed = 1;
+constexpr int kWrongCall = 2;
+constexpr int kStale = 3;
+
+// Every fixture is dated as the tests date it.
+const QDate kToday(2024, 6, 15);
+
+struct Options {
+    QString vehicle = QStringLiteral("Blue Sedan");
+    QString mileage = QStringLiteral("28350");
+    QString gallons = QStringLiteral("11.5");
+    int entry = 2;  // the fuel or maintenance entry to delete
+    bool wait = false;
+};
+
+int fail(const QString& message, int status = kFailed) {
+    QTextStream(stderr) << "store_driver: " << message << Qt::endl;
+    return status;
+}
+
+// The stale copy: what the window shows is read; the write waits for a word.
+void pause_if_asked(const Options& options) {
+    if (!options.wait) {
+        return;
+    }
+    std::fputs("loaded\n", stdout);
+    std::fflush(stdout);
+    char line[16];
+    if (!std::fgets(line, sizeof line, stdin)) {
+        return;  // the test closed the pipe: go on all the same
+    }
+}
+
+// The start-up values and the main screen's load of the vehicle.
+bool load_vehicle(SharedState& state, const DataDir& dir, const QString& vehicle, QString& error) {
+    if (!apply_startup_values(state, dir, error)) {
+        return false;
+    }
+    int count = 0;
+    if (!read_car_list(state, dir, count, error)) {
+        return false;
+    }
+    state.car_name = vehicle;
+    QString name;
+    if (find_current_vehicle(state, count, name) != VehicleLookup::Found) {
+        error = QStringLiteral("no vehicle is described as %1").arg(vehicle);
+        return false;
+    }
+    if (!read_service_items(state, dir, state.car_file, error)) {
+        return false;
+    }
+    if (state.gas_log_on) {
+        const FuelFigures figures = compute_fuel_figures(state, dir);
+        if (!figures.ok) {
+            error = figures.error;
+            return false;
+        }
+    }
+    return true;
+}
+
+int run_open(const DataDir& dir, const Options&) {
+    QString error;
+    bool repaired = false;
+    if (!open_store(dir, error, &repaired)) {
+        return fail(error);
+    }
+    std::puts(repaired ? "repaired" : "clean");
+    return kSaved;
+}
+
+int run_hold_lock(const DataDir& dir, const Options&) {
+    WriterLock lock(dir);
+    QString error;
+    if (lock.acquire(error) != WriterLock::Result::Held) {
+        return fail(error);
+    }
+    std::fputs("held\n", stdout);
+    std::fflush(stdout);
+    char line[16];
+    (void)std::fgets(line, sizeof line, stdin);
+    return kSaved;
+}
+
+// The mileage and fuel update dialog's OK, every question answered Yes.
+int run_fill_up(const DataDir& dir, const Options& options) {
+    SharedState state;
+    QString error;
+    if (!load_vehicle(state, dir, options.vehicle, error)) {
+        return fail(error, kWrongCall);
+    }
+    pause_if_asked(options);
+    MileageUpdate update;
+    const QString date_text = QStringLiteral("6/15/24");
+    for (const MileageCheck& check : mileage_update_checks(state, date_text, options.mileage,
+                                                           options.gallons, kToday, update)) {
+        if (check.kind != MileageCheck::Kind::Question) {
+            return fail(QStringLiteral("the fill-up is refused: %1").arg(check.text), kWrongCall);
+        }
+    }
+    QString message;
+    bool stale = false;
+    if (!write_mileage_update(state, dir, update, options.mileage, kToday, message, &stale)) {
+        return fail(message, stale ? kStale : kFailed);
+    }
+    return kSaved;
+}
+
+// The service update dialog: item 1 performed today at the current mileage,
+// with its maintenance log line.
+int run_service_update(const DataDir& dir, const Options& options) {
+    SharedState state;
+    QString error;
+    if (!load_vehicle(state, dir, options.vehicle, error)) {
+        return fail(error, kWrongCall);
+    }
+    pause_if_asked(options);
+    const int item = 1;
+    const PerformedValues performed{state.cur_mi, kToday};
+    const ServiceItem updated =
+        updated_item(state.svc_items[item], ServiceChoice::Performed, performed);
+    const MaintEntry entry =
+        service_log_entry(performed, QStringLiteral("Changed the oil and the filter"));
+    QString message;
+    switch (
+        record_service(state, dir, item, updated, state.maint_log_on ? &entry : nullptr, message)) {
+        case ServiceRecorded::Yes:
+            return kSaved;
+        case ServiceRecorded::Stale:
+            return fail(message, kStale);
+        default:
+            return fail(message);
+    }
+}
+
+// The fuel log window's Delete Entry on its own copy of the log.
+int run_delete_fuel_entry(const DataDir& dir, const Options& options) {
+    SharedState state;
+    QString error;
+    if (!load_vehicle(state, dir, options.vehicle, error)) {
+        return fail(error, kWrongCall);
+    }
+    if (!read_gas_view(state, dir, error)) {
+        return fail(error, kWrongCall);
+    }
+    pause_if_asked(options);
+    if (options.entry < 2 || options.entry > state.gas_view_count) {
+        return fail(QStringLiteral("no entry %1 to delete").arg(options.entry), kWrongCall);
+    }
+    bool stale = false;
+    if (!delete_gas_entry(state, dir, options.entry, error, &stale)) {
+        return fail(error, stale ? kStale : kFailed);
+    }
+    return kSaved;
+}
+
+// The maintenance log viewer's Delete Entry.
+int run_delete_maint_entry(const DataDir& dir, const Options& options) {
+    SharedState state;
+    QString error;
+    if (!load_vehicle(state, dir, options.vehicle, error)) {
+        return fail(error, kWrongCall);
+    }
+    if (!load_maint_log(state, dir, error)) {
+        return fail(error, kWrongCall);
+    }
+    pause_if_asked(options);
+    if (options.entry < 1 || options.entry > state.maint_count) {
+        return fail(QStringLiteral("no entry %1 to delete").arg(options.entry), kWrongCall);
+    }
+    switch (delete_maint_entry(state, dir, options.entry, error)) {
+        case MaintDeleted::Yes:
+            return kSaved;
+        case MaintDeleted::Stale:
+            return fail(error, kStale);
+        default:
+            return fail(error);
+    }
+}
+
+// The profile screen's Continue for a new vehicle with both logs.
+int run_new_vehicle(const DataDir& dir, const Options& options) {
+    SharedState state;
+    QString error;
+    if (!apply_startup_values(state, dir, error)) {
+        return fail(error, kWrongCall);
+    }
+    pause_if_asked(options);
+    const NewVehicleEntry entry{QStringLiteral("2021"), QStringLiteral("Silver Van"),
+                                QStringLiteral("1500"), true, true};
+    const CreateVehicleResult result = create_vehicle(state, dir, entry, kToday);
+    if (result.outcome != CreateVehicleResult::Outcome::Created) {
+        return fail(QStringLiteral("the vehicle was not created (%1)").arg(result.error));
+    }
+    return kSaved;
+}
+
+// The selection screen's Delete of the named vehicle.
+int run_delete_vehicle(const DataDir& dir, const Options& options) {
+    SharedState state;
+    QString error;
+    int count = 0;
+    if (!apply_startup_values(state, dir, error) || !read_car_list(state, dir, count, error)) {
+        return fail(error, kWrongCall);
+    }
+    int position = 0;
+    for (int i = 1; i <= count; ++i) {
+        if (state.car_list[i].description == options.vehicle) {
+            position = i;
+        }
+    }
+    if (position == 0) {
+        return fail(QStringLiteral("no vehicle is described as %1").arg(options.vehicle),
+                    kWrongCall);
+    }
+    pause_if_asked(options);
+    switch (delete_vehicle(state, dir, count, position, error)) {
+        case VehicleDeleted::Yes:
+            return kSaved;
+        case VehicleDeleted::Stale:
+            return fail(error, kStale);
+        default:
+            return fail(error);
+    }
+}
+
+// The settings dialog's OK.
+int run_settings(const DataDir& dir, const Options& options) {
+    pause_if_asked(options);
+    QString error;
+    if (!write_settings_file(dir, 300, 600, 400, error)) {
+        return fail(error);
+    }
+    return kSaved;
+}
+
+// The selection screen's Restore from the folder bkinfo.dat names.
+int run_restore(const DataDir& dir, const Options& options) {
+    const BackupInfoResult read = read_backup_info(dir);
+    if (read.status != BackupInfoRead::Read) {
+        return fail(QStringLiteral("no backup profile: %1").arg(read.error), kWrongCall);
+    }
+    pause_if_asked(options);
+    QString error;
+    if (!restore_files(read.info.backup_dir, read.info.data_dir, error)) {
+        return fail(error);
+    }
+    return kSaved;
+}
+
+// The backup window's Backup to the folder bkinfo.dat names, which then
+// records today as the day of the last backup.
+int run_backup(const DataDir& dir, const Options& options) {
+    const BackupInfoResult read = read_backup_info(dir);
+    if (read.status != BackupInfoRead::Read) {
+        return fail(QStringLiteral("no backup profile: %1").arg(read.error), kWrongCall);
+    }
+    pause_if_asked(options);
+    const QString folder = read.info.backup_dir;
+    QDir().mkdir(folder);
+    QString error;
+    if (!back_up_files(dir.data_dir(), folder, error)) {
+        return fail(error);
+    }
+    const BackupInfo info{folder, data_dir_field(dir), kToday, read.info.interval};
+    if (!write_backup_info(dir, info, error)) {
+        return fail(error);
+    }
+    return kSaved;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const std::map<QString, std::function<int(const DataDir&, const Options&)>> changes = {
+        {QStringLiteral("open"), run_open},
+        {QStringLiteral("hold-lock"), run_hold_lock},
+        {QStringLiteral("fill-up"), run_fill_up},
+        {QStringLiteral("service-update"), run_service_update},
+        {QStringLiteral("delete-fuel-entry"), run_delete_fuel_entry},
+        {QStringLiteral("delete-maint-entry"), run_delete_maint_entry},
+        {QStringLiteral("new-vehicle"), run_new_vehicle},
+        {QStringLiteral("delete-vehicle"), run_delete_vehicle},
+        {QStringLiteral("settings"), run_settings},
+        {QStringLiteral("restore"), run_restore},
+        {QStringLiteral("backup"), run_backup},
+    };
+    const QStringList args = app.arguments();
+    const auto change = args.size() >= 3 ? changes.find(args[1]) : changes.end();
+    if (change == changes.end()) {
+        return fail(QStringLiteral("usage: store_driver CHANGE WORKING_FOLDER [options]"),
+                    kWrongCall);
+    }
+    Options options;
+    for (qsizetype i = 3; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        const bool has_value = i + 1 < args.size();
+        if (arg == QLatin1String("--wait")) {
+            options.wait = true;
+        } else if (arg == QLatin1String("--vehicle") && has_value) {
+            options.vehicle = args[++i];
+        } else if (arg == QLatin1String("--mileage") && has_value) {
+            options.mileage = args[++i];
+        } else if (arg == QLatin1String("--gallons") && has_value) {
+            options.gallons = args[++i];
+        } else if (arg == QLatin1String("--entry") && has_value) {
+            options.entry = args[++i].toInt();
+        } else {
+            return fail(QStringLiteral("unknown option %1").arg(arg), kWrongCall);
+        }
+    }
+    return change->second(DataDir(args[2]), options);
+}
