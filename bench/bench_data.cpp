@@ -46,6 +46,44 @@ int entry_at(int k, int n, FileOrder order) {
     return k;
 }
 
+// Vehicle k of the garage; the first is the bench vehicle.
+CarInfo vehicle(int k) {
+    return CarInfo{
+        QStringLiteral("1999"),  k == 1 ? kBenchCar : QStringLiteral("%1 %2").arg(kBenchCar).arg(k),
+        QStringLiteral("90000"), QStringLiteral("YES"),
+        QStringLiteral("YES"),   k == 1 ? kFile : QStringLiteral("Bench%1").arg(k),
+        date_to_ole(kToday)};
+}
+
+// A vehicle's files: its 38 items, all ticked, and fuel and maintenance logs
+// of `entries` records, one fill-up and one service a day back from today,
+// the mileage rising with the date.
+void write_vehicle_files(const DataDir& dir, const QString& file, int entries, FileOrder order) {
+    QString error;
+    SharedState state;
+    load_default_schedule(state, kToday);
+    estimate_last_service(state, 90000, 1999, kToday);
+    for (int k = 1; k <= kItemCount; ++k) {
+        state.svc_items[k].ticked = 1;
+    }
+    check(write_service_items(state, dir, file, 1, kItemCount, error), error);
+
+    QList<GasEntry> gas;
+    QList<MaintEntry> maint;
+    const int first_mileage = 90000 - 150 * entries;
+    for (int k = 0; k < entries; ++k) {
+        const int e = entry_at(k, entries, order);
+        const QDate day = kToday.addDays(e - entries);
+        const qint32 mileage = first_mileage + 150 * e;
+        gas.append(GasEntry{date_to_ole(day), mileage, e == 0 ? 0.0f : 5.0f + float(e % 7),
+                            e == 0 ? 0.0f : 25.0f + float(e % 11)});
+        maint.append(make_maint_entry(day, mileage, QStringLiteral("Service %1").arg(e)));
+    }
+    check(record_file::rewrite_all_records(*dir.data_file(fuel_log_file_name(file)), gas, error),
+          error);
+    check(rewrite_maint_log(dir, file, maint, error), error);
+}
+
 }  // namespace
 
 QString order_name(FileOrder order) {
@@ -60,7 +98,9 @@ QString order_name(FileOrder order) {
     return {};
 }
 
-BenchWork::BenchWork() {
+BenchWork::BenchWork(const QString& parent)
+    : temp_((parent.isEmpty() ? QDir::tempPath() : parent) +
+            QStringLiteral("/mantivo-bench-XXXXXX")) {
     if (!temp_.isValid() || !QDir(temp_.path()).mkdir(QStringLiteral("MNVDATA"))) {
         fail(QStringLiteral("cannot make a working folder"));
     }
@@ -80,35 +120,23 @@ BenchWork::BenchWork() {
 void BenchWork::write_vehicle(int entries, FileOrder order) {
     const DataDir dir(path());
     QString error;
-    const CarInfo car{
-        QStringLiteral("1999"), kBenchCar, QStringLiteral("90000"), QStringLiteral("YES"),
-        QStringLiteral("YES"),  kFile,     date_to_ole(kToday)};
-    check(
-        record_file::rewrite_all_records(*dir.data_file(kCarInfoFile), QList<CarInfo>{car}, error),
-        error);
+    check(record_file::rewrite_all_records(*dir.data_file(kCarInfoFile), QList<CarInfo>{vehicle(1)},
+                                           error),
+          error);
+    write_vehicle_files(dir, vehicle(1).file_name, entries, order);
+}
 
-    SharedState state;
-    load_default_schedule(state, kToday);
-    estimate_last_service(state, 90000, 1999, kToday);
-    for (int k = 1; k <= kItemCount; ++k) {
-        state.svc_items[k].ticked = 1;
+void BenchWork::write_garage(int vehicles, int entries) {
+    const DataDir dir(path());
+    QString error;
+    QList<CarInfo> cars;
+    for (int k = 1; k <= vehicles; ++k) {
+        cars.append(vehicle(k));
     }
-    check(write_service_items(state, dir, kFile, 1, kItemCount, error), error);
-
-    // One fill-up a day back from today, the mileage rising with the date.
-    QList<GasEntry> gas;
-    QList<MaintEntry> maint;
-    const int first_mileage = 90000 - 150 * entries;
-    for (int k = 0; k < entries; ++k) {
-        const int e = entry_at(k, entries, order);
-        const QDate day = kToday.addDays(e - entries);
-        const qint32 mileage = first_mileage + 150 * e;
-        gas.append(GasEntry{date_to_ole(day), mileage, e == 0 ? 0.0f : 5.0f + float(e % 7),
-                            e == 0 ? 0.0f : 25.0f + float(e % 11)});
-        maint.append(make_maint_entry(day, mileage, QStringLiteral("Service %1").arg(e)));
+    check(record_file::rewrite_all_records(*dir.data_file(kCarInfoFile), cars, error), error);
+    for (const CarInfo& car : cars) {
+        write_vehicle_files(dir, car.file_name, entries, FileOrder::InOrder);
     }
-    check(record_file::rewrite_all_records(fuel_log_path(), gas, error), error);
-    check(rewrite_maint_log(dir, kFile, maint, error), error);
 }
 
 std::unique_ptr<AppContext> BenchWork::make_context() const {
@@ -122,8 +150,34 @@ std::unique_ptr<AppContext> BenchWork::make_context() const {
     return context;
 }
 
+std::unique_ptr<AppContext> BenchWork::open_vehicle(int index) const {
+    auto context = make_context();
+    SharedState& state = context->state;
+    QString error;
+    int count = 0;
+    check(read_car_list(state, context->dir, count, error), error);
+    if (index < 1 || index > count) {
+        fail(QStringLiteral("no vehicle %1 in the garage").arg(index));
+    }
+    state.car_index = index;
+    state.car_name = state.car_list[index].description;
+    state.car_file = state.car_list[index].file_name;
+    check(read_service_items(state, context->dir, state.car_file, error), error);
+    const FuelFigures figures = compute_fuel_figures(state, context->dir);
+    check(figures.ok, figures.error);
+    return context;
+}
+
 QString BenchWork::fuel_log_path() const {
-    return *DataDir(path()).data_file(fuel_log_file_name(kFile));
+    return fuel_log_path(1);
+}
+
+QString BenchWork::fuel_log_path(int index) const {
+    return *DataDir(path()).data_file(fuel_log_file_name(vehicle(index).file_name));
+}
+
+QString BenchWork::maint_log_path(int index) const {
+    return *DataDir(path()).data_file(maintenance_log_file_name(vehicle(index).file_name));
 }
 
 }  // namespace mantivo::bench

@@ -2,7 +2,8 @@
 
 // The data the benchmarks work on, written with the store's own writers into a
 // temporary working folder: a vehicle with all 38 items ticked and fuel and
-// maintenance logs of any length in one of three file orders.
+// maintenance logs of any length in one of three file orders, or a garage of
+// several such vehicles for the saves.
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
@@ -23,20 +24,33 @@ inline const QString kBenchCar = QStringLiteral("Bench Car");
 
 class BenchWork {
 public:
-    // A working folder with the program's pictures in it.
-    BenchWork();
+    // A working folder with the program's pictures in it, made in parent
+    // (the system's temporary folder when empty).
+    explicit BenchWork(const QString& parent = QString());
     QString path() const { return temp_.path(); }
 
     // carinfo.dat with the bench vehicle (both logs kept), its 38 ticked items,
     // and fuel and maintenance logs of `entries` records each.
     void write_vehicle(int entries, FileOrder order);
 
+    // carinfo.dat with `vehicles` vehicles, the first the bench vehicle, each
+    // with its 38 ticked items and fuel and maintenance logs of `entries`
+    // records in order.
+    void write_garage(int vehicles, int entries);
+
     // A context on the folder, its shared state set as the selection screen
     // leaves it for the bench vehicle.
     std::unique_ptr<AppContext> make_context() const;
 
-    // The fuel log's path.
+    // A context on the folder with vehicle `index` (1-based) of the garage
+    // chosen and read as the main screen reads it: the vehicle list, the
+    // vehicle's items and its fuel log. Fails (aborts) on a read error.
+    std::unique_ptr<AppContext> open_vehicle(int index) const;
+
+    // The fuel log's path, and a vehicle's log paths.
     QString fuel_log_path() const;
+    QString fuel_log_path(int index) const;
+    QString maint_log_path(int index) const;
 
 private:
     QTemporaryDir temp_;

@@ -1,25 +1,32 @@
 // Benchmarks of the windows and steps whose cost grows with the data: the main
 // screen, the fuel step of its load and the fuel log window at capacity (1500
 // entries) in three file orders, and the whole program's start-up up to the
-// selection screen. Each is measured against a baseline of the same run: a
-// bare QMainWindow with a QListWidget built and shown (for the windows), and
-// a bare Qt program showing that window (for the start-up). The table at the
-// end gives every ratio with its target.
+// selection screen; and of what a save costs on disk. Each is measured
+// against a baseline of the same run: a bare QMainWindow with a QListWidget
+// built and shown (for the windows), a bare Qt program showing that window
+// (for the start-up), and one record appended and synced with nothing else
+// (for the saves). The table at the end gives every ratio with its target.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -29,6 +36,9 @@
 #include "app/startup_probe.h"
 #include "bench_data.h"
 #include "fuel/fuel_figures.h"
+#include "fuel/mileage_update_logic.h"
+#include "status/service_update_logic.h"
+#include "store/ole_date.h"
 #include "store/record_file.h"
 #include "ui/form_registry.h"
 #include "ui/message_box.h"
@@ -294,6 +304,203 @@ void startup(benchmark::State& state) {
     }
 }
 
+// The saves are timed on the disk the data lives on: in a folder made beside
+// this program (in its build directory) unless MANTIVO_BENCH_SAVE_DIR names
+// another. The system's temporary folder may be a memory file system (tmpfs),
+// where a sync costs nothing; the table names the file system the saves ran on.
+QString save_parent() {
+    const QString wanted = qEnvironmentVariable("MANTIVO_BENCH_SAVE_DIR");
+    return wanted.isEmpty() ? QCoreApplication::applicationDirPath() : wanted;
+}
+
+// The garage of the saves: a few vehicles with logs of some hundreds of
+// entries. The saves go to the second vehicle, one in the middle of
+// carinfo.dat.
+constexpr int kGarageVehicles = 4;
+constexpr int kGarageEntries = 300;
+constexpr int kSavedVehicle = 2;
+// Every save grows a log by one record; after this many the log is cut back
+// to its first size, outside the timing, so it stays far below 1500 entries.
+constexpr int kSavesPerRound = 200;
+
+// Opens a file or folder for the syncs of a case; -1 and the reason in
+// `error` on failure.
+int open_for_sync(const QString& path, int flags, std::string& error) {
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot open " + path.toStdString() + ": " + std::strerror(errno);
+    }
+    return fd;
+}
+
+// Cuts a file back to `size` and syncs it and its folder, so that none of
+// the cut's own disk work is left to the next timed save.
+bool cut_back(const QString& path, qint64 size, std::string& error) {
+    const int fd = open_for_sync(path, O_RDWR, error);
+    if (fd < 0) {
+        return false;
+    }
+    const bool cut = ::ftruncate(fd, off_t(size)) == 0 && ::fsync(fd) == 0;
+    if (!cut) {
+        error = "cannot cut back " + path.toStdString() + ": " + std::strerror(errno);
+    }
+    ::close(fd);
+    const int folder = open_for_sync(QFileInfo(path).path(), O_RDONLY | O_DIRECTORY, error);
+    if (folder < 0) {
+        return false;
+    }
+    const bool synced = ::fsync(folder) == 0;
+    ::close(folder);
+    if (cut && !synced) {
+        error = "cannot sync the folder of " + path.toStdString() + ": " + std::strerror(errno);
+    }
+    return cut && synced;
+}
+
+// The baseline of the saves: the least a synced append can do. One 20-byte
+// record (a fuel entry's size) is written after the end of a file that
+// exists, with pwrite on a descriptor open all along, then fdatasync of the
+// file and fsync of its folder (open all along too), in a folder beside the
+// garage's, on the same disk.
+void bare_synced_write(benchmark::State& state) {
+    BenchWork work(save_parent());
+    const QString path = work.path() + QStringLiteral("/MNVDATA/bare.dat");
+    const qint64 first_size = qint64(kGarageEntries) * kGasEntrySize;
+    std::string error;
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(QByteArray(first_size, 'r')) != first_size) {
+            state.SkipWithError("cannot write the baseline's file");
+            return;
+        }
+    }
+    if (!cut_back(path, first_size, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const int fd = open_for_sync(path, O_WRONLY, error);
+    const int folder = open_for_sync(QFileInfo(path).path(), O_RDONLY | O_DIRECTORY, error);
+    const QByteArray record(kGasEntrySize, 'w');
+    qint64 end = first_size;
+    for (auto _ : state) {
+        if (fd < 0 || folder < 0) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        if (end == first_size + qint64(kSavesPerRound) * kGasEntrySize) {
+            state.PauseTiming();
+            const bool cut = cut_back(path, first_size, error);
+            end = first_size;
+            state.ResumeTiming();
+            if (!cut) {
+                state.SkipWithError(error.c_str());
+                break;
+            }
+        }
+        if (::pwrite(fd, record.constData(), size_t(record.size()), off_t(end)) != record.size() ||
+            ::fdatasync(fd) != 0 || ::fsync(folder) != 0) {
+            error = std::string("the synced write failed: ") + std::strerror(errno);
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        end += record.size();
+    }
+    for (const int open_fd : {fd, folder}) {
+        if (open_fd >= 0) {
+            ::close(open_fd);
+        }
+    }
+}
+
+// A fill-up saved as the mileage update dialog's OK saves it, through
+// write_mileage_update: the fuel entry appended to the vehicle's fuel log and
+// its record of carinfo.dat rewritten, with everything the store does to make
+// the two whole and lasting. One fill-up per iteration.
+void fill_up_save(benchmark::State& state) {
+    BenchWork work(save_parent());
+    work.write_garage(kGarageVehicles, kGarageEntries);
+    auto context = work.open_vehicle(kSavedVehicle);
+    SharedState& shared = context->state;
+    const QString gas_path = work.fuel_log_path(kSavedVehicle);
+    const qint64 first_size = QFileInfo(gas_path).size();
+    const int first_count = shared.gas_count;
+    const QDate today = context->clock->today();
+    const qint32 first_mileage = shared.car_list[kSavedVehicle].mileage.toInt();
+    std::string error;
+    for (auto _ : state) {
+        if (shared.gas_count == first_count + kSavesPerRound) {
+            state.PauseTiming();
+            const bool cut = cut_back(gas_path, first_size, error);
+            shared.gas_count = first_count;
+            state.ResumeTiming();
+            if (!cut) {
+                state.SkipWithError(error.c_str());
+                break;
+            }
+        }
+        MileageUpdate update;
+        update.date = today;
+        update.mileage = first_mileage + 150 * (shared.gas_count - first_count + 1);
+        update.writes_fuel = true;
+        update.entry = GasEntry{date_to_ole(today), update.mileage, 10.5f, 14.3f};
+        QString message;
+        if (!write_mileage_update(shared, context->dir, update, QString::number(update.mileage),
+                                  today, message)) {
+            state.SkipWithError(qPrintable(QStringLiteral("fill-up not saved: ") + message));
+            break;
+        }
+    }
+    // The saves are on disk: the log holds every fill-up the state counts.
+    if (record_file::complete_count(gas_path, kGasEntrySize) != shared.gas_count) {
+        state.SkipWithError("the fuel log does not hold the fill-ups saved");
+    }
+}
+
+// A service performed and recorded as the service update dialog's OK does it,
+// through record_service: the line appended to the maintenance log and the
+// item's record of the item file rewritten. One service per iteration.
+void service_update_save(benchmark::State& state) {
+    BenchWork work(save_parent());
+    work.write_garage(kGarageVehicles, kGarageEntries);
+    auto context = work.open_vehicle(kSavedVehicle);
+    SharedState& shared = context->state;
+    const QString log_path = work.maint_log_path(kSavedVehicle);
+    const qint64 first_size = QFileInfo(log_path).size();
+    const qint64 first_count = record_file::complete_count(log_path, kMaintEntrySize);
+    const QDate today = context->clock->today();
+    // The oil change: the first item of the schedule.
+    constexpr int kItem = 1;
+    std::string error;
+    int saved = 0;
+    for (auto _ : state) {
+        if (saved == kSavesPerRound) {
+            state.PauseTiming();
+            const bool cut = cut_back(log_path, first_size, error);
+            saved = 0;
+            state.ResumeTiming();
+            if (!cut) {
+                state.SkipWithError(error.c_str());
+                break;
+            }
+        }
+        ++saved;
+        const PerformedValues performed{90000 + saved, today};
+        const ServiceItem updated =
+            updated_item(shared.svc_items[kItem], ServiceChoice::Performed, performed);
+        const MaintEntry entry = service_log_entry(performed, shared.svc_items[kItem].description);
+        QString message;
+        if (record_service(shared, context->dir, kItem, updated, &entry, message) !=
+            ServiceRecorded::Yes) {
+            state.SkipWithError(qPrintable(QStringLiteral("service not recorded: ") + message));
+            break;
+        }
+    }
+    if (record_file::complete_count(log_path, kMaintEntrySize) != first_count + saved) {
+        state.SkipWithError("the maintenance log does not hold the services recorded");
+    }
+}
+
 // A case's name without the parts the library adds ("/real_time",
 // "/manual_time", "/iterations:15", "/repeats:1").
 std::string plain_name(const std::string& full) {
@@ -414,6 +621,30 @@ void print_table(const TableReporter& reporter) {
     }
     row(QStringLiteral("start-up to the selection screen, less splash"),
         counter("startup.program_ms"), bare_start, 1.1, QStringLiteral("<= 1.1x bare program"));
+    const auto bare_write = time("save/bare_synced_write");
+    if (bare_write) {
+        std::printf("%-48s %12s %8.2fx  %-34s\n",
+                    "bare write + fdatasync + folder fsync (baseline)", qPrintable(ms(*bare_write)),
+                    1.0, "");
+    }
+    row(QStringLiteral("fill-up save, %1 vehicles, %2-entry logs")
+            .arg(kGarageVehicles)
+            .arg(kGarageEntries),
+        time("save/fill_up"), bare_write, 1.5, QStringLiteral("<= 1.5x bare synced write"));
+    if (const auto service = time("save/service_update"); service && bare_write) {
+        std::printf("%-48s %12s %8.2fx  %-34s\n", "service update save (reference)",
+                    qPrintable(ms(*service)), *service / *bare_write, "");
+    }
+    if (bare_write || time("save/fill_up") || time("save/service_update")) {
+        const QStorageInfo disk(save_parent());
+        std::printf("(saves timed in %s: %s on %s)\n", qPrintable(save_parent()),
+                    disk.fileSystemType().constData(), disk.device().constData());
+        if (disk.fileSystemType() == "tmpfs" || disk.fileSystemType() == "ramfs") {
+            std::printf(
+                "(a memory file system: its syncs write nothing to a disk; set "
+                "MANTIVO_BENCH_SAVE_DIR to a folder on one)\n");
+        }
+    }
     for (const auto& [name, message] : reporter.errors) {
         std::printf("%-48s FAILED: %s\n", name.c_str(), message.c_str());
     }
@@ -461,6 +692,9 @@ int main(int argc, char* argv[]) {
         add("fuel_log_window/" + key + "/1500",
             [=](benchmark::State& s) { open_window(s, kCapacity, order, ui::ScreenId::ViewGas); });
     }
+    add("save/bare_synced_write", bare_synced_write);
+    add("save/fill_up", fill_up_save);
+    add("save/service_update", service_update_save);
     // Each start of the program takes its splash second: a few starts, made
     // in turn with the bare program, are enough for the medians.
     const int starts = qEnvironmentVariableIntValue("MANTIVO_BENCH_STARTS");
