@@ -1,12 +1,21 @@
 #include "backup/backup_copy.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+
+#include <cerrno>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <filesystem>
 #include <system_error>
 
+#include "store/log.h"
 #include "store/record_file.h"
+#include "store/store_change.h"
+#include "store/store_files.h"
+#include "store/writer_lock.h"
 
 namespace mantivo {
 namespace {
@@ -133,7 +142,7 @@ bool ordinary_files(const QString& folder, QStringList& names, QString& error) {
     }
     QStringList found;
     for (const QString& name : dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name)) {
-        if (!is_part_name(name)) {
+        if (!is_part_name(name) && !is_store_own_file(name)) {
             found.append(name);
         }
     }
@@ -145,10 +154,14 @@ QString before_restore_dir(const QString& data_dir) {
     return QDir::cleanPath(data_dir) + QStringLiteral(".before-restore");
 }
 
-bool back_up_files(const QString& data_dir, const QString& backup_dir, QString& error) {
-    QStringList names;
-    if (!ordinary_files(data_dir, names, error) ||
-        !stage_copies(data_dir, backup_dir, names, error)) {
+namespace {
+
+// The backup file by file, each copy whole: for a backup folder that cannot
+// be swapped as a whole (one that holds folders of the user's, or is the top
+// of a disk).
+bool back_up_file_by_file(const QString& data_dir, const QString& backup_dir,
+                          const QStringList& names, QString& error) {
+    if (!stage_copies(data_dir, backup_dir, names, error)) {
         return false;
     }
     for (qsizetype i = 0; i < names.size(); ++i) {
@@ -159,6 +172,139 @@ bool back_up_files(const QString& data_dir, const QString& backup_dir, QString& 
             return false;
         }
     }
+    QString sync_error;
+    if (!durable::sync_folder(backup_dir, sync_error)) {
+        qCWarning(lcMantivo) << "Backup:" << sync_error;
+    }
+    return true;
+}
+
+// Beside the backup folder: the new backup while it is written, and the
+// previous one while the new one takes its place.
+QString sibling(const QString& backup_dir, const QString& suffix) {
+    const QFileInfo info(QDir::cleanPath(backup_dir));
+    return info.path() + QStringLiteral("/.") + info.fileName() + suffix;
+}
+QString new_backup_dir(const QString& backup_dir) {
+    return sibling(backup_dir, QStringLiteral(".mantivo-new"));
+}
+QString old_backup_dir(const QString& backup_dir) {
+    return sibling(backup_dir, QStringLiteral(".mantivo-old"));
+}
+
+// Removes a folder of ordinary files (a staged or a replaced backup).
+void remove_backup_folder(const QString& folder) {
+    if (QFileInfo::exists(folder) && !QDir(folder).removeRecursively()) {
+        qCWarning(lcMantivo) << "Backup: could not remove" << folder;
+    }
+}
+
+// Whether the folder holds nothing but ordinary files, so that it can be
+// replaced as a whole without taking anything of the user's with it.
+bool only_files(const QString& folder) {
+    return QDir(folder)
+        .entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
+        .isEmpty();
+}
+
+// Swaps two folders in one step where the file system can; elsewhere the
+// old one is moved aside first (settle_backup_folder puts it back after a
+// crash between the two renames).
+bool swap_in(const QString& staged, const QString& backup_dir, QString& error) {
+    const QByteArray from = QFile::encodeName(staged);
+    const QByteArray to = QFile::encodeName(backup_dir);
+#ifdef RENAME_EXCHANGE
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0) {
+        return true;  // the staged name now holds the previous backup
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+        error = QStringLiteral("Could not put %1 in place of %2: %3")
+                    .arg(staged, backup_dir, durable::reason(errno));
+        return false;
+    }
+#endif
+    const QString old = old_backup_dir(backup_dir);
+    remove_backup_folder(old);
+    if (!rename_over(backup_dir, old, error)) {
+        return false;
+    }
+    if (!rename_over(staged, backup_dir, error)) {
+        QString undo_error;
+        if (!rename_over(old, backup_dir, undo_error)) {
+            error += QStringLiteral("; ") + undo_error;
+        }
+        return false;
+    }
+    return rename_over(old, staged, error);
+}
+
+}  // namespace
+
+void settle_backup_folder(const QString& backup_dir) {
+    // A crash between the two renames of swap_in leaves the previous backup
+    // moved aside and no backup folder: it is put back.
+    const QString old = old_backup_dir(backup_dir);
+    if (!QFileInfo::exists(backup_dir) && QFileInfo(old).isDir()) {
+        QString error;
+        if (!rename_over(old, backup_dir, error)) {
+            qCWarning(lcMantivo) << "Backup:" << error;
+        }
+    }
+    remove_backup_folder(old);
+    remove_backup_folder(new_backup_dir(backup_dir));
+}
+
+bool back_up_files(const QString& data_dir, const QString& backup_dir, QString& error) {
+    // The data folder is read under its writer lock, so the backup is of
+    // whole changes only.
+    const DataDir store = DataDir::of_data_folder(data_dir);
+    WriterLock lock(store);
+    const WriterLock::Result locked = lock.acquire(error);
+    if (locked == WriterLock::Result::Busy) {
+        return false;
+    }
+    settle_backup_folder(backup_dir);
+    QStringList names;
+    if (!ordinary_files(data_dir, names, error)) {
+        return false;
+    }
+    if (!QFileInfo(backup_dir).isDir()) {
+        error = QStringLiteral("The backup folder %1 does not exist.").arg(backup_dir);
+        return false;
+    }
+    // The new backup is written whole into a folder of its own beside the
+    // backup folder and then takes its place: until then the previous backup
+    // stays whole. Files of the previous backup that the data folder no
+    // longer holds are carried over, as a file-by-file copy would keep them.
+    const QString staged = new_backup_dir(backup_dir);
+    QStringList kept;
+    QString ignored;
+    if (!only_files(backup_dir) || !ordinary_files(backup_dir, kept, ignored) ||
+        !QDir().mkdir(staged)) {
+        return back_up_file_by_file(data_dir, backup_dir, names, error);
+    }
+    const auto give_up = [&] {
+        remove_backup_folder(staged);
+        return false;
+    };
+    for (const QString& name : names) {
+        if (!copy_file(in(data_dir, name), in(staged, name), error)) {
+            return give_up();
+        }
+    }
+    for (const QString& name : kept) {
+        if (!names.contains(name) && !copy_file(in(backup_dir, name), in(staged, name), error)) {
+            return give_up();
+        }
+    }
+    const QString parent = QFileInfo(QDir::cleanPath(backup_dir)).path();
+    if (!durable::sync_folder(staged, error) || !swap_in(staged, backup_dir, error)) {
+        return give_up();
+    }
+    if (!durable::sync_folder(parent, error)) {
+        qCWarning(lcMantivo) << "Backup:" << error;
+    }
+    remove_backup_folder(staged);  // the previous backup
     return true;
 }
 
@@ -174,34 +320,33 @@ bool restore_files(const QString& backup_dir, const QString& data_dir, QString& 
     if (names.isEmpty()) {
         return true;
     }
-    if (!stage_copies(backup_dir, data_dir, names, error)) {
+    const DataDir store = DataDir::of_data_folder(data_dir);
+    WriterLock lock(store);
+    if (lock.acquire(error) != WriterLock::Result::Held) {
         return false;
+    }
+    // Every file of the backup is read first; then they replace the data
+    // folder's files in one change, whole or absent, whatever stops it.
+    StoreChange change(store);
+    for (const QString& name : names) {
+        QFile file(in(backup_dir, name));
+        if (!file.open(QIODevice::ReadOnly)) {
+            error =
+                QStringLiteral("Could not open %1: %2").arg(file.fileName(), file.errorString());
+            return false;
+        }
+        QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError || bytes.size() != file.size()) {
+            error =
+                QStringLiteral("Could not read %1: %2").arg(file.fileName(), file.errorString());
+            return false;
+        }
+        change.replace(name, std::move(bytes));
     }
     if (!keep_replaced_files(data_dir, names, error)) {
-        remove_parts(data_dir, names);
         return false;
     }
-    const QString keep = before_restore_dir(data_dir);
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        if (rename_over(in(data_dir, part_name(names[i])), in(data_dir, names[i]), error)) {
-            continue;
-        }
-        // Put back what was there before the files already replaced.
-        remove_parts(data_dir, names.sliced(i));
-        for (const QString& name : names.first(i)) {
-            const QString kept = in(keep, name);
-            QString undo_error;
-            const bool undone = QFileInfo(kept).isFile()
-                                    ? copy_file(kept, in(data_dir, name), undo_error)
-                                    : QFile::remove(in(data_dir, name));
-            if (!undone) {
-                error +=
-                    QStringLiteral(" Could not undo the restore of %1. %2").arg(name, undo_error);
-            }
-        }
-        return false;
-    }
-    return true;
+    return change.commit(error);
 }
 
 }  // namespace mantivo

@@ -1,5 +1,7 @@
 #include "backup/backup_info.h"
 
+#include "store/store_change.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStringDecoder>
@@ -98,7 +100,7 @@ bool write_backup_info(const DataDir& dir, const BackupInfo& info, QString& erro
         error = QStringLiteral("bkinfo.dat was not written: ") + error;
         return false;
     }
-    return save_whole_file(*dir.data_file(kBackupInfoFile), line, error);
+    return save_data_file(dir, kBackupInfoFile, line, error);
 }
 
 double interval_days(const QString& interval) {

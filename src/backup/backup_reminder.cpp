@@ -5,6 +5,7 @@
 
 #include "backup/backup_info.h"
 #include "store/log.h"
+#include "store/store_change.h"
 
 namespace mantivo {
 
@@ -19,12 +20,11 @@ ReminderResult backup_reminder(const DataDir& dir, const Clock& clock) {
     }
     if (read.status == BackupInfoRead::Unreadable) {
         qCWarning(lcMantivo) << "Backup reminder:" << read.error << "- the file is deleted";
-        const QString path = *dir.data_file(kBackupInfoFile);
-        QFile file(path);
-        if (!file.remove()) {
+        QString error;
+        if (!remove_data_file(dir, kBackupInfoFile, error)) {
             // Left in place it would be found corrupt at every exit; the
             // backup window still opens and offers to write it anew.
-            qCWarning(lcMantivo) << "Could not delete" << path << ":" << file.errorString();
+            qCWarning(lcMantivo) << "Could not delete bkinfo.dat:" << error;
         }
         return {true, true};
     }

@@ -12,7 +12,9 @@
 #include "store/input_checks.h"
 #include "store/ole_date.h"
 #include "store/record_file.h"
+#include "store/store_change.h"
 #include "store/values.h"
+#include "store/writer_lock.h"
 
 namespace mantivo::cli {
 namespace {
@@ -264,33 +266,33 @@ bool apply_fuel_import(SharedState& state, const DataDir& dir, const ImportPlan&
     if (!dir.data_file(fuel_log_file_name(state.car_file), path, error)) {
         return false;
     }
-    // The log as it stands now, slot by slot: its bytes are written back as
-    // they are, the new entries after them, as appends would place them.
-    QList<QByteArray> before;
-    if (!record_file::read_slots(path, kMaxLogEntries, before, error)) {
+    // Checked and written under the writer lock, from the files as they are
+    // now: the rows were checked against the log as it was read.
+    WriterLock lock(dir);
+    if (lock.acquire(error) != WriterLock::Result::Held) {
         return false;
     }
-    if (before.size() != state.gas_count) {
+    const qint64 count = record_file::complete_count(path, kGasEntrySize);
+    CarInfo car;
+    if (count != state.gas_count || !read_current_vehicle(state, dir, car, error)) {
         error =
             QStringLiteral("%1 changed while the import was checked; nothing was added.").arg(path);
         return false;
     }
-    QList<QByteArray> after = before;
-    for (const ImportRow& row : plan.rows) {
-        after.append(encode_record(row.entry));
+    car.mileage = plan.rows.constLast().mileage_text;
+    car.mileage_date = date_to_ole(today);
+    // The new entries go where appends would place them, and the vehicle's
+    // mileage follows them in the same change: both or neither are saved.
+    StoreChange change(dir);
+    for (qsizetype i = 0; i < plan.rows.size(); ++i) {
+        change.write_at(fuel_log_file_name(state.car_file), (count + i) * kSlotSize,
+                        encode_record(plan.rows[i].entry));
     }
-    if (!record_file::rewrite_all(path, after, error)) {
+    change.write_at(kCarInfoFile, qint64(state.car_index - 1) * kSlotSize, encode_record(car));
+    if (!change.commit(error)) {
         return false;
     }
-    if (!write_vehicle_mileage(state, dir, plan.rows.constLast().mileage_text, today, error)) {
-        QString undo_error;
-        if (!record_file::rewrite_all(path, before, undo_error)) {
-            error += QStringLiteral("; the fuel log could not be put back: ") + undo_error;
-        } else {
-            error += QStringLiteral("; the fuel log was put back as it was");
-        }
-        return false;
-    }
+    state.car_list[state.car_index] = car;
     for (const ImportRow& row : plan.rows) {
         state.gas_count += 1;
         state.gas_log[state.gas_count] = row.entry;

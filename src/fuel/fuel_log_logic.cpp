@@ -3,7 +3,9 @@
 #include "fuel/fuel_figures.h"
 #include "store/ole_date.h"
 #include "store/record_file.h"
+#include "store/store_change.h"
 #include "store/values.h"
+#include "store/writer_lock.h"
 
 namespace mantivo {
 namespace {
@@ -149,7 +151,11 @@ QString fuel_report_failure_message() {
         "Fatal Error: Unable to open fuel file, or printer is not ready or not available.");
 }
 
-bool delete_gas_entry(SharedState& state, const DataDir& dir, int index, QString& error) {
+bool delete_gas_entry(SharedState& state, const DataDir& dir, int index, QString& error,
+                      bool* stale) {
+    if (stale) {
+        *stale = false;
+    }
     const int n = state.gas_view_count;
     if (index < 1 || index > n) {
         error = QStringLiteral("Entry %1 is not in the fuel log of %2 entries.").arg(index).arg(n);
@@ -159,13 +165,42 @@ bool delete_gas_entry(SharedState& state, const DataDir& dir, int index, QString
     if (!dir.data_file(fuel_log_file_name(state.car_file), path, error)) {
         return false;
     }
+    // The log is rewritten from the window's copy, so the file must still
+    // hold exactly that copy: an entry another window or a command added
+    // since would be erased.
+    WriterLock lock(dir);
+    if (lock.acquire(error) != WriterLock::Result::Held) {
+        return false;
+    }
+    QList<GasEntry> on_disk;
+    if (!record_file::read_all(path, kMaxLogEntries, on_disk, error)) {
+        return false;
+    }
+    std::vector<GasEntry> sorted(on_disk.size() + 1);
+    std::copy(on_disk.cbegin(), on_disk.cend(), sorted.begin() + 1);
+    sort_gas_log_by_mileage(sorted, int(on_disk.size()));
+    bool same = on_disk.size() == n;
+    for (int i = 1; same && i <= n; ++i) {
+        same = encode_record(sorted[i]) == encode_record(state.gas_view[i]);
+    }
+    if (!same) {
+        error = QStringLiteral("%1 is no longer the fuel log shown.").arg(path);
+        if (stale) {
+            *stale = true;
+        }
+        return false;
+    }
+    QList<QByteArray> kept_records;
     QList<GasEntry> kept;
     for (int i = 1; i <= n; ++i) {
         if (i != index) {
             kept.append(state.gas_view[i]);
+            kept_records.append(encode_record(state.gas_view[i]));
         }
     }
-    if (!record_file::rewrite_all_records(path, kept, error)) {
+    StoreChange change(dir);
+    change.replace(fuel_log_file_name(state.car_file), record_file::whole_file_bytes(kept_records));
+    if (!change.commit(error)) {
         return false;
     }
     std::copy(kept.cbegin(), kept.cend(), state.gas_view.begin() + 1);

@@ -62,13 +62,16 @@ QString second_date_too_far_forward_message();
 // Deletion: the messages, and the removal itself. delete_gas_entry removes
 // entry index from gas_view, moving later entries up, and rewrites the whole
 // fuel log in mileage order through a temporary file; a failed write leaves
-// the file and gas_view as they were.
+// the file and gas_view as they were. Under the writer lock the file is first
+// checked to hold exactly the entries of gas_view: when another window or a
+// command changed it since, nothing is written and stale is set.
 QString no_entry_selected_message();
 QString first_record_message();
 QString delete_question();
 QString deletion_completed_message();
 QString fuel_log_rewrite_failure_message();
-bool delete_gas_entry(SharedState& state, const DataDir& dir, int index, QString& error);
+bool delete_gas_entry(SharedState& state, const DataDir& dir, int index, QString& error,
+                      bool* stale = nullptr);
 
 // Load's failure and the report's.
 QString gas_file_failure_message();

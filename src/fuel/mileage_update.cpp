@@ -198,8 +198,17 @@ void frmmiupdate::cmdOK_Click() {
     }
 
     QString message;
-    if (!write_mileage_update(state, context().dir, update, mileage_text, today, message)) {
-        ui::MessageBoxes::error(this, message);
+    bool stale = false;
+    if (!write_mileage_update(state, context().dir, update, mileage_text, today, message, &stale)) {
+        if (!stale) {
+            ui::MessageBoxes::error(this, message);
+            return;
+        }
+        // The files changed behind the main screen: it shows them as they
+        // are now, and the user enters the update again from there.
+        ui::MessageBoxes::warning(this, message);
+        unload();
+        nav::reload_main_screen(forms());
         return;
     }
 

@@ -9,7 +9,9 @@
 #include "store/log.h"
 #include "store/ole_date.h"
 #include "store/record_file.h"
+#include "store/store_change.h"
 #include "store/values.h"
+#include "store/writer_lock.h"
 
 namespace mantivo {
 namespace {
@@ -206,48 +208,91 @@ QList<MileageCheck> mileage_update_checks(const SharedState& state, const QStrin
 }
 
 bool write_mileage_update(SharedState& state, const DataDir& dir, const MileageUpdate& update,
-                          const QString& mileage_text, QDate today, QString& message) {
+                          const QString& mileage_text, QDate today, QString& message, bool* stale) {
+    if (stale) {
+        *stale = false;
+    }
     QString error;
+    const QString gas_name = fuel_log_file_name(state.car_file);
     const auto car_path = dir.data_file(kCarInfoFile);
-    const auto gas_path = dir.data_file(fuel_log_file_name(state.car_file));
+    const auto gas_path = dir.data_file(gas_name);
+    const QString failure_message =
+        update.writes_fuel ? fuel_log_write_failure_message() : car_info_write_failure_message();
     if (state.car_index < 1 || state.car_index > kMaxVehicles || !car_path ||
         (update.writes_fuel && !gas_path)) {
         qCWarning(lcMantivo) << "Mileage update: no vehicle record or fuel log for"
                              << state.car_file << "at position" << state.car_index;
-        message = update.writes_fuel ? fuel_log_write_failure_message()
-                                     : car_info_write_failure_message();
+        message = failure_message;
         return false;
     }
 
-    // The fuel log as it was, to take the entry back if the vehicle's
-    // record cannot follow it.
-    const record_file::FileMark gas_before = record_file::mark(gas_path.value_or(QString()));
+    // The files are checked and written under the lock, from what they hold
+    // now: another window or a command may have written them since the main
+    // screen read them.
+    WriterLock lock(dir);
+    if (lock.acquire(error) != WriterLock::Result::Held) {
+        qCWarning(lcMantivo) << "Mileage update:" << error;
+        message = is_busy_failure(error) ? error : failure_message;
+        return false;
+    }
+    CarInfo car;
+    if (!read_current_vehicle(state, dir, car, error)) {
+        qCWarning(lcMantivo) << "Mileage update:" << error;
+        message = records_changed_message();
+        if (stale) {
+            *stale = true;
+        }
+        return false;
+    }
+    const qint64 fuel_count =
+        update.writes_fuel ? record_file::complete_count(*gas_path, kGasEntrySize) : 0;
+    if (update.writes_fuel && fuel_count != state.gas_count) {
+        qCWarning(lcMantivo) << "Mileage update:" << *gas_path << "holds" << fuel_count
+                             << "entries, the main screen read" << state.gas_count;
+        message = records_changed_message();
+        if (stale) {
+            *stale = true;
+        }
+        return false;
+    }
+
+    car.mileage = mileage_text;
+    car.mileage_date = date_to_ole(today);
+    // The fuel entry and the vehicle's mileage are saved together or not at
+    // all: there is never a fuel entry without its mileage.
+    StoreChange change(dir);
     if (update.writes_fuel) {
-        if (!record_file::write_record(*gas_path, state.gas_count + 1, encode_record(update.entry),
-                                       error)) {
-            qCWarning(lcMantivo) << "Mileage update: appending the fuel entry failed:" << error;
-            message = fuel_log_write_failure_message();
-            return false;
-        }
+        change.write_at(gas_name, fuel_count * kSlotSize, encode_record(update.entry));
     }
-
-    if (!write_vehicle_mileage(state, dir, mileage_text, today, error)) {
-        qCWarning(lcMantivo) << "Mileage update: writing the vehicle record failed:" << error;
-        message = car_info_write_failure_message();
-        if (update.writes_fuel) {
-            QString undo_error;
-            if (!record_file::take_back(gas_before, undo_error)) {
-                qCWarning(lcMantivo)
-                    << "Mileage update: taking the fuel entry back failed:" << undo_error;
-                message = fuel_entry_not_taken_back_message();
-            }
-        }
+    change.write_at(kCarInfoFile, qint64(state.car_index - 1) * kSlotSize, encode_record(car));
+    if (!change.commit(error)) {
+        qCWarning(lcMantivo) << "Mileage update: saving failed:" << error;
+        message = failure_message;
         return false;
     }
 
+    state.car_list[state.car_index] = car;
     if (update.writes_fuel) {
         state.gas_count += 1;
         state.gas_log[state.gas_count] = update.entry;
+    }
+    return true;
+}
+
+bool read_current_vehicle(const SharedState& state, const DataDir& dir, CarInfo& car,
+                          QString& error) {
+    QList<QByteArray> slot_list;
+    if (!record_file::read_slots(*dir.data_file(kCarInfoFile), kMaxVehicles, slot_list, error)) {
+        return false;
+    }
+    const CarInfo& shown = state.car_list[state.car_index];
+    if (state.car_index > slot_list.size() || !decode_record(slot_list[state.car_index - 1], car) ||
+        car.description != shown.description || car.mileage != shown.mileage ||
+        car.file_name != shown.file_name) {
+        error = QStringLiteral("Vehicle record %1 of carinfo.dat is no longer the one shown (%2).")
+                    .arg(state.car_index)
+                    .arg(shown.description);
+        return false;
     }
     return true;
 }
@@ -262,7 +307,9 @@ bool write_vehicle_mileage(SharedState& state, const DataDir& dir, const QString
     CarInfo car = state.car_list[state.car_index];
     car.mileage = mileage_text;
     car.mileage_date = date_to_ole(today);
-    if (!record_file::write_record(*car_path, state.car_index, encode_record(car), error)) {
+    StoreChange change(dir);
+    change.write_at(kCarInfoFile, qint64(state.car_index - 1) * kSlotSize, encode_record(car));
+    if (!change.commit(error)) {
         return false;
     }
     state.car_list[state.car_index] = car;

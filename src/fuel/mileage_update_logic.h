@@ -62,15 +62,24 @@ QList<MileageCheck> mileage_update_checks(const SharedState& state, const QStrin
                                           const QString& mileage_text, const QString& gallons_text,
                                           QDate today, MileageUpdate& update);
 
-// Writes the update: the fuel entry as record gas_count + 1 of the fuel log
-// (when tracking is on), then the vehicle's record of carinfo.dat with the
-// mileage text as typed and today's date. When the vehicle's record cannot be
-// written, the fuel entry is taken back, leaving the fuel log as it was, so
-// there is never a fuel entry without its mileage. On success the shared
-// state follows (gas_count, gas_log, car_list); on failure nothing of it
-// changes and message holds what to tell the user.
+// Saves the update as one change, whole or absent: the fuel entry after the
+// last complete record of the fuel log (when tracking is on) and the
+// vehicle's record of carinfo.dat with the mileage text as typed and today's
+// date. It works from the files as they are now, under the writer lock: when
+// the vehicle's record or the fuel log is no longer what the main screen read
+// (another window or a command wrote them), nothing is saved, stale is set
+// and message is records_changed_message(). On success the shared state
+// follows (gas_count, gas_log, car_list); on failure nothing of it changes
+// and message holds what to tell the user.
 bool write_mileage_update(SharedState& state, const DataDir& dir, const MileageUpdate& update,
-                          const QString& mileage_text, QDate today, QString& message);
+                          const QString& mileage_text, QDate today, QString& message,
+                          bool* stale = nullptr);
+
+// The current vehicle's record (car_list position car_index) as carinfo.dat
+// holds it now; false when it is no longer the record the screens read
+// (another description, mileage or file name, or gone).
+bool read_current_vehicle(const SharedState& state, const DataDir& dir, CarInfo& car,
+                          QString& error);
 
 // Rewrites the vehicle's record of carinfo.dat (car_list position car_index)
 // with the mileage text as typed and today as the day of its last mileage

@@ -17,6 +17,7 @@
 #include "store/input_checks.h"
 #include "store/log.h"
 #include "store/ole_date.h"
+#include "store/store_change.h"
 #include "ui/controls.h"
 #include "ui/grid.h"
 #include "ui/message_box.h"
@@ -240,9 +241,18 @@ void frmviewgas::Command3_Click() {
         return;
     }
     QString error;
-    if (!delete_gas_entry(state, context().dir, entry, error)) {
+    bool stale = false;
+    if (!delete_gas_entry(state, context().dir, entry, error, &stale)) {
         qCWarning(lcMantivo) << "Fuel log window: deleting entry" << entry << "failed:" << error;
-        ui::MessageBoxes::error(this, fuel_log_rewrite_failure_message());
+        if (stale) {
+            // The log as it is now, for the user to choose again.
+            ui::MessageBoxes::warning(this, records_changed_message());
+            state.gas_row_clicked = false;
+            on_load();
+            return;
+        }
+        ui::MessageBoxes::error(
+            this, is_busy_failure(error) ? error : fuel_log_rewrite_failure_message());
         return;
     }
     ui::MessageBoxes::warning(this, deletion_completed_message());

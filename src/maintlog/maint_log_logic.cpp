@@ -1,5 +1,7 @@
 #include "maintlog/maint_log_logic.h"
 
+#include <memory>
+
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
@@ -9,6 +11,7 @@
 #include "store/maint_log_file.h"
 #include "store/ole_date.h"
 #include "store/values.h"
+#include "store/writer_lock.h"
 
 namespace mantivo {
 
@@ -283,6 +286,32 @@ std::optional<MaintEntry> new_maint_entry(QDate date, double mileage, const QStr
         return std::nullopt;
     }
     return make_maint_entry(date, *whole, text);
+}
+
+MaintDeleted delete_maint_entry(const SharedState& state, const DataDir& dir, int position,
+                                QString& error) {
+    WriterLock lock(dir);
+    if (lock.acquire(error) != WriterLock::Result::Held) {
+        return MaintDeleted::Failed;
+    }
+    auto now = std::make_unique<SharedState>();
+    now->car_file = state.car_file;
+    if (!load_maint_log(*now, dir, error)) {
+        return MaintDeleted::Failed;
+    }
+    bool same = now->maint_count == state.maint_count;
+    for (int i = 1; same && i <= state.maint_count; ++i) {
+        same = encode_record(now->maint_log[i]) == encode_record(state.maint_log[i]);
+    }
+    if (!same) {
+        error = QStringLiteral("The maintenance log of %1 is no longer the one shown.")
+                    .arg(state.car_file);
+        return MaintDeleted::Stale;
+    }
+    return rewrite_maint_log(dir, state.car_file,
+                             entries_without(state.maint_log, state.maint_count, position), error)
+               ? MaintDeleted::Yes
+               : MaintDeleted::Failed;
 }
 
 }  // namespace mantivo

@@ -88,6 +88,16 @@ QList<MaintEntry> entries_without(const std::vector<MaintEntry>& log, int count,
 // and count goes down by one.
 void remove_position(std::vector<MaintEntry>& log, int& count, int position);
 
+// How deleting a log entry ended.
+enum class MaintDeleted { Yes, Stale, Failed };
+// Rewrites the log without the entry at maint_log position `position`.
+// Under the writer lock, the file is first checked to hold exactly the log
+// the viewer shows (maint_log, maint_count): when another window or a command
+// changed it since, nothing is written (Stale). maint_log itself is left to
+// the caller.
+MaintDeleted delete_maint_entry(const SharedState& state, const DataDir& dir, int position,
+                                QString& error);
+
 // The viewer's messages.
 QString maint_load_failure_message();
 QString maint_print_failure_message();

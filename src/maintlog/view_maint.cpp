@@ -15,6 +15,7 @@
 #include "store/input_checks.h"
 #include "store/log.h"
 #include "store/maint_log_file.h"
+#include "store/store_change.h"
 #include "store/values.h"
 #include "ui/controls.h"
 #include "ui/grid.h"
@@ -266,12 +267,20 @@ void frmviewmaint::Command3_Click() {
     }
     // The file first: when it cannot be rewritten, nothing changes anywhere.
     QString error;
-    if (!rewrite_maint_log(context().dir, state.car_file,
-                           entries_without(state.maint_log, state.maint_count, outcome.position),
-                           error)) {
-        qCWarning(lcMantivo) << "Maintenance log: deleting an entry failed:" << error;
-        ui::MessageBoxes::error(this, maint_delete_failure_message());
-        return;
+    switch (delete_maint_entry(state, context().dir, outcome.position, error)) {
+        case MaintDeleted::Yes:
+            break;
+        case MaintDeleted::Stale:
+            // The log as it is now, for the user to choose again.
+            qCWarning(lcMantivo) << "Maintenance log:" << error;
+            ui::MessageBoxes::warning(this, records_changed_message());
+            on_load();
+            return;
+        case MaintDeleted::Failed:
+            qCWarning(lcMantivo) << "Maintenance log: deleting an entry failed:" << error;
+            ui::MessageBoxes::error(
+                this, is_busy_failure(error) ? error : maint_delete_failure_message());
+            return;
     }
     remove_position(state.maint_log, state.maint_count, outcome.position);
     grdmaint_->remove_row(row);

@@ -7,8 +7,10 @@
 #include "store/codepage.h"
 #include "store/ole_date.h"
 #include "store/record_file.h"
+#include "store/store_change.h"
 #include "store/values.h"
 #include "store/vehicle_files.h"
+#include "store/writer_lock.h"
 
 namespace mantivo {
 namespace {
@@ -50,21 +52,6 @@ bool exists_in_data_dir(const DataDir& dir, const QString& name) {
     }
     const QFileInfo info(*path);
     return info.exists() || info.isSymLink();
-}
-
-// Puts a file back to the size it had before records were appended to it, or
-// removes it when it did not exist.
-void undo_growth(const QString& path, qint64 old_size) {
-    if (old_size < 0) {
-        QFile::remove(path);
-    } else {
-        QFile::resize(path, old_size);
-    }
-}
-
-qint64 size_or_missing(const QString& path) {
-    const QFileInfo info(path);
-    return info.exists() ? info.size() : -1;
 }
 
 }  // namespace
@@ -128,6 +115,14 @@ CreateVehicleResult create_vehicle(SharedState& state, const DataDir& dir,
     const QString gas_name = name + QStringLiteral(".gas");
     const QString log_name = name + QStringLiteral(".log");
 
+    // The checks and the writes are made under the writer lock, on the
+    // files as they are now.
+    WriterLock lock(dir);
+    if (lock.acquire(result.error) != WriterLock::Result::Held) {
+        result.outcome = Outcome::WriteFailed;
+        return result;
+    }
+
     // A name in use by another vehicle's files would mix two vehicles' data.
     if (!DataDir::is_plain_file_name(name) || exists_in_data_dir(dir, name) ||
         exists_in_data_dir(dir, gas_name) || exists_in_data_dir(dir, log_name)) {
@@ -172,31 +167,18 @@ CreateVehicleResult create_vehicle(SharedState& state, const DataDir& dir,
     const MaintEntry first_log{created, mileage,
                                fixed_text(QStringLiteral("Maintenance Log Started"))};
 
-    const qint64 list_size = size_or_missing(list_path);
-    const QString gas_path = *dir.data_file(gas_name);
-    const QString log_path = *dir.data_file(log_name);
+    // The vehicle's record and its first log records are one change: a
+    // record without its files would be listed but could never be opened.
+    StoreChange change(dir);
+    change.write_at(kCarInfoFile, record_file::count(list_path) * kSlotSize, encode_record(car));
+    if (entry.gas_log) {
+        change.write_at(gas_name, 0, encode_record(first_fuel));
+    }
+    if (entry.maint_log) {
+        change.write_at(log_name, 0, encode_record(first_log));
+    }
     QString error;
-    bool ok = record_file::append_record(list_path, encode_record(car), kMaxVehicles, error,
-                                         vehicle_capacity_message());
-    if (ok && entry.gas_log) {
-        ok = record_file::write_record(gas_path, 1, encode_record(first_fuel), error);
-        if (!ok) {
-            QFile::remove(gas_path);
-        }
-    }
-    if (ok && entry.maint_log) {
-        ok = record_file::write_record(log_path, 1, encode_record(first_log), error);
-        if (!ok) {
-            QFile::remove(log_path);
-            if (entry.gas_log) {
-                QFile::remove(gas_path);
-            }
-        }
-    }
-    if (!ok) {
-        // Nothing may stay behind of a vehicle that was not set up: a record
-        // without its files would be listed but could never be opened.
-        undo_growth(list_path, list_size);
+    if (!change.commit(error)) {
         result.outcome = Outcome::WriteFailed;
         result.error = error;
         return result;

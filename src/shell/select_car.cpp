@@ -21,6 +21,7 @@
 #include "store/app_context.h"
 #include "store/log.h"
 #include "store/record_file.h"
+#include "store/store_change.h"
 #include "store/values.h"
 #include "store/vehicle_files.h"
 #include "ui/controls.h"
@@ -264,27 +265,26 @@ void frmSelectCar::Command2_Click() {
     SharedState& state = context().state;
     const int p = line_positions_[k];
     const int n = vehicle_count_;
-    const CarInfo removed = state.car_list[p];
 
-    // The shortened vehicle list is written first, safely: when that fails
-    // nothing has been deleted and the vehicle stays.
-    QList<CarInfo> remaining;
-    for (int i = 1; i <= n; ++i) {
-        if (i != p) {
-            remaining.append(state.car_list[i]);
-        }
-    }
+    // The shortened vehicle list and the removal of the vehicle's files are
+    // one change: when any of it fails, nothing has been deleted.
     QString error;
-    if (!record_file::rewrite_all_records(*context().dir.data_file(kCarInfoFile), remaining,
-                                          error)) {
-        qCWarning(lcMantivo) << "Delete vehicle: rewriting the vehicle list failed:" << error;
-        ui::MessageBoxes::error(
-            this, QStringLiteral(
-                      "Fatal Error. Could not access file. You may need to restore from backup."));
-        return;
-    }
-    for (int i = p; i < n; ++i) {
-        state.car_list[i] = state.car_list[i + 1];
+    switch (delete_vehicle(state, context().dir, n, p, error)) {
+        case VehicleDeleted::Yes:
+            break;
+        case VehicleDeleted::Stale:
+            qCWarning(lcMantivo) << "Delete vehicle:" << error;
+            ui::MessageBoxes::warning(this, records_changed_message());
+            reload_list();
+            return;
+        case VehicleDeleted::Failed:
+            qCWarning(lcMantivo) << "Delete vehicle:" << error;
+            ui::MessageBoxes::error(
+                this, is_busy_failure(error)
+                          ? error
+                          : QStringLiteral("Fatal Error. Could not access file. You may need to "
+                                           "restore from backup."));
+            return;
     }
     vehicle_count_ = n - 1;
     delete lstCarlist_->takeItem(k);
@@ -296,13 +296,12 @@ void frmSelectCar::Command2_Click() {
             --position;
         }
     }
+}
 
-    // Then the vehicle's own files. One that cannot be removed would block a
-    // new vehicle of the same description, so the user is told which remain.
-    const QStringList left_behind = remove_vehicle_files(context().dir, removed);
-    if (!left_behind.isEmpty()) {
-        ui::MessageBoxes::error(this, vehicle_files_remain_message(left_behind));
-    }
+void frmSelectCar::reload_list() {
+    lstCarlist_->clear();
+    line_positions_.clear();
+    on_load();
 }
 
 void frmSelectCar::Command5_Click() {

@@ -41,6 +41,8 @@ private:
     bool refuse_while_vehicle_in_use();
 
     void open_new_car_profile();
+    // Shows the vehicle list as carinfo.dat holds it now.
+    void reload_list();
 
     QListWidget* lstCarlist_;
     QLabel* time_panel_;

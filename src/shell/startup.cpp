@@ -13,6 +13,7 @@
 
 #include "store/app_context.h"
 #include "store/log.h"
+#include "store/store_change.h"
 #include "ui/form_registry.h"
 #include "ui/message_box.h"
 
@@ -52,6 +53,16 @@ private:
 
 void run_startup(AppContext& context, ui::FormRegistry& forms) {
     QString error;
+    // Before anything is read: a change that a killed writer (window or
+    // command) left half done is finished, or dropped when it was never
+    // written whole.
+    bool repaired = false;
+    if (!open_store(context.dir, error, &repaired)) {
+        qCWarning(lcMantivo) << "Start-up: opening the data folder failed:" << error;
+        ui::MessageBoxes::error(nullptr, data_folder_unusable_message(error));
+    } else if (repaired) {
+        qCWarning(lcMantivo) << "Start-up: finished a change that was interrupted.";
+    }
     if (!apply_startup_values(context.state, context.dir, error)) {
         qCWarning(lcMantivo) << "Start-up: settings.dat unreadable, defaults used:" << error;
         ui::MessageBoxes::warning(

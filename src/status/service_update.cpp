@@ -250,6 +250,11 @@ void frmServiceUpdate::Command1_Click() {
         case ServiceRecorded::ItemNotWritten:
             ui::MessageBoxes::error(this, message);
             break;
+        case ServiceRecorded::Stale:
+            // The main screen shows the item as it is now; the user decides
+            // again from there.
+            ui::MessageBoxes::warning(this, message);
+            break;
     }
 
     // The main screen works the status out again from the files.

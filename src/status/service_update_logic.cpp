@@ -6,10 +6,13 @@
 
 #include "store/input_checks.h"
 #include "store/log.h"
+#include "store/maint_log_file.h"
 #include "store/ole_date.h"
 #include "store/record_file.h"
+#include "store/store_change.h"
 #include "store/values.h"
 #include "store/vehicle_files.h"
+#include "store/writer_lock.h"
 
 namespace mantivo {
 namespace {
@@ -159,44 +162,76 @@ bool post_service_entry(const DataDir& dir, const QString& car_file, const Maint
     if (append_maint_entry(dir, car_file, entry, full, error)) {
         return true;
     }
-    if (full) {
-        qCWarning(lcMantivo) << "Service update:" << error;
-        message = log_capacity_message();
-        return false;
-    }
     qCWarning(lcMantivo) << "Service update: posting to the maintenance log failed:" << error;
-    message = maintenance_log_write_failure_message();
+    message = full                     ? log_capacity_message()
+              : is_busy_failure(error) ? error
+                                       : maintenance_log_write_failure_message();
     return false;
 }
+
+namespace {
+
+// Whether the item file now holds another item than the one the main screen
+// read. A file that cannot be read is left to the write to report.
+bool item_changed_on_disk(const SharedState& state, const DataDir& dir, int item) {
+    const auto path = dir.data_file(state.car_file);
+    QList<QByteArray> slot_list;
+    QString error;
+    if (!path || !record_file::read_slots(*path, kItemCount, slot_list, error)) {
+        return false;
+    }
+    ServiceItem on_disk{};
+    if (item <= slot_list.size() && !decode_record(slot_list[item - 1], on_disk)) {
+        return false;
+    }
+    return encode_record(on_disk) != encode_record(state.svc_items[item]);
+}
+
+}  // namespace
 
 ServiceRecorded record_service(SharedState& state, const DataDir& dir, int item,
                                const ServiceItem& updated, const MaintEntry* log_entry,
                                QString& message) {
-    std::optional<record_file::FileMark> posted;
-    if (log_entry) {
-        const auto path = dir.data_file(maintenance_log_file_name(state.car_file));
-        const record_file::FileMark before =
-            path ? record_file::mark(*path) : record_file::FileMark{};
-        if (!post_service_entry(dir, state.car_file, *log_entry, message)) {
-            return ServiceRecorded::LogRefused;
-        }
-        posted = before;
+    // Checked and written under the lock, from the files as they are now.
+    WriterLock lock(dir);
+    QString error;
+    if (lock.acquire(error) != WriterLock::Result::Held) {
+        qCWarning(lcMantivo) << "Service update:" << error;
+        message = is_busy_failure(error) ? error : service_items_write_failure_message();
+        return ServiceRecorded::LogRefused;
+    }
+    // The item must still be the one the main screen showed: another window
+    // or a command may have recorded a service for it since.
+    if (item_changed_on_disk(state, dir, item)) {
+        qCWarning(lcMantivo) << "Service update: item" << item << "of" << state.car_file
+                             << "changed since the main screen read it.";
+        message = records_changed_message();
+        return ServiceRecorded::Stale;
     }
 
+    // The log line and the item are one change: the log never holds a
+    // service the schedule does not show, nor the other way round.
+    StoreChange change(dir);
+    if (log_entry) {
+        bool full = false;
+        if (!add_maint_entry(change, dir, state.car_file, *log_entry, full, error)) {
+            qCWarning(lcMantivo) << "Service update: posting to the maintenance log failed:"
+                                 << error;
+            message = full ? log_capacity_message() : maintenance_log_write_failure_message();
+            return ServiceRecorded::LogRefused;
+        }
+    }
     const ServiceItem previous = state.svc_items[item];
     state.svc_items[item] = updated;
-    QString error;
-    if (write_service_items(state, dir, state.car_file, item, item, error)) {
+    if (add_service_items(change, state, dir, state.car_file, item, item, error) &&
+        change.commit(error)) {
         return ServiceRecorded::Yes;
     }
-    qCWarning(lcMantivo) << "Service update: writing item" << item << "failed:" << error;
+    qCWarning(lcMantivo) << "Service update: saving item" << item << "failed:" << error;
     state.svc_items[item] = previous;
-    if (posted) {
-        QString undo_error;
-        if (!record_file::take_back(*posted, undo_error)) {
-            qCWarning(lcMantivo) << "Service update: taking the log line back failed:"
-                                 << undo_error;
-        }
+    if (log_entry && change.failed_file() == maintenance_log_file_name(state.car_file)) {
+        message = maintenance_log_write_failure_message();
+        return ServiceRecorded::LogRefused;
     }
     message = service_items_write_failure_message();
     return ServiceRecorded::ItemNotWritten;

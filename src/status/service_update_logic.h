@@ -97,13 +97,17 @@ enum class ServiceRecorded {
     Yes,             // log line (when asked for) and item written
     LogRefused,      // the log line could not be posted: nothing was written
     ItemNotWritten,  // the item could not be written: the log line was taken back
+    Stale,           // the item changed behind the main screen: nothing was written
 };
 
 // Records what the dialog decided: posts log_entry (when given) to the
-// vehicle's maintenance log, then writes the updated item into svc_items and
-// the item file. The log line goes first, so a log that is full or cannot be
-// written changes nothing; when the item then cannot be written, the log line
-// is taken back, so the log never holds a service the schedule does not show.
+// vehicle's maintenance log and writes the updated item into svc_items and
+// the item file, as one change, whole or absent: the log never holds a
+// service the schedule does not show. A log that is full or cannot be written
+// gives LogRefused, an item file that cannot be written ItemNotWritten; either
+// way nothing was written. Under the writer lock, the item is first checked
+// against the file: one that changed since the main screen read it gives
+// Stale and nothing is written.
 // message is the text to show when the result is not Yes; the detail is logged.
 ServiceRecorded record_service(SharedState& state, const DataDir& dir, int item,
                                const ServiceItem& updated, const MaintEntry* log_entry,

@@ -7,8 +7,15 @@ namespace mantivo {
 
 DataDir::DataDir(QString working_dir) : working_dir_(QDir::cleanPath(std::move(working_dir))) {}
 
+DataDir DataDir::of_data_folder(const QString& data_folder) {
+    const QFileInfo info(QDir::cleanPath(data_folder));
+    DataDir dir(info.path());
+    dir.data_name_ = info.fileName();
+    return dir;
+}
+
 QString DataDir::data_dir() const {
-    return working_dir_ + QStringLiteral("/MNVDATA");
+    return working_dir_ + QLatin1Char('/') + data_name_;
 }
 
 bool DataDir::is_plain_file_name(const QString& name) {

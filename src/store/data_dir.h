@@ -15,6 +15,9 @@ inline const QString kBackupInfoFile = QStringLiteral("bkinfo.dat");
 class DataDir {
 public:
     explicit DataDir(QString working_dir);
+    // The store of a data folder named by its own path (a restore's target
+    // as bkinfo.dat records it), whatever the folder is called.
+    static DataDir of_data_folder(const QString& data_folder);
 
     const QString& working_dir() const { return working_dir_; }
     QString data_dir() const;
@@ -39,6 +42,7 @@ public:
 
 private:
     QString working_dir_;
+    QString data_name_ = QStringLiteral("MNVDATA");
     QString installed_dir_;
 };
 

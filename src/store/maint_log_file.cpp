@@ -5,6 +5,7 @@
 
 #include "store/ole_date.h"
 #include "store/record_file.h"
+#include "store/writer_lock.h"
 
 namespace mantivo {
 namespace {
@@ -30,26 +31,47 @@ bool read_maint_log(const DataDir& dir, const QString& car_file, QList<MaintEntr
            record_file::read_all(path, kMaxLogEntries, out, error);
 }
 
-bool append_maint_entry(const DataDir& dir, const QString& car_file, const MaintEntry& entry,
-                        bool& full, QString& error) {
+bool add_maint_entry(StoreChange& change, const DataDir& dir, const QString& car_file,
+                     const MaintEntry& entry, bool& full, QString& error) {
     full = false;
     QString path;
     if (!log_path(dir, car_file, path, error)) {
         return false;
     }
-    if (record_file::complete_count(path, kMaintEntrySize) >= kMaxLogEntries) {
+    const qint64 count = record_file::complete_count(path, kMaintEntrySize);
+    if (count >= kMaxLogEntries) {
         full = true;
         error = log_capacity_message();
         return false;
     }
-    return record_file::append_log_record(path, encode_record(entry), kMaxLogEntries, error);
+    change.write_at(maintenance_log_file_name(car_file), count * kSlotSize, encode_record(entry));
+    return true;
+}
+
+bool append_maint_entry(const DataDir& dir, const QString& car_file, const MaintEntry& entry,
+                        bool& full, QString& error) {
+    WriterLock lock(dir);
+    if (lock.acquire(error) != WriterLock::Result::Held) {
+        full = false;
+        return false;
+    }
+    StoreChange change(dir);
+    return add_maint_entry(change, dir, car_file, entry, full, error) && change.commit(error);
 }
 
 bool rewrite_maint_log(const DataDir& dir, const QString& car_file,
                        const QList<MaintEntry>& entries, QString& error) {
     QString path;
-    return log_path(dir, car_file, path, error) &&
-           record_file::rewrite_all_records(path, entries, error);
+    if (!log_path(dir, car_file, path, error)) {
+        return false;
+    }
+    QList<QByteArray> records;
+    for (const MaintEntry& entry : entries) {
+        records.append(encode_record(entry));
+    }
+    StoreChange change(dir);
+    change.replace(maintenance_log_file_name(car_file), record_file::whole_file_bytes(records));
+    return change.commit(error);
 }
 
 }  // namespace mantivo

@@ -6,6 +6,7 @@
 
 #include "store/data_dir.h"
 #include "store/records.h"
+#include "store/store_change.h"
 
 namespace mantivo {
 
@@ -31,6 +32,11 @@ MaintEntry make_maint_entry(QDate date, qint32 mileage, const QString& text);
 // a failed write.
 [[nodiscard]] bool append_maint_entry(const DataDir& dir, const QString& car_file,
                                       const MaintEntry& entry, bool& full, QString& error);
+
+// The same append as one step of a larger change: the entry goes after the
+// last complete record the log holds now. The caller holds the writer lock.
+[[nodiscard]] bool add_maint_entry(StoreChange& change, const DataDir& dir, const QString& car_file,
+                                   const MaintEntry& entry, bool& full, QString& error);
 
 // Rewrite the whole file with exactly these entries, through a temporary file
 // that takes the old one's place only when complete.

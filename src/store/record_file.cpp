@@ -5,9 +5,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "store/log.h"
+#include "store/store_files.h"
 
 namespace mantivo {
 namespace record_file {
@@ -232,24 +232,10 @@ bool rewrite_all(const QString& path, const QList<QByteArray>& records, QString&
 }  // namespace record_file
 
 bool save_whole_file(const QString& path, const QByteArray& bytes, QString& error) {
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly)) {
-        error =
-            QStringLiteral("Could not write %1: %2").arg(path, write_failure_reason(file, errno));
-        return false;
-    }
-    // The explicit flush matters: a write error met while commit() flushes the
-    // buffer is not noticed by QSaveFile, which would then put a cut-off file
-    // in place of the old one.
-    errno = 0;
-    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
-        error =
-            QStringLiteral("Could not write %1: %2").arg(path, write_failure_reason(file, errno));
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    // A synced temporary copy renamed over the old file, then the folder
+    // synced: the file is whole, old or new, even after a power loss.
+    return durable::replace_file(path, bytes, error) &&
+           durable::sync_folder(QFileInfo(path).path(), error);
 }
 
 QString write_failure_reason(const QFileDevice& file, int error_number) {

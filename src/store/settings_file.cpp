@@ -1,5 +1,7 @@
 #include "store/settings_file.h"
 
+#include "store/store_change.h"
+
 #include <QFile>
 #include <QLocale>
 #include <array>
@@ -69,8 +71,8 @@ bool read_settings_file(const DataDir& dir, Thresholds& out, bool& found, QStrin
 
 bool write_settings_file(const DataDir& dir, double due_lo, double due_hi, double due_soon,
                          QString& error) {
-    return save_whole_file(*dir.data_file(kSettingsFile),
-                           write_text_fields({due_lo, due_hi, 1.0, due_soon}), error);
+    return save_data_file(dir, kSettingsFile, write_text_fields({due_lo, due_hi, 1.0, due_soon}),
+                          error);
 }
 
 }  // namespace mantivo

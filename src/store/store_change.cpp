@@ -194,6 +194,7 @@ void StoreChange::remove(const QString& name) {
 }
 
 bool StoreChange::commit(QString& error) {
+    failed_file_.clear();
     if (steps_.isEmpty()) {
         return true;
     }
@@ -226,6 +227,9 @@ bool StoreChange::commit(QString& error) {
         }
         return true;
     }
+    if (applied < steps_.size()) {
+        failed_file_ = steps_[applied].name;
+    }
     // Put back, last first, what the steps begun had changed. The step that
     // failed may have changed its file part way, so it is taken back too.
     bool put_back = true;
@@ -246,6 +250,19 @@ bool StoreChange::commit(QString& error) {
         error += QStringLiteral("; the change will be finished when Mantivo next opens the data");
     }
     return false;
+}
+
+bool save_data_file(const DataDir& dir, const QString& name, const QByteArray& bytes,
+                    QString& error) {
+    StoreChange change(dir);
+    change.replace(name, bytes);
+    return change.commit(error);
+}
+
+bool remove_data_file(const DataDir& dir, const QString& name, QString& error) {
+    StoreChange change(dir);
+    change.remove(name);
+    return change.commit(error);
 }
 
 bool open_store(const DataDir& dir, QString& error, bool* repaired) {
@@ -297,6 +314,25 @@ bool open_store(const DataDir& dir, QString& error, bool* repaired) {
         }
     }
     return true;
+}
+
+QString records_changed_message() {
+    return QStringLiteral(
+        "Another Mantivo window or command has changed these records since this window showed "
+        "them, so nothing was saved. The window now shows the records as they are; please make "
+        "your change again.");
+}
+
+QString data_folder_unusable_message(const QString& error) {
+    return QStringLiteral(
+               "Error. Mantivo could not open its data folder: %1 Please close other Mantivo "
+               "windows and commands, make sure the folder can be written, and start Mantivo "
+               "again.")
+        .arg(error.endsWith(QLatin1Char('.')) ? error : error + QLatin1Char('.'));
+}
+
+bool is_busy_failure(const QString& error) {
+    return error == WriterLock::busy_message();
 }
 
 namespace journal {

@@ -38,6 +38,9 @@ public:
     void remove(const QString& name);
 
     bool empty() const { return steps_.isEmpty(); }
+    // After a failed commit: the file whose step failed (empty when the
+    // change failed before any step, e.g. for the lock or the journal).
+    const QString& failed_file() const { return failed_file_; }
 
     // Takes the writer lock (unless this process holds it already), then
     // journals and applies the change. On failure error says what failed;
@@ -65,7 +68,13 @@ public:
 private:
     DataDir dir_;
     QList<Step> steps_;
+    QString failed_file_;
 };
+
+// One file of MNVDATA replaced whole, or removed, as a change of its own.
+[[nodiscard]] bool save_data_file(const DataDir& dir, const QString& name, const QByteArray& bytes,
+                                  QString& error);
+[[nodiscard]] bool remove_data_file(const DataDir& dir, const QString& name, QString& error);
 
 // Opens the store for a reader or a writer: under the writer lock, finishes
 // or drops what a journal left by a killed writer names and removes the
@@ -73,6 +82,19 @@ private:
 // is fine as long as no complete journal waits in it. repaired tells whether
 // an unfinished change was finished.
 [[nodiscard]] bool open_store(const DataDir& dir, QString& error, bool* repaired = nullptr);
+
+// What a window tells the user when the files changed (another window or a
+// command wrote them) since it showed them: nothing was saved from its stale
+// copy, and it now shows the records as they are.
+QString records_changed_message();
+
+// Whether a failed change failed for the lock (the folder was busy):
+// error is then WriterLock::busy_message().
+bool is_busy_failure(const QString& error);
+
+// What the windows tell the user when open_store fails: the data folder
+// holds a change that cannot be finished, or another writer keeps it busy.
+QString data_folder_unusable_message(const QString& error);
 
 namespace journal {
 // The journal's bytes for these steps, and the steps of journal bytes: false

@@ -6,6 +6,7 @@
 
 #include "store/log.h"
 #include "store/record_file.h"
+#include "store/writer_lock.h"
 
 namespace mantivo {
 namespace {
@@ -70,6 +71,16 @@ bool read_service_items(SharedState& state, const DataDir& dir, const QString& f
 
 bool write_service_items(const SharedState& state, const DataDir& dir, const QString& file,
                          int first, int last, QString& error) {
+    WriterLock lock(dir);
+    if (lock.acquire(error) != WriterLock::Result::Held) {
+        return false;
+    }
+    StoreChange change(dir);
+    return add_service_items(change, state, dir, file, first, last, error) && change.commit(error);
+}
+
+bool add_service_items(StoreChange& change, const SharedState& state, const DataDir& dir,
+                       const QString& file, int first, int last, QString& error) {
     const auto path = dir.data_file(file);
     if (!path) {
         error = bad_name_error(file);
@@ -105,10 +116,11 @@ bool write_service_items(const SharedState& state, const DataDir& dir, const QSt
         }
         bytes.replace(offset, record.size(), record);
     }
-    return save_whole_file(*path, bytes, error);
+    change.replace(file, bytes);
+    return true;
 }
 
-QStringList remove_vehicle_files(const DataDir& dir, const CarInfo& car) {
+QStringList vehicle_file_names(const CarInfo& car) {
     QStringList names{car.file_name};
     if (car.gas_log_flag == QLatin1String("YES")) {
         names.append(car.file_name + QStringLiteral(".gas"));
@@ -116,33 +128,7 @@ QStringList remove_vehicle_files(const DataDir& dir, const CarInfo& car) {
     if (car.maint_log_flag == QLatin1String("YES")) {
         names.append(car.file_name + QStringLiteral(".log"));
     }
-    QStringList remaining;
-    for (const QString& name : names) {
-        const auto path = dir.data_file(name);
-        if (!path) {
-            qCWarning(lcMantivo) << "Delete vehicle: no file of that name may be removed:" << name;
-            remaining.append(name);
-            continue;
-        }
-        QFile file(*path);
-        if (!QFileInfo::exists(*path) && !QFileInfo(*path).isSymLink()) {
-            continue;
-        }
-        if (!file.remove()) {
-            qCWarning(lcMantivo) << "Delete vehicle: could not remove" << *path << ":"
-                                 << file.errorString();
-            remaining.append(name);
-        }
-    }
-    return remaining;
-}
-
-QString vehicle_files_remain_message(const QStringList& names) {
-    return QStringLiteral(
-               "The vehicle was deleted, but these of its files could not be removed from the "
-               "MNVDATA folder: %1. Please delete them by hand before you set up a vehicle of "
-               "the same description.")
-        .arg(names.join(QStringLiteral(", ")));
+    return names;
 }
 
 QString service_items_read_failure_message() {

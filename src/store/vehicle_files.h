@@ -4,6 +4,7 @@
 
 #include "store/data_dir.h"
 #include "store/shared_state.h"
+#include "store/store_change.h"
 
 namespace mantivo {
 
@@ -26,12 +27,16 @@ namespace mantivo {
 [[nodiscard]] bool write_service_items(const SharedState& state, const DataDir& dir,
                                        const QString& file, int first, int last, QString& error);
 
-// Removes a deleted vehicle's item file and, as its flags say, its ".gas" and
-// ".log" files; a file that is already gone counts as removed. Every file is
-// tried; the names of those that remain come back (the reasons are logged).
-QStringList remove_vehicle_files(const DataDir& dir, const CarInfo& car);
-// Our own message naming the files of a deleted vehicle that could not be removed.
-QString vehicle_files_remain_message(const QStringList& names);
+// The same write as one step of a larger change: the item file's bytes as
+// they are now with the slots first..last replaced. The caller holds the
+// writer lock.
+[[nodiscard]] bool add_service_items(StoreChange& change, const SharedState& state,
+                                     const DataDir& dir, const QString& file, int first, int last,
+                                     QString& error);
+
+// The names of a vehicle's files: its item file and, as its flags say, its
+// ".gas" and ".log" files.
+QStringList vehicle_file_names(const CarInfo& car);
 
 // The messages the screens show for failures of the item file.
 QString service_items_read_failure_message();

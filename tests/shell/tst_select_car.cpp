@@ -10,6 +10,7 @@
 #include "setup/setup_rules.h"
 #include "shell/select_car.h"
 #include "store/record_file.h"
+#include "store/store_change.h"
 #include "store/vehicle_files.h"
 #include "ui/form_registry.h"
 #include "ui/user_settings.h"
@@ -228,21 +229,39 @@ private slots:
         QVERIFY(!work->data_exists("Blueedan.gas") && !work->data_exists("Blueedan.log"));
     }
 
-    void a_file_that_cannot_be_removed_is_named() {
+    void a_file_that_cannot_be_removed_deletes_nothing() {
         const CarInfo a = car("1999", "Blue Sedan", "Blueedan", "YES", "YES");
         write_cars({a});
         work->write_data("Blueedan", "x");
-        work->write_data("Blueedan.log", "x");
+        work->write_data("Blueedan.log", "y");
         // The fuel log is a folder with something in it: it cannot be removed.
         QVERIFY(QDir(work->path()).mkpath(QStringLiteral("MNVDATA/Blueedan.gas/keep")));
         auto* form = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
         delete_row(form, 0);
-        QCOMPARE(work->read_data(kCarInfoFile), QByteArray());
-        // Every other file went; the one that stays is named.
-        QVERIFY(!work->data_exists("Blueedan") && !work->data_exists("Blueedan.log"));
+        // The list and every file are as they were: the vehicle is whole.
+        QCOMPARE(work->read_data(kCarInfoFile), encode_record(a));
+        QCOMPARE(work->read_data("Blueedan"), QByteArray("x"));
+        QCOMPARE(work->read_data("Blueedan.log"), QByteArray("y"));
+        QCOMPARE(list_lines(form, "lstCarlist"),
+                 (QStringList{"1999 Blue Sedan", "<Setup New Car>"}));
         QCOMPARE(answerer->texts().size(), 3);
-        QCOMPARE(answerer->texts().last(), vehicle_files_remain_message({"Blueedan.gas"}));
+        QVERIFY(answerer->texts().last().startsWith("Fatal Error. Could not access file."));
         QCOMPARE(answerer->shown().last().icon, ui::MsgIcon::Error);
+    }
+
+    void a_list_changed_behind_the_screen_is_shown_again_not_overwritten() {
+        const CarInfo a = car("1999", "Blue Sedan", "Blueedan");
+        const CarInfo b = car("2005", "Red Wagon", "Red agon");
+        write_cars({a});
+        auto* form = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
+        // Another window adds a vehicle while this list is shown.
+        write_cars({a, b});
+        delete_row(form, 0);
+        QCOMPARE(work->read_data(kCarInfoFile),
+                 record_file::whole_file_bytes({encode_record(a), encode_record(b)}));
+        QCOMPARE(answerer->texts().last(), records_changed_message());
+        QCOMPARE(list_lines(form, "lstCarlist"),
+                 (QStringList{"1999 Blue Sedan", "2005 Red Wagon", "<Setup New Car>"}));
     }
 
     void deleting_behind_a_record_without_a_line_deletes_the_right_vehicle() {
