@@ -181,14 +181,15 @@ inline QString snapshot_difference(const Snapshot& a, const Snapshot& b) {
     return names.join(QStringLiteral(", "));
 }
 
-// The store's own files left in a data folder that a start has opened: the
-// lock must be gone and no temporary copy left; a journal may stay, but
-// never one that names a change still to be made. Empty when all is well.
+// The store's own files left in a data folder that a start has opened: no
+// temporary copy, and no journal that names a change still to be made (the
+// lock file and a finished journal stay for the next writer). Empty when all
+// is well.
 inline QString store_litter(const QString& data_folder) {
     QStringList found;
     const QDir dir(data_folder);
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!is_store_own_file(name)) {
+        if (!is_store_own_file(name) || name == kLockFileName) {
             continue;
         }
         if (name == kJournalFileName) {

@@ -151,7 +151,9 @@ void StoreChangeTest::commits_every_file_whole() {
     const Snapshot after = snapshot(work.data_dir().data_dir());
     QVERIFY2(after == expected, qPrintable(snapshot_difference(expected, after)));
     QCOMPARE(store_litter(work.data_dir().data_dir()), QString());
-    QVERIFY(!work.data_exists(kLockFileName));  // the lock went with the change
+    // The lock went with the change: another process has it at once.
+    LockHolder other(work.path());
+    QVERIFY(other.wait_until_held());
 }
 
 void StoreChangeTest::refuses_names_outside_the_folder_data() {
@@ -343,10 +345,12 @@ void StoreChangeTest::open_removes_stale_temporary_files() {
     const Snapshot before = snapshot(work.data_dir().data_dir());
     work.write_data(kTempFilePrefix + kCarInfoFile, "cars: half a copy");
     work.write_data(kTempFilePrefix + QStringLiteral("Blueedan"), QByteArray(92, '\1'));
+    work.write_data(kLockFileName, QByteArray());  // as the stopped writer left it
 
     QString error;
     QVERIFY2(open_store(work.data_dir(), error), qPrintable(error));
-    QCOMPARE(snapshot(work.data_dir().data_dir(), true), before);
+    QCOMPARE(snapshot(work.data_dir().data_dir()), before);
+    QCOMPARE(store_litter(work.data_dir().data_dir()), QString());
 }
 
 void StoreChangeTest::second_process_waits_then_gets_busy() {
@@ -391,7 +395,6 @@ void StoreChangeTest::lock_of_a_killed_process_is_taken_over() {
     LockHolder holder(work.path());
     QVERIFY(holder.wait_until_held());
     holder.kill_hard();
-    QVERIFY(work.data_exists(kLockFileName));  // left behind by the dead holder
     qputenv("MANTIVO_LOCK_WAIT_MS", "2000");
 
     QElapsedTimer waited;
@@ -402,7 +405,6 @@ void StoreChangeTest::lock_of_a_killed_process_is_taken_over() {
     QVERIFY2(change.commit(error), qPrintable(error));
     QVERIFY(waited.elapsed() < 1500);  // taken over, not waited out
     QCOMPARE(work.read_data(kSettingsFile), QByteArray("300,600,1,400\r\n"));
-    QVERIFY(!work.data_exists(kLockFileName));
 }
 
 QTEST_GUILESS_MAIN(StoreChangeTest)
