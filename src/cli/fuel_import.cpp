@@ -274,7 +274,8 @@ bool apply_fuel_import(SharedState& state, const DataDir& dir, const ImportPlan&
     }
     const qint64 count = record_file::complete_count(path, kGasEntrySize);
     CarInfo car;
-    if (count != state.gas_count || !read_current_vehicle(state, dir, car, error)) {
+    bool changed = false;
+    if (count != state.gas_count || !read_current_vehicle(state, dir, car, changed, error)) {
         error =
             QStringLiteral("%1 changed while the import was checked; nothing was added.").arg(path);
         return false;

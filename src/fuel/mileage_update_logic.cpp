@@ -236,11 +236,12 @@ bool write_mileage_update(SharedState& state, const DataDir& dir, const MileageU
         return false;
     }
     CarInfo car;
-    if (!read_current_vehicle(state, dir, car, error)) {
+    bool changed = false;
+    if (!read_current_vehicle(state, dir, car, changed, error)) {
         qCWarning(lcMantivo) << "Mileage update:" << error;
-        message = records_changed_message();
+        message = changed ? records_changed_message() : car_info_write_failure_message();
         if (stale) {
-            *stale = true;
+            *stale = changed;
         }
         return false;
     }
@@ -279,12 +280,14 @@ bool write_mileage_update(SharedState& state, const DataDir& dir, const MileageU
     return true;
 }
 
-bool read_current_vehicle(const SharedState& state, const DataDir& dir, CarInfo& car,
+bool read_current_vehicle(const SharedState& state, const DataDir& dir, CarInfo& car, bool& changed,
                           QString& error) {
+    changed = false;
     QList<QByteArray> slot_list;
     if (!record_file::read_slots(*dir.data_file(kCarInfoFile), kMaxVehicles, slot_list, error)) {
         return false;
     }
+    changed = true;
     const CarInfo& shown = state.car_list[state.car_index];
     if (state.car_index > slot_list.size() || !decode_record(slot_list[state.car_index - 1], car) ||
         car.description != shown.description || car.mileage != shown.mileage ||

@@ -76,9 +76,10 @@ bool write_mileage_update(SharedState& state, const DataDir& dir, const MileageU
                           bool* stale = nullptr);
 
 // The current vehicle's record (car_list position car_index) as carinfo.dat
-// holds it now; false when it is no longer the record the screens read
-// (another description, mileage or file name, or gone).
-bool read_current_vehicle(const SharedState& state, const DataDir& dir, CarInfo& car,
+// holds it now. False when carinfo.dat cannot be read, or (with changed set)
+// when the record is no longer the one the screens read (another
+// description, mileage or file name, or gone).
+bool read_current_vehicle(const SharedState& state, const DataDir& dir, CarInfo& car, bool& changed,
                           QString& error);
 
 // Rewrites the vehicle's record of carinfo.dat (car_list position car_index)

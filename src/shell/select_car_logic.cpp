@@ -45,7 +45,7 @@ VehicleDeleted delete_vehicle(SharedState& state, const DataDir& dir, int count,
     QList<QByteArray> remaining;
     for (int i = 1; i <= count; ++i) {
         if (i != position) {
-            remaining.append(slot_list[i - 1]);
+            remaining.append(encode_record(state.car_list[i]));
         }
     }
     StoreChange change(dir);

@@ -227,7 +227,7 @@ ServiceRecorded record_service(SharedState& state, const DataDir& dir, int item,
         change.commit(error)) {
         return ServiceRecorded::Yes;
     }
-    qCWarning(lcMantivo) << "Service update: saving item" << item << "failed:" << error;
+    qCWarning(lcMantivo) << "Service update: writing item" << item << "failed:" << error;
     state.svc_items[item] = previous;
     if (log_entry && change.failed_file() == maintenance_log_file_name(state.car_file)) {
         message = maintenance_log_write_failure_message();

@@ -89,7 +89,9 @@ bool apply_step(const DataDir& dir, const StoreChange::Step& step, bool& changed
 bool take_back_step(const DataDir& dir, const StoreChange::Step& step, QString& error) {
     const QString path = path_in(dir, step.name);
     if (!step.old_exists) {
-        return durable::remove_file(path, error);
+        // Only a file the step made goes: something else of that name (a
+        // folder the step could not write into) was never the step's.
+        return !QFileInfo(path).isFile() || durable::remove_file(path, error);
     }
     if (step.kind == StoreChange::Step::WriteAt) {
         return durable::write_in_place(path, step.offset, step.old_bytes, step.old_size, error);
@@ -269,9 +271,12 @@ bool open_store(const DataDir& dir, QString& error, bool* repaired) {
     if (repaired) {
         *repaired = false;
     }
+    // Only a writer makes journals and temporary copies, so where there is no
+    // lock file nothing waits to be finished, and a reader changes nothing.
     WriterLock lock(dir);
     QString lock_error;
-    const WriterLock::Result locked = lock.acquire(lock_error);
+    const WriterLock::Result locked =
+        lock.acquire(lock_error, QFileInfo::exists(journal_path(dir)));
     if (locked == WriterLock::Result::Busy) {
         error = lock_error;
         return false;

@@ -131,8 +131,10 @@ bool write_in_place(const QString& path, qint64 offset, const QByteArray& bytes,
     if (::fstat(fd.get(), &info) != 0) {
         return fail(error, QStringLiteral("read"), path);
     }
-    // Growing the file first makes the gap zeros whatever the file system does.
-    if (info.st_size < offset && ::ftruncate(fd.get(), off_t(offset)) != 0) {
+    // Growing the file first makes the gap zeros whatever the file system
+    // does. Nothing to write (a put-back of bytes that lay past the old end)
+    // grows nothing.
+    if (!bytes.isEmpty() && info.st_size < offset && ::ftruncate(fd.get(), off_t(offset)) != 0) {
         return fail(error, QStringLiteral("write"), path);
     }
     if (!write_all(fd.get(), bytes, offset)) {

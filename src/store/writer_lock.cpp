@@ -1,8 +1,15 @@
 #include "store/writer_lock.h"
 
-#include <QLockFile>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QThread>
+#include <cerrno>
 #include <map>
-#include <memory>
 
 #include "store/log.h"
 #include "store/store_files.h"
@@ -10,9 +17,10 @@
 namespace mantivo {
 namespace {
 
-// The locks this process holds, by data folder, with how many holders.
+// The locks this process holds, by data folder: the open lock file and how
+// many holders share it.
 struct HeldLock {
-    std::unique_ptr<QLockFile> file;
+    int fd = -1;
     int depth = 0;
 };
 
@@ -41,37 +49,67 @@ QString WriterLock::busy_message() {
         "Please try again in a moment.");
 }
 
-WriterLock::Result WriterLock::acquire(QString& error) {
+WriterLock::Result WriterLock::acquire(QString& error, bool create) {
     if (held_) {
         return Result::Held;
     }
-    HeldLock& lock = held_locks()[folder_];
-    if (lock.depth > 0) {
-        ++lock.depth;
+    auto it = held_locks().find(folder_);
+    if (it != held_locks().end()) {
+        ++it->second.depth;
         held_ = true;
         return Result::Held;
     }
-    lock.file = std::make_unique<QLockFile>(folder_ + QLatin1Char('/') + kLockFileName);
-    // A holder that is alive keeps the lock however long it takes; only a
-    // dead holder's lock is taken over.
-    lock.file->setStaleLockTime(0);
-    if (lock.file->tryLock(wait_ms())) {
-        lock.depth = 1;
-        held_ = true;
-        return Result::Held;
+    // The lock is the system's own lock on an open file (flock): it goes
+    // with the process that holds it, however that process ends, so a
+    // killed writer never leaves the folder locked. The holder removes the
+    // file when it lets go; a waiter that then gets the lock of the removed
+    // file sees that it is no longer the file of that name and tries again.
+    const QByteArray path = QFile::encodeName(folder_ + QLatin1Char('/') + kLockFileName);
+    const int flags = O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0);
+    const QDeadlineTimer deadline(wait_ms());
+    for (;;) {
+        int fd = ::open(path.constData(), flags, 0644);
+        if (fd < 0 && (errno == EACCES || errno == EROFS)) {
+            // Read-only: a reader may still share the lock of the writers.
+            fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        }
+        if (fd < 0) {
+            error = QStringLiteral("Could not lock the data folder %1 for writing: %2")
+                        .arg(folder_, durable::reason(errno));
+            return Result::Unavailable;
+        }
+        int got = ::flock(fd, LOCK_EX | LOCK_NB);
+        while (got != 0 && (errno == EINTR || (errno == EWOULDBLOCK && !deadline.hasExpired()))) {
+            QThread::msleep(10);
+            got = ::flock(fd, LOCK_EX | LOCK_NB);
+        }
+        if (got != 0) {
+            const int why = errno;
+            ::close(fd);
+            if (why != EWOULDBLOCK) {
+                error = QStringLiteral("Could not lock the data folder %1 for writing: %2")
+                            .arg(folder_, durable::reason(why));
+                return Result::Unavailable;
+            }
+            qCWarning(lcMantivo) << "The data folder" << folder_ << "is locked by another writer.";
+            error = busy_message();
+            return Result::Busy;
+        }
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(fd, &held) == 0 && ::stat(path.constData(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+            held_locks()[folder_] = HeldLock{fd, 1};
+            break;
+        }
+        ::close(fd);  // the file was removed by the holder before us
+        if (deadline.hasExpired()) {
+            error = busy_message();
+            return Result::Busy;
+        }
     }
-    const QLockFile::LockError why = lock.file->error();
-    held_locks().erase(folder_);
-    if (why == QLockFile::LockFailedError) {
-        qCWarning(lcMantivo) << "The data folder" << folder_ << "is locked by another writer.";
-        error = busy_message();
-        return Result::Busy;
-    }
-    error = QStringLiteral("Could not lock the data folder %1 for writing (%2).")
-                .arg(folder_, why == QLockFile::PermissionError
-                                  ? QStringLiteral("no permission to write there")
-                                  : QStringLiteral("the lock file could not be made"));
-    return Result::Unavailable;
+    held_ = true;
+    return Result::Held;
 }
 
 void WriterLock::release() {
@@ -81,7 +119,11 @@ void WriterLock::release() {
     held_ = false;
     auto it = held_locks().find(folder_);
     if (it != held_locks().end() && --it->second.depth == 0) {
-        it->second.file->unlock();
+        // Removed while still held, so that nobody takes the lock of a file
+        // that is about to go.
+        ::unlink(QFile::encodeName(folder_ + QLatin1Char('/') + kLockFileName).constData());
+        ::flock(it->second.fd, LOCK_UN);
+        ::close(it->second.fd);
         held_locks().erase(it);
     }
 }

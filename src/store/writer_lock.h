@@ -7,17 +7,19 @@
 namespace mantivo {
 
 // One writer at a time on a data folder: every change of the store, by the
-// windows or by a command, holds the lock file .mantivo-lock in MNVDATA for
-// its whole duration (read, check, write). A lock left by a process that has
-// died is taken over. Within one process the lock may be taken again by a
-// caller further down (the depth is counted); the file goes when the
-// outermost holder lets go.
+// windows or by a command, holds the system's lock on the file .mantivo-lock
+// in MNVDATA for its whole duration (read, check, write), and a command
+// holds it for its run. The lock goes with its process however that ends, so
+// a killed writer never leaves the folder locked; the file is removed when
+// the lock is let go. Within one process the lock
+// may be taken again by a caller further down (the depth is counted); it is
+// let go when the outermost holder lets go.
 class WriterLock {
 public:
     enum class Result {
         Held,         // ours now
         Busy,         // another live process held it for the whole wait
-        Unavailable,  // it could not be made (a read-only or missing folder)
+        Unavailable,  // it could not be had (a missing folder, a full disk...)
     };
 
     explicit WriterLock(const DataDir& dir);
@@ -26,8 +28,10 @@ public:
     WriterLock& operator=(const WriterLock&) = delete;
 
     // Waits up to wait_ms() for the lock. On Busy and Unavailable, error
-    // says why in words for the user (busy_message()) or the log.
-    Result acquire(QString& error);
+    // says why in words for the user (busy_message()) or the log. A reader
+    // passes create = false: where no lock file was ever made, no writer has
+    // run, and the reader leaves the folder as it found it.
+    Result acquire(QString& error, bool create = true);
     bool held() const { return held_; }
     void release();
 

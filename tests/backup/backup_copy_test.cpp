@@ -4,6 +4,7 @@
 
 #include "../store/file_size_limit.h"
 #include "backup/backup_copy.h"
+#include "store/store_files.h"
 #include "temp_workdir.h"
 
 using namespace mantivo;
@@ -14,11 +15,15 @@ namespace {
 using Folder = QMap<QString, QByteArray>;
 
 // Every entry of a folder, hidden ones included; a subfolder shows as "<dir>".
+// The store's own lock and journal files are not data.
 Folder snapshot(const QString& path) {
     Folder folder;
     const QDir dir(path);
     for (const QFileInfo& info :
          dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (is_store_own_file(info.fileName())) {
+            continue;
+        }
         folder[info.fileName()] =
             info.isDir() ? QByteArray("<dir>") : test::read_file(info.filePath());
     }

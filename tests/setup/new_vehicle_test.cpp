@@ -7,6 +7,7 @@
 #include "setup/default_schedule.h"
 #include "setup/new_vehicle.h"
 #include "store/record_file.h"
+#include "store/store_files.h"
 #include "temp_workdir.h"
 
 using namespace mantivo;
@@ -44,9 +45,12 @@ NewVehicleEntry blue_sedan(bool gas = true, bool maint = true) {
             maint};
 }
 
+// The data files, without the store's own lock and journal.
 QStringList data_files(const TempWorkDir& work) {
-    return QDir(work.path() + QStringLiteral("/MNVDATA"))
-        .entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
+    QStringList names = QDir(work.path() + QStringLiteral("/MNVDATA"))
+                            .entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
+    names.removeIf([](const QString& name) { return is_store_own_file(name); });
+    return names;
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "store/ole_date.h"
 #include "store/record_file.h"
 #include "store/settings_file.h"
+#include "store/store_files.h"
 #include "store/vehicle_files.h"
 #include "temp_workdir.h"
 
@@ -100,7 +101,8 @@ CarInfo vehicle(int k) {
             45000.0};
 }
 
-// Every file and folder below root, with the bytes of each file.
+// Every file and folder below root, with the bytes of each file. The store's
+// own lock and journal files are not data: a failed change may leave them.
 QMap<QString, QByteArray> snapshot(const QString& root) {
     QMap<QString, QByteArray> files;
     QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
@@ -108,7 +110,7 @@ QMap<QString, QByteArray> snapshot(const QString& root) {
     while (it.hasNext()) {
         const QString path = it.next();
         const QString name = QDir(root).relativeFilePath(path);
-        if (name == QLatin1String("filler")) {
+        if (name == QLatin1String("filler") || is_store_own_file(it.fileName())) {
             continue;
         }
         files.insert(name, it.fileInfo().isDir() ? QByteArray("<folder>") : read_file(path));
