@@ -169,8 +169,6 @@ void TwoWritersTest::two_imports_at_once() {
         QVERIFY2(a.status == 0 || b.status == 0,
                  qPrintable(QString::fromUtf8(a.err + "\n" + b.err)));
         const QList<GasEntry> log = fuel_log_now(r.work);
-        QCOMPARE(log.size(), garage_fuel_log().size() + (a.status == 0 ? kFirstRows.size() : 0) +
-                                 (b.status == 0 ? kSecondRows.size() : 0));
         QString missing;
         if (a.status == 0) {
             missing += missing_rows(QStringLiteral("the first import"), kFirstRows, log);
@@ -179,6 +177,9 @@ void TwoWritersTest::two_imports_at_once() {
             missing += missing_rows(QStringLiteral("the second import"), kSecondRows, log);
         }
         QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("round %1: ").arg(round) + missing));
+        // Nothing else came or went.
+        QCOMPARE(log.size(), garage_fuel_log().size() + (a.status == 0 ? kFirstRows.size() : 0) +
+                                 (b.status == 0 ? kSecondRows.size() : 0));
         both_saved += a.status == 0 && b.status == 0;
     }
     qInfo() << "Both imports saved in" << both_saved << "of 30 rounds.";
