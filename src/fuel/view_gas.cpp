@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "fuel/fuel_figures.h"
 #include "fuel/fuel_graph_view.h"
 #include "fuel/fuel_log_logic.h"
 #include "fuel/fuel_report.h"
@@ -18,6 +19,7 @@
 #include "store/log.h"
 #include "store/ole_date.h"
 #include "store/store_change.h"
+#include "store/store_files.h"
 #include "ui/controls.h"
 #include "ui/grid.h"
 #include "ui/message_box.h"
@@ -113,8 +115,18 @@ const GasGraph& frmviewgas::graph() const {
     return graph_->graph();
 }
 
+void frmviewgas::on_activate() {
+    const QStringList names{fuel_log_file_name(context().state.car_file)};
+    if (files_digest(context().dir.data_dir(), names) != shown_log_) {
+        qCInfo(lcMantivo) << "Fuel log window: the fuel log changed; it is shown again.";
+        context().state.gas_row_clicked = false;
+        on_load();
+    }
+}
+
 void frmviewgas::on_load() {
     SharedState& state = context().state;
+    shown_log_ = files_digest(context().dir.data_dir(), {fuel_log_file_name(state.car_file)});
     state.graph_whole_log = true;
     grdfuel_->set_format(fuel_grid_format());
     QString error;

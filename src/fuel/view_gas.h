@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 
 #include "fuel/fuel_graph.h"
@@ -30,6 +31,8 @@ public:
 
     void on_load() override;
     void on_deactivate() override;
+    // Shows the log again when it changed while the user was elsewhere.
+    void on_activate() override;
 
     // Refills the grid and the totals with the entries 1..glogcnt of the
     // window's log dated lorange..hirange.
@@ -60,6 +63,8 @@ private:
     QLineEdit* txthirange_;
     GasGraphView* graph_;
     QList<int> row_entries_;  // the log entry shown on each grid row
+    // The fuel log as the load read it.
+    QByteArray shown_log_;
 };
 
 }  // namespace mantivo

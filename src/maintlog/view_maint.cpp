@@ -16,6 +16,7 @@
 #include "store/log.h"
 #include "store/maint_log_file.h"
 #include "store/store_change.h"
+#include "store/store_files.h"
 #include "store/values.h"
 #include "ui/controls.h"
 #include "ui/grid.h"
@@ -118,8 +119,18 @@ frmviewmaint::frmviewmaint(AppContext& context, ui::FormRegistry& registry)
     set_size_twips(7440, 5052);
 }
 
+void frmviewmaint::on_activate() {
+    const QStringList names{maintenance_log_file_name(context().state.car_file)};
+    if (files_digest(context().dir.data_dir(), names) != shown_log_) {
+        qCInfo(lcMantivo) << "Maintenance log viewer: the log changed; it is shown again.";
+        on_load();
+    }
+}
+
 void frmviewmaint::on_load() {
     SharedState& state = context().state;
+    shown_log_ =
+        files_digest(context().dir.data_dir(), {maintenance_log_file_name(state.car_file)});
     state.maint_row_clicked = false;
     grdmaint_->set_format(load_grid_format());
     grdmaint_->set_rows(1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 
 #include "ui/form.h"
@@ -25,6 +26,8 @@ public:
     frmviewmaint(AppContext& context, ui::FormRegistry& registry);
 
     void on_load() override;
+    // Shows the log again when it changed while the user was elsewhere.
+    void on_activate() override;
 
     // Refills the table with the entries of positions 1..cnt whose dates lie
     // from lo to hi, widening the range once when range_widen is set.
@@ -55,6 +58,8 @@ private:
     QPushButton* btnaddentry_;
     QPushButton* Command3_;
     QPushButton* Command2_;
+    // The maintenance log as the load read it.
+    QByteArray shown_log_;
 };
 
 }  // namespace mantivo

@@ -22,6 +22,7 @@
 #include "store/log.h"
 #include "store/record_file.h"
 #include "store/store_change.h"
+#include "store/store_files.h"
 #include "store/values.h"
 #include "store/vehicle_files.h"
 #include "ui/controls.h"
@@ -145,8 +146,16 @@ void frmSelectCar::update_clock() {
     time_panel_->setText(now.toString(QStringLiteral("h:mm AP")));
 }
 
+void frmSelectCar::on_activate() {
+    if (files_digest(context().dir.data_dir(), {kCarInfoFile}) != shown_list_) {
+        qCInfo(lcMantivo) << "Vehicle list: carinfo.dat changed; the list is shown again.";
+        reload_list();
+    }
+}
+
 void frmSelectCar::on_load() {
     SharedState& state = context().state;
+    shown_list_ = files_digest(context().dir.data_dir(), {kCarInfoFile});
     int n = 0;
     bool failed = false;
     if (context().dir.data_file_exists(kCarInfoFile)) {
@@ -287,6 +296,7 @@ void frmSelectCar::Command2_Click() {
             return;
     }
     vehicle_count_ = n - 1;
+    shown_list_ = files_digest(context().dir.data_dir(), {kCarInfoFile});
     delete lstCarlist_->takeItem(k);
     lstCarlist_->setCurrentRow(-1);  // no line stays selected after a deletion
     lstCarlist_->clearSelection();

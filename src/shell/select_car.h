@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 
 #include "ui/form.h"
@@ -23,6 +24,9 @@ public:
     // Refused by the user while a setup run holds the vehicle: its unsaved
     // boxes would be lost without a word.
     bool query_unload(ui::CloseReason reason) override;
+    // Shows the list again when carinfo.dat changed while the user was in
+    // another window (another Mantivo window or a command wrote it).
+    void on_activate() override;
 
     static QString setup_new_car_line() { return QStringLiteral("<Setup New Car>"); }
     static QString vehicle_in_use_message() {
@@ -50,6 +54,8 @@ private:
     // description has no line, so lines and positions can differ).
     QList<int> line_positions_;
     int vehicle_count_ = 0;
+    // carinfo.dat as the list was read from it.
+    QByteArray shown_list_;
 };
 
 }  // namespace mantivo

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "fuel/fuel_figures.h"
@@ -21,6 +22,7 @@
 #include "store/app_context.h"
 #include "store/log.h"
 #include "store/ole_date.h"
+#include "store/store_files.h"
 #include "store/values.h"
 #include "store/vehicle_files.h"
 #include "ui/controls.h"
@@ -336,6 +338,22 @@ QWidget* frmMainScreen::build_due_frame(const char* frame_name, const QString& c
 void frmMainScreen::on_load() {
     place_window();
     load_vehicle();
+    shown_files_ = files_digest(context().dir.data_dir(), shown_file_names());
+}
+
+QStringList frmMainScreen::shown_file_names() const {
+    const QString& file = context().state.car_file;
+    return {kCarInfoFile, file, file + QStringLiteral(".gas"), file + QStringLiteral(".log")};
+}
+
+void frmMainScreen::on_activate() {
+    if (files_digest(context().dir.data_dir(), shown_file_names()) == shown_files_) {
+        return;
+    }
+    qCInfo(lcMantivo) << "Main screen: the vehicle's files changed; it is shown again.";
+    // After the activation has been handled: the reload unloads this form.
+    ui::FormRegistry& registry = forms();
+    QTimer::singleShot(0, &registry, [&registry] { nav::reload_main_screen(registry); });
 }
 
 void frmMainScreen::place_window() {

@@ -25,6 +25,9 @@ public:
 
     void on_load() override;
     void on_unload() override;
+    // Shows the vehicle again when its files changed while the user was in
+    // another window (another Mantivo window or a command wrote them).
+    void on_activate() override;
 
     static QString load_failure_message() {
         return QStringLiteral(
@@ -73,6 +76,10 @@ private:
     void list_Click(QListWidget* list);
     void list_DblClick(QListWidget* list);
     void open_service_update(bool by_mileage);
+
+    // The vehicle's files as the load read them.
+    QStringList shown_file_names() const;
+    QByteArray shown_files_;
 
     static constexpr int kNoRow = 999;
     // The row chosen in either list (kNoRow until a click chooses one).

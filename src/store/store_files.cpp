@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 
@@ -16,6 +17,21 @@ namespace mantivo {
 
 bool is_store_own_file(const QString& name) {
     return name.startsWith(kStoreFilePrefix);
+}
+
+QByteArray files_digest(const QString& data_folder, const QStringList& names) {
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const QString& name : names) {
+        hash.addData(name.toUtf8());
+        QFile file(data_folder + QLatin1Char('/') + name);
+        if (file.open(QIODevice::ReadOnly)) {
+            hash.addData(QByteArrayLiteral("\1"));
+            hash.addData(&file);
+        } else {
+            hash.addData(QByteArrayLiteral("\0"));
+        }
+    }
+    return hash.result();
 }
 
 namespace durable {

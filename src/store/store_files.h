@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace mantivo {
 
@@ -17,6 +18,11 @@ inline const QString kJournalFileName = QStringLiteral(".mantivo-journal");
 inline const QString kTempFilePrefix = QStringLiteral(".mantivo-new-");
 
 bool is_store_own_file(const QString& name);
+
+// A digest of the named files of MNVDATA as they are now (a missing file
+// counts as such), so that a window can tell whether another window or a
+// command changed what it shows.
+QByteArray files_digest(const QString& data_folder, const QStringList& names);
 
 // Durable writes. Each returns false with the reason in error; the system's
 // error is named ("the disk is full").

@@ -160,6 +160,7 @@ void Form::closeEvent(QCloseEvent* event) {
 bool Form::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) {
         registry_.form_activated(this);
+        on_activate();
     }
     return QWidget::event(event);
 }

@@ -108,6 +108,8 @@ public:
     }
     // Another form became active while this one was active.
     virtual void on_deactivate() {}
+    // The window became the active one (the user came back to it).
+    virtual void on_activate() {}
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -16,6 +16,7 @@
 #include "status/main_screen.h"
 #include "status_fixtures.h"
 #include "store/input_checks.h"
+#include "store/store_change.h"
 #include "ui/grid.h"
 #include "ui/printer.h"
 
@@ -249,6 +250,40 @@ private slots:
         QCOMPARE(answerer->shown().constLast().icon, ui::MsgIcon::Warning);
         QCOMPARE(ending->count(), 1);
         QVERIFY(!state().gas_row_clicked);
+    }
+
+    void delete_refuses_a_log_changed_behind_the_window() {
+        auto* window = open_window(five_entries());
+        QVERIFY(window);
+        // A command adds a fill-up while the window shows the five entries.
+        QList<GasEntry> now = five_entries();
+        now.append(gas(QDate(2024, 6, 10), 29100, 10, 30));
+        write_records(*work, kGasFile, now);
+        const QByteArray on_disk = work->read_data(kGasFile);
+        answerer->script(MsgAnswer::Yes);
+        click_row(window, 3);
+        click(child<QPushButton>(window, "Command3"));
+
+        // Nothing is written from the stale copy: the new entry survives,
+        // and the window shows the log as it is now.
+        QCOMPARE(answerer->texts(), (QStringList{delete_question(), records_changed_message()}));
+        QCOMPARE(work->read_data(kGasFile), on_disk);
+        QCOMPARE(ending->count(), 0);
+        QCOMPARE(child<ui::Grid>(window, "grdfuel")->rows(), 7);
+        QVERIFY(!state().gas_row_clicked);
+    }
+
+    void coming_back_shows_a_log_changed_meanwhile() {
+        auto* window = open_window(five_entries());
+        QVERIFY(window);
+        window->on_activate();
+        QCOMPARE(child<ui::Grid>(window, "grdfuel")->rows(), 6);  // unchanged: as it was
+        QList<GasEntry> now = five_entries();
+        now.append(gas(QDate(2024, 6, 10), 29100, 10, 30));
+        write_records(*work, kGasFile, now);
+        window->on_activate();
+        QCOMPARE(child<ui::Grid>(window, "grdfuel")->rows(), 7);
+        QCOMPARE(grid_row(child<ui::Grid>(window, "grdfuel"), 6).at(1), QStringLiteral("29100"));
     }
 
     void prints_the_range_data() {

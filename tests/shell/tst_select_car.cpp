@@ -264,6 +264,20 @@ private slots:
                  (QStringList{"1999 Blue Sedan", "2005 Red Wagon", "<Setup New Car>"}));
     }
 
+    void coming_back_shows_a_list_changed_meanwhile() {
+        const CarInfo a = car("1999", "Blue Sedan", "Blueedan");
+        write_cars({a});
+        auto* form = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
+        form->on_activate();
+        QCOMPARE(list_lines(form, "lstCarlist"),
+                 (QStringList{"1999 Blue Sedan", "<Setup New Car>"}));
+        write_cars({a, car("2005", "Red Wagon", "Red agon")});
+        form->on_activate();
+        QCOMPARE(list_lines(form, "lstCarlist"),
+                 (QStringList{"1999 Blue Sedan", "2005 Red Wagon", "<Setup New Car>"}));
+        QVERIFY(answerer->texts().isEmpty());
+    }
+
     void deleting_behind_a_record_without_a_line_deletes_the_right_vehicle() {
         const CarInfo a = car("1999", "Blue Sedan", "Blueedan");
         const CarInfo c = car("2010", "Camper", "Campmper");
