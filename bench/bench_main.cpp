@@ -319,8 +319,9 @@ QString save_parent() {
 constexpr int kGarageVehicles = 4;
 constexpr int kGarageEntries = 300;
 constexpr int kSavedVehicle = 2;
-// Every save grows a log by one record; after this many the log is cut back
-// to its first size, outside the timing, so it stays far below 1500 entries.
+// Every save grows a file by one record; after this many the file is cut
+// back to its first size, outside the timing, so a log stays far below 1500
+// entries.
 constexpr int kSavesPerRound = 200;
 
 // Opens a file or folder for the syncs of a case; -1 and the reason in
@@ -357,148 +358,220 @@ bool cut_back(const QString& path, qint64 size, std::string& error) {
     return cut && synced;
 }
 
-// The baseline of the saves: the least a synced append can do. One 20-byte
-// record (a fuel entry's size) is written after the end of a file that
-// exists, with pwrite on a descriptor open all along, then fdatasync of the
-// file and fsync of its folder (open all along too), in a folder beside the
-// garage's, on the same disk.
-void bare_synced_write(benchmark::State& state) {
-    BenchWork work(save_parent());
-    const QString path = work.path() + QStringLiteral("/MNVDATA/bare.dat");
-    const qint64 first_size = qint64(kGarageEntries) * kGasEntrySize;
-    std::string error;
-    {
-        QFile file(path);
+// The three saves of the garage, made in turn by saves_in_turn.
+class GarageSaves {
+public:
+    enum Kind { Bare, FillUp, Service, kKinds };
+
+    GarageSaves() : work_(save_parent()) {
+        work_.write_garage(kGarageVehicles, kGarageEntries);
+        context_ = work_.open_vehicle(kSavedVehicle);
+        today_ = context_->clock->today();
+        gas_path_ = work_.fuel_log_path(kSavedVehicle);
+        gas_size_ = QFileInfo(gas_path_).size();
+        gas_count_ = context_->state.gas_count;
+        mileage_ = context_->state.car_list[kSavedVehicle].mileage.toInt();
+        log_path_ = work_.maint_log_path(kSavedVehicle);
+        log_size_ = QFileInfo(log_path_).size();
+        log_count_ = record_file::complete_count(log_path_, kMaintEntrySize);
+        bare_path_ = context_->dir.data_dir() + QStringLiteral("/bare.dat");
+    }
+    ~GarageSaves() {
+        for (const int fd : {bare_fd_, folder_fd_}) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    }
+    GarageSaves(const GarageSaves&) = delete;
+    GarageSaves& operator=(const GarageSaves&) = delete;
+
+    // The baseline's file: an existing file of as many 20-byte records as a
+    // log of the garage holds, synced, with it and its folder kept open.
+    bool open_bare(std::string& error) {
+        QFile file(bare_path_);
         if (!file.open(QIODevice::WriteOnly) ||
-            file.write(QByteArray(first_size, 'r')) != first_size) {
-            state.SkipWithError("cannot write the baseline's file");
-            return;
+            file.write(QByteArray(bare_size_, 'r')) != bare_size_) {
+            error = "cannot write " + bare_path_.toStdString();
+            return false;
         }
-    }
-    if (!cut_back(path, first_size, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    const int fd = open_for_sync(path, O_WRONLY, error);
-    const int folder = open_for_sync(QFileInfo(path).path(), O_RDONLY | O_DIRECTORY, error);
-    const QByteArray record(kGasEntrySize, 'w');
-    qint64 end = first_size;
-    for (auto _ : state) {
-        if (fd < 0 || folder < 0) {
-            state.SkipWithError(error.c_str());
-            break;
+        file.close();
+        if (!cut_back(bare_path_, bare_size_, error)) {
+            return false;
         }
-        if (end == first_size + qint64(kSavesPerRound) * kGasEntrySize) {
-            state.PauseTiming();
-            const bool cut = cut_back(path, first_size, error);
-            end = first_size;
-            state.ResumeTiming();
-            if (!cut) {
-                state.SkipWithError(error.c_str());
+        bare_fd_ = open_for_sync(bare_path_, O_WRONLY, error);
+        folder_fd_ = open_for_sync(context_->dir.data_dir(), O_RDONLY | O_DIRECTORY, error);
+        return bare_fd_ >= 0 && folder_fd_ >= 0;
+    }
+
+    // What must happen before the next save of a kind, untimed: a file that
+    // has grown by a round of saves is cut back.
+    bool prepare(Kind kind, std::string& error) {
+        if (saved_[kind] < kSavesPerRound) {
+            return true;
+        }
+        saved_[kind] = 0;
+        switch (kind) {
+            case Bare:
+                bare_end_ = bare_size_;
+                return cut_back(bare_path_, bare_size_, error);
+            case FillUp:
+                context_->state.gas_count = gas_count_;
+                return cut_back(gas_path_, gas_size_, error);
+            case Service:
+                return cut_back(log_path_, log_size_, error);
+            case kKinds:
                 break;
-            }
         }
-        if (::pwrite(fd, record.constData(), size_t(record.size()), off_t(end)) != record.size() ||
-            ::fdatasync(fd) != 0 || ::fsync(folder) != 0) {
+        return true;
+    }
+
+    // One save of a kind: the part that is timed.
+    bool save(Kind kind, std::string& error) {
+        ++saved_[kind];
+        switch (kind) {
+            case Bare:
+                return bare_synced_write(error);
+            case FillUp:
+                return fill_up(error);
+            case Service:
+                return service_update(error);
+            case kKinds:
+                break;
+        }
+        return false;
+    }
+
+    // Whether the files hold every save made since their last cut.
+    bool all_on_disk(std::string& error) const {
+        if (record_file::complete_count(gas_path_, kGasEntrySize) != context_->state.gas_count) {
+            error = "the fuel log does not hold the fill-ups saved";
+        } else if (record_file::complete_count(log_path_, kMaintEntrySize) !=
+                   log_count_ + saved_[Service]) {
+            error = "the maintenance log does not hold the services recorded";
+        } else if (QFileInfo(bare_path_).size() != bare_end_) {
+            error = "the baseline's file does not hold its records";
+        } else {
+            return true;
+        }
+        return false;
+    }
+
+private:
+    // The least a synced append can do: one 20-byte record (a fuel entry's
+    // size) written with pwrite after the end of the file, then fdatasync of
+    // the file and fsync of its folder.
+    bool bare_synced_write(std::string& error) {
+        if (::pwrite(bare_fd_, record_, sizeof record_, off_t(bare_end_)) !=
+                ssize_t(sizeof record_) ||
+            ::fdatasync(bare_fd_) != 0 || ::fsync(folder_fd_) != 0) {
             error = std::string("the synced write failed: ") + std::strerror(errno);
-            state.SkipWithError(error.c_str());
-            break;
+            return false;
         }
-        end += record.size();
+        bare_end_ += sizeof record_;
+        return true;
     }
-    for (const int open_fd : {fd, folder}) {
-        if (open_fd >= 0) {
-            ::close(open_fd);
-        }
-    }
-}
 
-// A fill-up saved as the mileage update dialog's OK saves it, through
-// write_mileage_update: the fuel entry appended to the vehicle's fuel log and
-// its record of carinfo.dat rewritten, with everything the store does to make
-// the two whole and lasting. One fill-up per iteration.
-void fill_up_save(benchmark::State& state) {
-    BenchWork work(save_parent());
-    work.write_garage(kGarageVehicles, kGarageEntries);
-    auto context = work.open_vehicle(kSavedVehicle);
-    SharedState& shared = context->state;
-    const QString gas_path = work.fuel_log_path(kSavedVehicle);
-    const qint64 first_size = QFileInfo(gas_path).size();
-    const int first_count = shared.gas_count;
-    const QDate today = context->clock->today();
-    const qint32 first_mileage = shared.car_list[kSavedVehicle].mileage.toInt();
-    std::string error;
-    for (auto _ : state) {
-        if (shared.gas_count == first_count + kSavesPerRound) {
-            state.PauseTiming();
-            const bool cut = cut_back(gas_path, first_size, error);
-            shared.gas_count = first_count;
-            state.ResumeTiming();
-            if (!cut) {
-                state.SkipWithError(error.c_str());
-                break;
-            }
-        }
+    // A fill-up saved as the mileage update dialog's OK saves it, through
+    // write_mileage_update: the fuel entry appended to the vehicle's fuel log
+    // and its record of carinfo.dat rewritten, with everything the store does
+    // to make the two whole and lasting.
+    bool fill_up(std::string& error) {
+        SharedState& shared = context_->state;
         MileageUpdate update;
-        update.date = today;
-        update.mileage = first_mileage + 150 * (shared.gas_count - first_count + 1);
+        update.date = today_;
+        update.mileage = mileage_ + 150 * (shared.gas_count - gas_count_ + 1);
         update.writes_fuel = true;
-        update.entry = GasEntry{date_to_ole(today), update.mileage, 10.5f, 14.3f};
+        update.entry = GasEntry{date_to_ole(today_), update.mileage, 10.5f, 14.3f};
         QString message;
-        if (!write_mileage_update(shared, context->dir, update, QString::number(update.mileage),
-                                  today, message)) {
-            state.SkipWithError(qPrintable(QStringLiteral("fill-up not saved: ") + message));
-            break;
+        if (!write_mileage_update(shared, context_->dir, update, QString::number(update.mileage),
+                                  today_, message)) {
+            error = "fill-up not saved: " + message.toStdString();
+            return false;
         }
+        return true;
     }
-    // The saves are on disk: the log holds every fill-up the state counts.
-    if (record_file::complete_count(gas_path, kGasEntrySize) != shared.gas_count) {
-        state.SkipWithError("the fuel log does not hold the fill-ups saved");
-    }
-}
 
-// A service performed and recorded as the service update dialog's OK does it,
-// through record_service: the line appended to the maintenance log and the
-// item's record of the item file rewritten. One service per iteration.
-void service_update_save(benchmark::State& state) {
-    BenchWork work(save_parent());
-    work.write_garage(kGarageVehicles, kGarageEntries);
-    auto context = work.open_vehicle(kSavedVehicle);
-    SharedState& shared = context->state;
-    const QString log_path = work.maint_log_path(kSavedVehicle);
-    const qint64 first_size = QFileInfo(log_path).size();
-    const qint64 first_count = record_file::complete_count(log_path, kMaintEntrySize);
-    const QDate today = context->clock->today();
-    // The oil change: the first item of the schedule.
-    constexpr int kItem = 1;
-    std::string error;
-    int saved = 0;
-    for (auto _ : state) {
-        if (saved == kSavesPerRound) {
-            state.PauseTiming();
-            const bool cut = cut_back(log_path, first_size, error);
-            saved = 0;
-            state.ResumeTiming();
-            if (!cut) {
-                state.SkipWithError(error.c_str());
-                break;
-            }
-        }
-        ++saved;
-        const PerformedValues performed{90000 + saved, today};
+    // A performed service recorded as the service update dialog's OK records
+    // it, through record_service: the line appended to the maintenance log and
+    // the item's record of the item file rewritten. The item is the oil
+    // change, the first of the schedule.
+    bool service_update(std::string& error) {
+        constexpr int kItem = 1;
+        SharedState& shared = context_->state;
+        const PerformedValues performed{90000 + saved_[Service], today_};
         const ServiceItem updated =
             updated_item(shared.svc_items[kItem], ServiceChoice::Performed, performed);
         const MaintEntry entry = service_log_entry(performed, shared.svc_items[kItem].description);
         QString message;
-        if (record_service(shared, context->dir, kItem, updated, &entry, message) !=
+        if (record_service(shared, context_->dir, kItem, updated, &entry, message) !=
             ServiceRecorded::Yes) {
-            state.SkipWithError(qPrintable(QStringLiteral("service not recorded: ") + message));
-            break;
+            error = "service not recorded: " + message.toStdString();
+            return false;
         }
+        return true;
     }
-    if (record_file::complete_count(log_path, kMaintEntrySize) != first_count + saved) {
-        state.SkipWithError("the maintenance log does not hold the services recorded");
+
+    BenchWork work_;
+    std::unique_ptr<AppContext> context_;
+    QDate today_;
+    QString gas_path_;
+    qint64 gas_size_ = 0;
+    int gas_count_ = 0;
+    qint32 mileage_ = 0;
+    QString log_path_;
+    qint64 log_size_ = 0;
+    qint64 log_count_ = 0;
+    QString bare_path_;
+    const qint64 bare_size_ = qint64(kGarageEntries) * kGasEntrySize;
+    qint64 bare_end_ = bare_size_;
+    int bare_fd_ = -1;
+    int folder_fd_ = -1;
+    char record_[kGasEntrySize] = {};
+    int saved_[kKinds] = {};
+};
+
+// What a save costs on disk. A disk's sync time drifts (a virtual disk's
+// flush may take a quarter of a millisecond for a while, then several), so
+// the saves are not timed in cases of their own: each iteration makes one
+// save of each kind in turn, the first kind changing from one iteration to
+// the next, and each kind keeps the median of its times. Every save's time
+// is its own, from just before it to its end; cutting a grown file back
+// falls outside. The fill-up's time is the case's time; the medians are
+// counters.
+void saves_in_turn(benchmark::State& state) {
+    GarageSaves saves;
+    std::string error;
+    if (!saves.open_bare(error)) {
+        state.SkipWithError(error.c_str());
+        return;
     }
+    std::vector<double> times[GarageSaves::kKinds];
+    int turn = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < GarageSaves::kKinds; ++k) {
+            const auto kind = GarageSaves::Kind((turn + k) % GarageSaves::kKinds);
+            if (!saves.prepare(kind, error)) {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+            const long long before = startup_probe::monotonic_ns();
+            if (!saves.save(kind, error)) {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+            times[kind].push_back(double(startup_probe::monotonic_ns() - before) / 1e6);
+        }
+        ++turn;
+        state.SetIterationTime(times[GarageSaves::FillUp].back() / 1e3);
+    }
+    if (!saves.all_on_disk(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    state.counters["bare_ms"] = median(times[GarageSaves::Bare]);
+    state.counters["fill_up_ms"] = median(times[GarageSaves::FillUp]);
+    state.counters["service_ms"] = median(times[GarageSaves::Service]);
 }
 
 // A case's name without the parts the library adds ("/real_time",
@@ -621,7 +694,7 @@ void print_table(const TableReporter& reporter) {
     }
     row(QStringLiteral("start-up to the selection screen, less splash"),
         counter("startup.program_ms"), bare_start, 1.1, QStringLiteral("<= 1.1x bare program"));
-    const auto bare_write = time("save/bare_synced_write");
+    const auto bare_write = counter("saves_in_turn.bare_ms");
     if (bare_write) {
         std::printf("%-48s %12s %8.2fx  %-34s\n",
                     "bare write + fdatasync + folder fsync (baseline)", qPrintable(ms(*bare_write)),
@@ -630,12 +703,13 @@ void print_table(const TableReporter& reporter) {
     row(QStringLiteral("fill-up save, %1 vehicles, %2-entry logs")
             .arg(kGarageVehicles)
             .arg(kGarageEntries),
-        time("save/fill_up"), bare_write, 1.5, QStringLiteral("<= 1.5x bare synced write"));
-    if (const auto service = time("save/service_update"); service && bare_write) {
+        counter("saves_in_turn.fill_up_ms"), bare_write, 1.5,
+        QStringLiteral("<= 1.5x bare synced write"));
+    if (const auto service = counter("saves_in_turn.service_ms"); service && bare_write) {
         std::printf("%-48s %12s %8.2fx  %-34s\n", "service update save (reference)",
                     qPrintable(ms(*service)), *service / *bare_write, "");
     }
-    if (bare_write || time("save/fill_up") || time("save/service_update")) {
+    if (bare_write) {
         const QStorageInfo disk(save_parent());
         std::printf("(saves timed in %s: %s on %s)\n", qPrintable(save_parent()),
                     disk.fileSystemType().constData(), disk.device().constData());
@@ -692,9 +766,9 @@ int main(int argc, char* argv[]) {
         add("fuel_log_window/" + key + "/1500",
             [=](benchmark::State& s) { open_window(s, kCapacity, order, ui::ScreenId::ViewGas); });
     }
-    add("save/bare_synced_write", bare_synced_write);
-    add("save/fill_up", fill_up_save);
-    add("save/service_update", service_update_save);
+    benchmark::RegisterBenchmark("saves_in_turn", saves_in_turn)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     // Each start of the program takes its splash second: a few starts, made
     // in turn with the bare program, are enough for the medians.
     const int starts = qEnvironmentVariableIntValue("MANTIVO_BENCH_STARTS");

@@ -14,11 +14,11 @@
 # are started for the start-up case (15 by default).
 #
 # The saves (a fill-up, a service update, and their baseline: one record
-# appended with pwrite, fdatasync and an fsync of its folder) are timed in a
-# temporary folder beside the benchmark program, on the disk of the build
-# directory; MANTIVO_BENCH_SAVE_DIR names another folder. A memory file
-# system (tmpfs) times no disk at all: the table names the file system used.
-# Only the saves: scripts/bench.sh --benchmark_filter=save/
+# appended with pwrite, fdatasync and an fsync of its folder, made in turn)
+# are timed in a temporary folder beside the benchmark program, on the disk
+# of the build directory; MANTIVO_BENCH_SAVE_DIR names another folder. A
+# memory file system (tmpfs) times no disk at all: the table names the file
+# system used. Only the saves: scripts/bench.sh --benchmark_filter=saves
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$here/build-bench"
