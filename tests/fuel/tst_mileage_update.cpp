@@ -14,6 +14,7 @@
 #include "status/main_screen.h"
 #include "status_fixtures.h"
 #include "store/input_checks.h"
+#include "store/store_change.h"
 #include "store/values.h"
 
 using namespace mantivo;
@@ -361,6 +362,33 @@ private slots:
         QCOMPARE(state().gas_count, 2);
         QCOMPARE(state().car_list[2].mileage, QStringLiteral("27999"));
         QCOMPARE(registry->find<frmmiupdate>(), dialog);
+    }
+
+    void a_log_changed_behind_the_dialog_is_not_written_over() {
+        write_vehicle(TwoEntries);
+        auto* dialog = open_dialog();
+        QVERIFY(dialog);
+        // An import from cron adds a fill-up while the dialog is open.
+        QList<GasEntry> imported = fuel_log(TwoEntries);
+        imported.append(GasEntry{date_to_ole(QDate(2024, 6, 10)), 28200, 7.0f, 28.7143f});
+        write_records(*work, kGasFile, imported);
+        const QByteArray gas_now = work->read_data(kGasFile);
+        const QByteArray cars_now = work->read_data(kCarInfoFile);
+
+        child<QLineEdit>(dialog, "txtdt")->setText(QStringLiteral("6/20/24"));
+        child<QLineEdit>(dialog, "txtnewmi")->setText(QStringLiteral("28299"));
+        child<QLineEdit>(dialog, "txtnewgas")->setText(QStringLiteral("10"));
+        click(child<QPushButton>(dialog, "cmdOK"));
+
+        // Nothing is saved over the imported row; the main screen shows the
+        // log as it is now, for the user to enter the fill-up again.
+        QCOMPARE(answerer->texts(), QStringList{records_changed_message()});
+        QCOMPARE(answerer->shown().constLast().icon, ui::MsgIcon::Warning);
+        QCOMPARE(work->read_data(kGasFile), gas_now);
+        QCOMPARE(work->read_data(kCarInfoFile), cars_now);
+        QTRY_VERIFY(!registry->find<frmmiupdate>());
+        QVERIFY(registry->find<frmMainScreen>());
+        QCOMPARE(state().gas_count, 3);
     }
 
 private:
