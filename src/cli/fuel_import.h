@@ -50,11 +50,12 @@ inline constexpr int kGallonsBoxWidth = 5;
 [[nodiscard]] bool plan_fuel_import(const SharedState& state, const QString& text, QDate today,
                                     ImportPlan& plan, QString& error);
 
-// Adds every row of the plan to the vehicle's fuel log in one safe rewrite
-// (the file's bytes before them stay as they were), then stores the last
-// row's odometer and today as the vehicle's mileage in carinfo.dat. When the
-// vehicle's record cannot be written, the fuel log is put back as it was.
-// Fails without writing when the log changed since it was loaded.
+// Adds the new rows of the plan after the last complete entry of the
+// vehicle's fuel log and stores the last row's odometer and today as the
+// vehicle's mileage in carinfo.dat, as one change of the store: both or
+// neither are saved, whatever stops the program. Under the writer lock; fails
+// without writing when the log or the vehicle's record changed since they
+// were loaded.
 [[nodiscard]] bool apply_fuel_import(SharedState& state, const DataDir& dir, const ImportPlan& plan,
                                      QDate today, QString& error);
 
