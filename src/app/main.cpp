@@ -7,7 +7,9 @@
 #include <QWindow>
 #include <cstdio>
 
+#include "app/front_window.h"
 #include "app/screens.h"
+#include "app/single_instance.h"
 #include "app/startup_probe.h"
 #include "cli/command_line.h"
 #include "shell/startup.h"
@@ -78,19 +80,29 @@ int main(int argc, char* argv[]) {
     if (!QDir::setCurrent(working)) {
         qCWarning(lcMantivo) << "Could not enter the working folder" << working;
     }
+    // A window already open on this folder is brought to the front instead,
+    // before this start makes any window of its own.
+    mantivo::SingleInstance instance(working);
+    if (instance.start() == mantivo::SingleInstance::Start::HandedOver) {
+        return 0;
+    }
 
     mantivo::AppContext context(working, std::make_unique<mantivo::SystemClock>(),
                                 std::make_unique<mantivo::SeededRandom>());
     context.dir.set_installed_dir(installed_data_dir());
     mantivo::ui::FormRegistry forms(context);
     mantivo::register_screens(forms);
+    mantivo::FrontWindow front(forms);
+    instance.set_raise([&front] { return front.raise(); });
     forms.set_quit_when_last_closed(true);
     QObject::connect(&forms, &mantivo::ui::FormRegistry::no_window_left, &app, &QApplication::quit);
     if (mantivo::startup_probe::wanted()) {
-        mantivo::startup_probe::install([&forms](const QWindow* window) {
-            const QWidget* select = forms.find(mantivo::ui::ScreenId::SelectCar);
-            return select && select->windowHandle() == window;
-        });
+        mantivo::startup_probe::install(
+            [&forms](const QWindow* window) {
+                const QWidget* select = forms.find(mantivo::ui::ScreenId::SelectCar);
+                return select && select->windowHandle() == window;
+            },
+            [&instance] { instance.stop(); });
     }
     // The start-up routine runs from the event loop: show() then hands the
     // splash to the window system and returns, its second starts, and it is

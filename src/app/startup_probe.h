@@ -35,18 +35,23 @@ inline long long monotonic_ns() {
 // paint happens while its Expose is handled).
 class FirstShown final : public QObject {
 public:
-    explicit FirstShown(std::function<bool(const QWindow*)> is_watched)
-        : is_watched_(std::move(is_watched)) {}
+    FirstShown(std::function<bool(const QWindow*)> is_watched, std::function<void()> at_exit)
+        : is_watched_(std::move(is_watched)), at_exit_(std::move(at_exit)) {}
 
     bool eventFilter(QObject* target, QEvent* event) override {
         if (event->type() == QEvent::Expose) {
             if (auto* window = qobject_cast<QWindow*>(target); window && is_watched_(window)) {
-                QTimer::singleShot(0, window, [window] {
+                QTimer::singleShot(0, window, [this, window] {
                     if (window->isExposed()) {
                         std::printf("%lld\n", monotonic_ns());
                         std::fflush(stdout);
                         // Nothing after the first paint is timed, so nothing
-                        // is torn down or saved.
+                        // is torn down or saved, but for what the program
+                        // asks for (which the next start would otherwise
+                        // find left behind).
+                        if (at_exit_) {
+                            at_exit_();
+                        }
                         ::_exit(0);
                     }
                 });
@@ -57,11 +62,14 @@ public:
 
 private:
     std::function<bool(const QWindow*)> is_watched_;
+    std::function<void()> at_exit_;
 };
 
 // Installs the probe on the application; it lives as long as the application.
-inline void install(std::function<bool(const QWindow*)> is_watched) {
-    auto* probe = new FirstShown(std::move(is_watched));
+// at_exit runs after the time is written, just before the program ends.
+inline void install(std::function<bool(const QWindow*)> is_watched,
+                    std::function<void()> at_exit = {}) {
+    auto* probe = new FirstShown(std::move(is_watched), std::move(at_exit));
     probe->setParent(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(probe);
 }

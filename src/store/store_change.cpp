@@ -64,9 +64,12 @@ bool note_old_state(const DataDir& dir, StoreChange::Step& step, QString& error)
 }
 
 // Applies one step. changed_folder is set when the step created, renamed or
-// removed a file, so that the folder must be synced.
+// removed a file, so that the folder must be synced. An in-place write is
+// not synced here: its file goes into to_sync, and all of them are synced
+// together once every step is written (the journal, synced before, holds
+// them meanwhile).
 bool apply_step(const DataDir& dir, const StoreChange::Step& step, bool& changed_folder,
-                QString& error) {
+                QStringList& to_sync, QString& error) {
     const QString path = path_in(dir, step.name);
     switch (step.kind) {
         case StoreChange::Step::Replace:
@@ -76,7 +79,10 @@ bool apply_step(const DataDir& dir, const StoreChange::Step& step, bool& changed
             if (!QFileInfo::exists(path)) {
                 changed_folder = true;
             }
-            return durable::write_in_place(path, step.offset, step.bytes, -1, error);
+            if (!to_sync.contains(path)) {
+                to_sync.append(path);
+            }
+            return durable::write_in_place(path, step.offset, step.bytes, -1, error, false);
         case StoreChange::Step::Remove:
             changed_folder = true;
             return durable::remove_file(path, error);
@@ -162,10 +168,15 @@ bool mark_journal_done(const DataDir& dir, bool sync, QString& error) {
 bool apply_steps(const DataDir& dir, const QList<StoreChange::Step>& steps, qsizetype& applied,
                  QString& error) {
     bool changed_folder = false;
+    QStringList to_sync;
     for (applied = 0; applied < steps.size(); ++applied) {
-        if (!apply_step(dir, steps[applied], changed_folder, error)) {
+        if (!apply_step(dir, steps[applied], changed_folder, to_sync, error)) {
             return false;
         }
+    }
+    if (!durable::sync_files(to_sync, error)) {
+        applied = steps.size() - 1;  // every step is to be put back
+        return false;
     }
     return !changed_folder || durable::sync_folder(dir.data_dir(), error);
 }

@@ -36,9 +36,15 @@ namespace durable {
 
 // Writes bytes at offset of the file (created when missing; a gap before the
 // offset reads as zeros), optionally cuts the file to new_size (-1 keeps the
-// size the write leaves), and syncs it.
+// size the write leaves), and syncs it unless sync is false (the caller then
+// syncs it with sync_files).
 [[nodiscard]] bool write_in_place(const QString& path, qint64 offset, const QByteArray& bytes,
-                                  qint64 new_size, QString& error);
+                                  qint64 new_size, QString& error, bool sync = true);
+
+// Syncs the written files (fdatasync) all at once, each on a thread of its
+// own: the disk then flushes them together, where one after another each
+// would wait for a flush of its own.
+[[nodiscard]] bool sync_files(const QStringList& paths, QString& error);
 
 // Replaces a whole file: writes the bytes to a temporary file of the store's
 // own name beside it, syncs it, renames it over the old one. The folder is

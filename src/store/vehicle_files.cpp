@@ -91,10 +91,9 @@ bool add_service_items(StoreChange& change, const SharedState& state, const Data
             QStringLiteral("Items %1 to %2 are not a range of service items.").arg(first).arg(last);
         return false;
     }
-    // The slots are replaced in a copy of the file, which then takes the old
-    // file's place whole: a write stopped part way can no longer leave an item
-    // half new and half old. The copy is what writing each record in place
-    // gives: every other byte as the file held it, zeros where it grows.
+    // The slots are replaced in a copy of the file's bytes: what writing each
+    // record in place gives, every other byte as the file held it, zeros
+    // where it grows.
     QByteArray bytes;
     if (QFileInfo::exists(*path)) {
         QFile item_file(*path);
@@ -116,7 +115,10 @@ bool add_service_items(StoreChange& change, const SharedState& state, const Data
         }
         bytes.replace(offset, record.size(), record);
     }
-    change.replace(file, bytes);
+    // In place from the first slot on: the journal makes the write whole or
+    // absent, so no temporary copy and rename are needed.
+    const qsizetype from = qsizetype(first - 1) * kSlotSize;
+    change.write_at(file, from, bytes.mid(from));
     return true;
 }
 

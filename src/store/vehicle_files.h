@@ -21,9 +21,8 @@ namespace mantivo {
                                       QString& error);
 
 // Writes svc_items positions first..last into their records of the item file,
-// creating the file when it is missing. The bytes are those of writing each
-// record into its slot in place, but the file is replaced whole: a failure
-// leaves it as it was.
+// creating the file when it is missing: each record in its slot, in place,
+// as one change of the store, so a failure or a crash leaves it as it was.
 [[nodiscard]] bool write_service_items(const SharedState& state, const DataDir& dir,
                                        const QString& file, int first, int last, QString& error);
 

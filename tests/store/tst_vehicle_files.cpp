@@ -4,6 +4,7 @@
 
 #include "file_size_limit.h"
 #include "store/record_file.h"
+#include "store/store_files.h"
 #include "store/vehicle_files.h"
 #include "temp_workdir.h"
 
@@ -283,8 +284,10 @@ void VehicleFilesTest::failed_write_leaves_the_file_as_it_was() {
     if (!before.isEmpty()) {
         QCOMPARE(work.read_data(QStringLiteral("Blueedan")), before);
     }
-    QCOMPARE(QDir(work.data_path(QString())).entryList(QDir::Files | QDir::Hidden),
-             before.isEmpty() ? QStringList() : QStringList{QStringLiteral("Blueedan")});
+    // No temporary copy is left; the store's own journal is no data file.
+    QStringList left = QDir(work.data_path(QString())).entryList(QDir::Files | QDir::Hidden);
+    left.removeIf([](const QString& name) { return is_store_own_file(name); });
+    QCOMPARE(left, before.isEmpty() ? QStringList() : QStringList{QStringLiteral("Blueedan")});
 }
 
 void VehicleFilesTest::whole_file_write_gives_the_in_place_bytes_data() {
