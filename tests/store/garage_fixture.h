@@ -2,7 +2,8 @@
 
 // The small garage the store's process tests work on, made by hand: two
 // vehicles in MNVDATA, one with both logs, the settings, a backup profile and
-// an older backup in the folder "backup" beside MNVDATA. Also the helpers
+// an older backup in the folder "backup" beside MNVDATA; in each folder the
+// temporary copy a killed save left behind. Also the helpers
 // that run the store driver and the program as processes and compare folders.
 
 #include <QDir>
@@ -125,6 +126,10 @@ inline void write_garage(const QString& work) {
     write_bytes(in_folder(data, QStringLiteral("Red agon")), records_bytes(garage_schedule(900)));
     write_bytes(in_folder(data, kSettingsFile), "250,500,1,500\r\n");
     write_bytes(in_folder(data, kBackupInfoFile), backup_profile(work, QDate(2024, 5, 3)));
+    // What a save that was killed left: its lock file and a temporary copy,
+    // which is never data and never copied.
+    write_bytes(in_folder(data, kLockFileName), QByteArray());
+    write_bytes(in_folder(data, kTempFilePrefix + QStringLiteral("Blueedan.gas")), "half a copy");
 
     // The backup of 3 May: Blue Sedan at 27650, a Green Coupe deleted since,
     // other thresholds.
@@ -145,6 +150,18 @@ inline void write_garage(const QString& work) {
                 records_bytes(garage_schedule(4000)));
     write_bytes(in_folder(backup, kSettingsFile), "300,600,1,400\r\n");
     write_bytes(in_folder(backup, kBackupInfoFile), backup_profile(work, QDate(2024, 4, 1)));
+    write_bytes(in_folder(backup, kTempFilePrefix + kCarInfoFile), "half a copy");
+}
+
+// The names of the store's own files in a folder (a backup must hold none).
+inline QStringList store_files_in(const QString& folder) {
+    QStringList names;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (is_store_own_file(name)) {
+            names << name;
+        }
+    }
+    return names;
 }
 
 // The files of a folder by name, hidden ones included; the store's own files

@@ -272,6 +272,10 @@ KillPoint after_kill(const QString& change, const QString& work, const QStringLi
                 point.broken = QStringLiteral("the backup run again lacks ") + it.key();
             }
         }
+        if (point.broken.isEmpty() && !store_files_in(backup_folder(work)).isEmpty()) {
+            point.broken = QStringLiteral("the backup run again holds ") +
+                           store_files_in(backup_folder(work)).join(QStringLiteral(", "));
+        }
         if (point.broken.isEmpty() &&
             beside != QStringList({QStringLiteral("MNVDATA"), QStringLiteral("backup"),
                                    QStringLiteral("fill-ups.csv")})) {
@@ -325,6 +329,14 @@ void CrashTableTest::crash_table() {
     QVERIFY2(clean.finished && clean.status == 0, clean.err.constData());
     const GarageState after = state_of(work);
     QCOMPARE(read_failure(work), QString());
+    // The temporary copies a killed save left are neither backed up nor restored.
+    if (change == QLatin1String("backup")) {
+        QCOMPARE(store_files_in(backup_folder(work)), QStringList());
+    }
+    if (change == QLatin1String("restore")) {
+        QCOMPARE(read_file(in_folder(data_folder(work), kTempFilePrefix + kCarInfoFile)),
+                 QByteArray());
+    }
     QVERIFY2(after.data != before.data || after.backup != before.backup,
              "the change changed nothing");
 
