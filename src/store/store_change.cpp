@@ -21,6 +21,11 @@ namespace {
 
 const QByteArray kMagic = QByteArrayLiteral("MNVJRNL1");
 constexpr qsizetype kHeaderSize = 8 + 8 + 32;  // magic, payload size, SHA-256
+// The journal file keeps at least this many bytes, written out (not a hole),
+// so that the journal of an everyday change overwrites bytes the file already
+// has: its sync then flushes the data alone, without the file system's own
+// journal commit that a change of size or a new block needs.
+constexpr qint64 kJournalMinSize = 64 * 1024;
 // A journal file larger than this is cut back after a change that needs less.
 constexpr qint64 kJournalKeepSize = 1 << 20;
 
@@ -114,20 +119,25 @@ bool write_journal(const DataDir& dir, const QByteArray& bytes, QString& error) 
         error = QStringLiteral("Could not write %1: %2").arg(path, durable::reason(errno));
         return false;
     }
-    bool ok = true;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0;
+    const qint64 wanted = qMax<qint64>(bytes.size(), kJournalMinSize);
+    QByteArray content = bytes;
+    if (ok && info.st_size < wanted) {
+        content.append(QByteArray(wanted - bytes.size(), '\0'));  // the file grows: written out
+    }
     qint64 done = 0;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), done);
+    while (ok && done < content.size()) {
+        const ssize_t n =
+            ::pwrite(fd, content.constData() + done, size_t(content.size() - done), done);
         if (n < 0 && errno == EINTR) {
             continue;
         }
         ok = n > 0;
         done += qMax<ssize_t>(n, 0);
     }
-    struct stat info {};
-    if (ok && ::fstat(fd, &info) == 0 && info.st_size > kJournalKeepSize &&
-        info.st_size > bytes.size()) {
-        ok = ::ftruncate(fd, bytes.size()) == 0;
+    if (ok && info.st_size > kJournalKeepSize && info.st_size > wanted) {
+        ok = ::ftruncate(fd, wanted) == 0;
     }
     if (!ok) {
         error = QStringLiteral("Could not write %1: %2").arg(path, durable::reason(errno));
