@@ -241,15 +241,12 @@ bool save_whole_file(const QString& path, const QByteArray& bytes, QString& erro
 QString write_failure_reason(const QFileDevice& file, int error_number) {
     switch (error_number) {
         case EFBIG:
-            return QStringLiteral("the file size limit was reached");
         case ENOSPC:
-            return QStringLiteral("the disk is full");
 #ifdef EDQUOT
         case EDQUOT:
-            return QStringLiteral("the disk quota is used up");
 #endif
         case EROFS:
-            return QStringLiteral("the folder is on a read-only file system");
+            return durable::reason(error_number);
         default:
             break;
     }
