@@ -70,9 +70,8 @@ bool note_old_state(const DataDir& dir, StoreChange::Step& step, QString& error)
 
 // Applies one step. changed_folder is set when the step created, renamed or
 // removed a file, so that the folder must be synced. An in-place write is
-// not synced here: its file goes into to_sync, and all of them are synced
-// together once every step is written (the journal, synced before, holds
-// them meanwhile).
+// not synced here: its file goes into to_sync, and each is synced once after
+// every step is written (the journal, synced before, holds them meanwhile).
 bool apply_step(const DataDir& dir, const StoreChange::Step& step, bool& changed_folder,
                 QStringList& to_sync, QString& error) {
     const QString path = path_in(dir, step.name);

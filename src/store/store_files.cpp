@@ -6,9 +6,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
-#include <thread>
-#include <vector>
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -172,34 +169,12 @@ bool write_in_place(const QString& path, qint64 offset, const QByteArray& bytes,
 }
 
 bool sync_files(const QStringList& paths, QString& error) {
-    std::vector<std::unique_ptr<Descriptor>> files;
     for (const QString& path : paths) {
-        files.push_back(
-            std::make_unique<Descriptor>(::open(native(path).constData(), O_RDONLY | O_CLOEXEC)));
-        if (files.back()->get() < 0) {
+        Descriptor fd(::open(native(path).constData(), O_RDONLY | O_CLOEXEC));
+        if (fd.get() < 0) {
             return fail(error, QStringLiteral("save"), path);
         }
-    }
-    std::vector<QString> errors(size_t(paths.size()));
-    const auto sync_one = [&](qsizetype i) {
-        QString one_error;
-        if (!sync_descriptor(files[size_t(i)]->get(), paths[i], one_error)) {
-            errors[size_t(i)] = one_error;
-        }
-    };
-    std::vector<std::thread> threads;
-    for (qsizetype i = 1; i < paths.size(); ++i) {
-        threads.emplace_back(sync_one, i);
-    }
-    if (!paths.isEmpty()) {
-        sync_one(0);
-    }
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
-    for (const QString& one_error : errors) {
-        if (!one_error.isEmpty()) {
-            error = one_error;
+        if (!sync_descriptor(fd.get(), path, error)) {
             return false;
         }
     }

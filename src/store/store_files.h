@@ -41,9 +41,9 @@ namespace durable {
 [[nodiscard]] bool write_in_place(const QString& path, qint64 offset, const QByteArray& bytes,
                                   qint64 new_size, QString& error, bool sync = true);
 
-// Syncs the written files (fdatasync) all at once, each on a thread of its
-// own: the disk then flushes them together, where one after another each
-// would wait for a flush of its own.
+// Syncs the written files (fdatasync), once each after all of a change's
+// writes. (Syncing them at once, a thread each, was tried: starting the
+// threads cost more than the waits they saved on this machine.)
 [[nodiscard]] bool sync_files(const QStringList& paths, QString& error);
 
 // Replaces a whole file: writes the bytes to a temporary file of the store's
