@@ -35,12 +35,13 @@ done
 desktop-file-validate "$root/usr/share/applications/org.mantivo.Mantivo.desktop"
 
 # A fixture folder with one vehicle, 2005 Blue Sedan at 27999 miles, whose
-# mileage was last updated on 1 June 2024 and whose schedule is still empty:
+# mileage was last updated on 1 June 2024 and whose item file is still empty:
 # nothing is due.
 data="$root/home/Mantivo"
 mkdir -p "$data/MNVDATA"
 printf '\004\0002005\012\000Blue Sedan\005\00027999\002\000NO\002\000NO\010\000Blueedan\000\000\000\000\200\060\346\100' \
     >"$data/MNVDATA/carinfo.dat"
+: >"$data/MNVDATA/Blueedan"
 status=0
 out=$(HOME="$root/home" "$root/usr/bin/mantivo" status "Blue Sedan") || status=$?
 expected="2005 Blue Sedan
