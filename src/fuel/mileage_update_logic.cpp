@@ -86,11 +86,6 @@ QString car_info_write_failure_message() {
         "Error. Could not write the new mileage to carinfo.dat. The fuel entry was taken back; "
         "nothing was changed.");
 }
-QString fuel_entry_not_taken_back_message() {
-    return QStringLiteral(
-        "Error. Could not write the new mileage to carinfo.dat, and the fuel entry already "
-        "written could not be taken back. You may need to restore from backup.");
-}
 
 UpdateDateCheck check_update_date(const QString& text, QDate today) {
     UpdateDateCheck result;
@@ -297,25 +292,6 @@ bool read_current_vehicle(const SharedState& state, const DataDir& dir, CarInfo&
                     .arg(shown.description);
         return false;
     }
-    return true;
-}
-
-bool write_vehicle_mileage(SharedState& state, const DataDir& dir, const QString& mileage_text,
-                           QDate today, QString& error) {
-    const auto car_path = dir.data_file(kCarInfoFile);
-    if (state.car_index < 1 || state.car_index > kMaxVehicles || !car_path) {
-        error = QStringLiteral("No vehicle record at position %1.").arg(state.car_index);
-        return false;
-    }
-    CarInfo car = state.car_list[state.car_index];
-    car.mileage = mileage_text;
-    car.mileage_date = date_to_ole(today);
-    StoreChange change(dir);
-    change.write_at(kCarInfoFile, qint64(state.car_index - 1) * kSlotSize, encode_record(car));
-    if (!change.commit(error)) {
-        return false;
-    }
-    state.car_list[state.car_index] = car;
     return true;
 }
 

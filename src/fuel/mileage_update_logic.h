@@ -82,12 +82,6 @@ bool write_mileage_update(SharedState& state, const DataDir& dir, const MileageU
 bool read_current_vehicle(const SharedState& state, const DataDir& dir, CarInfo& car, bool& changed,
                           QString& error);
 
-// Rewrites the vehicle's record of carinfo.dat (car_list position car_index)
-// with the mileage text as typed and today as the day of its last mileage
-// update; car_list follows when the write succeeds.
-bool write_vehicle_mileage(SharedState& state, const DataDir& dir, const QString& mileage_text,
-                           QDate today, QString& error);
-
 // The messages and questions of the dialog.
 QString update_date_after_today_message();
 QString no_mileage_message();
@@ -105,6 +99,5 @@ QString values_plausible_question();
 // Our own messages for the files that could not be written.
 QString fuel_log_write_failure_message();
 QString car_info_write_failure_message();
-QString fuel_entry_not_taken_back_message();
 
 }  // namespace mantivo

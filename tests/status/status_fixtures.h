@@ -69,15 +69,6 @@ inline QList<ServiceItem> fixture_schedule(bool with_item_20 = true) {
 }
 
 template <typename Record>
-QByteArray record_file_bytes(const QList<Record>& records) {
-    QList<QByteArray> encoded;
-    for (const Record& r : records) {
-        encoded.append(encode_record(r));
-    }
-    return record_file::whole_file_bytes(encoded);
-}
-
-template <typename Record>
 void write_records(const TempWorkDir& work, const QString& name, const QList<Record>& records) {
     work.write_data(name, record_file_bytes(records));
 }

@@ -29,15 +29,6 @@ inline QString in_folder(const QString& folder, const QString& name) {
     return folder + QLatin1Char('/') + name;
 }
 
-template <typename Record>
-QByteArray records_bytes(const QList<Record>& records) {
-    QList<QByteArray> encoded;
-    for (const Record& r : records) {
-        encoded.append(encode_record(r));
-    }
-    return record_file::whole_file_bytes(encoded);
-}
-
 inline CarInfo garage_car(const QString& year, const QString& description, const QString& file,
                           const QString& mileage, bool logs, QDate mileage_date) {
     const QString flag = logs ? QStringLiteral("YES") : QStringLiteral("NO");
@@ -114,16 +105,19 @@ inline void write_garage(const QString& work) {
         garage_car("2005", "Red Wagon", "Red agon", "1200", false, QDate(2024, 6, 1));
     write_bytes(
         in_folder(data, kCarInfoFile),
-        records_bytes(QList<CarInfo>{
+        record_file_bytes(QList<CarInfo>{
             garage_car("1999", "Blue Sedan", "Blueedan", "27999", true, QDate(2024, 6, 1)), red}));
-    write_bytes(in_folder(data, QStringLiteral("Blueedan")), records_bytes(garage_schedule(25000)));
-    write_bytes(in_folder(data, QStringLiteral("Blueedan.gas")), records_bytes(garage_fuel_log()));
+    write_bytes(in_folder(data, QStringLiteral("Blueedan")),
+                record_file_bytes(garage_schedule(25000)));
+    write_bytes(in_folder(data, QStringLiteral("Blueedan.gas")),
+                record_file_bytes(garage_fuel_log()));
     write_bytes(in_folder(data, QStringLiteral("Blueedan.log")),
-                records_bytes(QList<MaintEntry>{
+                record_file_bytes(QList<MaintEntry>{
                     maint(QDate(2024, 3, 1), 27000, QStringLiteral("Maintenance Log Started")),
                     maint(QDate(2024, 3, 15), 25000, QStringLiteral("Oil change")),
                     maint(QDate(2024, 5, 20), 27700, QStringLiteral("New wipers"))}));
-    write_bytes(in_folder(data, QStringLiteral("Red agon")), records_bytes(garage_schedule(900)));
+    write_bytes(in_folder(data, QStringLiteral("Red agon")),
+                record_file_bytes(garage_schedule(900)));
     write_bytes(in_folder(data, kSettingsFile), "250,500,1,500\r\n");
     write_bytes(in_folder(data, kBackupInfoFile), backup_profile(work, QDate(2024, 5, 3)));
     // What a save that was killed left: its lock file and a temporary copy,
@@ -135,19 +129,20 @@ inline void write_garage(const QString& work) {
     // other thresholds.
     write_bytes(
         in_folder(backup, kCarInfoFile),
-        records_bytes(QList<CarInfo>{
+        record_file_bytes(QList<CarInfo>{
             garage_car("1999", "Blue Sedan", "Blueedan", "27650", true, QDate(2024, 5, 3)), red,
             garage_car("2010", "Green Coupe", "Greeoupe", "5000", false, QDate(2024, 4, 1))}));
     write_bytes(in_folder(backup, QStringLiteral("Blueedan")),
-                records_bytes(garage_schedule(22000)));
+                record_file_bytes(garage_schedule(22000)));
     write_bytes(in_folder(backup, QStringLiteral("Blueedan.gas")),
-                records_bytes(garage_fuel_log().first(3)));
+                record_file_bytes(garage_fuel_log().first(3)));
     write_bytes(in_folder(backup, QStringLiteral("Blueedan.log")),
-                records_bytes(QList<MaintEntry>{
+                record_file_bytes(QList<MaintEntry>{
                     maint(QDate(2024, 3, 1), 27000, QStringLiteral("Maintenance Log Started"))}));
-    write_bytes(in_folder(backup, QStringLiteral("Red agon")), records_bytes(garage_schedule(900)));
+    write_bytes(in_folder(backup, QStringLiteral("Red agon")),
+                record_file_bytes(garage_schedule(900)));
     write_bytes(in_folder(backup, QStringLiteral("Greeoupe")),
-                records_bytes(garage_schedule(4000)));
+                record_file_bytes(garage_schedule(4000)));
     write_bytes(in_folder(backup, kSettingsFile), "300,600,1,400\r\n");
     write_bytes(in_folder(backup, kBackupInfoFile), backup_profile(work, QDate(2024, 4, 1)));
     write_bytes(in_folder(backup, kTempFilePrefix + kCarInfoFile), "half a copy");
