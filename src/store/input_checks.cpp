@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "store/clock.h"
 #include "store/values.h"
 
 namespace mantivo {
@@ -83,7 +84,7 @@ bool is_digits_only(const QString& text) {
     return true;
 }
 
-QDate parse_month_first_date(const QString& text) {
+QDate parse_month_first_date(const QString& text, QDate today) {
     static const QRegularExpression pattern(
         QStringLiteral("^([0-9]{1,2})([/-])([0-9]{1,2})\\2([0-9]{1,4})$"));
     const QRegularExpressionMatch m = pattern.match(text.trimmed());
@@ -92,26 +93,35 @@ QDate parse_month_first_date(const QString& text) {
     }
     const int month = m.captured(1).toInt();
     const int day = m.captured(3).toInt();
-    const QString year_text = m.captured(4);
-    int year = year_text.toInt();
-    if (year_text.size() <= 2) {
-        year = expand_two_digit_year(year);
+    int year = m.captured(4).toInt();
+    if (year < 1000) {
+        // Short years, and zero-padded ones, keep only their last two digits.
+        year = expand_two_digit_year(year % 100, today);
     }
     return QDate(year, month, day);  // invalid when the calendar has no such day
 }
 
-DateFieldResult check_date_field(const QString& text) {
-    const QDate typed = parse_month_first_date(normalize_date_text(text));
-    if (!typed.isValid()) {
+QString date_box_text(QDate date, QDate today) {
+    if (expand_two_digit_year(date.year() % 100, today) == date.year()) {
+        return short_date(date);
+    }
+    return QStringLiteral("%1/%2/%3").arg(date.month()).arg(date.day()).arg(date.year());
+}
+
+DateFieldResult check_date_field(const QString& text, QDate today) {
+    const QDate date = parse_month_first_date(normalize_date_text(text), today);
+    if (!date.isValid()) {
         return {};
     }
-    // Only the last two digits of the year survive the round trip through
-    // "mm-dd-yy".
-    const QDate date = parse_month_first_date(mm_dd_yy(typed));
-    if (!date.isValid()) {
-        return {};  // 29 February of a year the two digits make common
-    }
-    return {true, date, short_date(date)};
+    return {true, date, date_box_text(date, today)};
+}
+
+QDate parse_month_first_date(const QString& text) {
+    return parse_month_first_date(text, SystemClock().today());
+}
+
+DateFieldResult check_date_field(const QString& text) {
+    return check_date_field(text, SystemClock().today());
 }
 
 QString invalid_date_message() {

@@ -16,19 +16,29 @@ bool is_digits_only(const QString& text);
 
 // Month-first date conversion: month/day/year or month-day-year, one or two
 // digits for month and day and one to four for the year, blanks around the
-// text ignored. Two-digit (and shorter) years follow the 00-29 / 30-99 rule.
-// Anything else, and dates the calendar does not have (2/30/01, 13/1/01),
-// give an invalid date.
-QDate parse_month_first_date(const QString& text);
+// text ignored. A year of 1000 or more keeps its value; any other is read by
+// its last two digits with expand_two_digit_year on `today`. Anything else,
+// and dates the calendar does not have (2/30/01, 13/1/01), give an invalid
+// date.
+QDate parse_month_first_date(const QString& text, QDate today);
+
+// The text a date box shows for a date: short date text (month/day/two-digit
+// year) when its two digits read back as the same year on `today`, otherwise
+// month/day/four-digit year, so that reading the box again gives the same date.
+QString date_box_text(QDate date, QDate today);
 
 // The check every date box runs when the focus leaves it: normalise, convert
-// month first, keep only the last two digits of the year (00-29 are 20yy,
-// 30-99 are 19yy), and give the box its new short-date text.
+// month first (two-digit years through the moving window of `today`), and
+// give the box its new text.
 struct DateFieldResult {
     bool ok = false;
     QDate date;
-    QString text;  // the box's new text (short date) when ok
+    QString text;  // the box's new text when ok
 };
+DateFieldResult check_date_field(const QString& text, QDate today);
+
+// The same on the system clock's date, for callers not yet given today's date.
+QDate parse_month_first_date(const QString& text);
 DateFieldResult check_date_field(const QString& text);
 
 // The message of a failed date-field check.

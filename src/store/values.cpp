@@ -245,8 +245,10 @@ QDate add_months(QDate date, int months) {
     return date.addMonths(months);
 }
 
-int expand_two_digit_year(int yy) {
-    return yy <= 29 ? 2000 + yy : 1900 + yy;
+int expand_two_digit_year(int yy, QDate today) {
+    const int first = today.year() - 80;
+    const int year = first - first % 100 + yy;
+    return year < first ? year + 100 : year;
 }
 
 double single_as_decimal(float value) {

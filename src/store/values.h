@@ -39,8 +39,12 @@ QString mm_dd_yy(QDate date);
 // Adds calendar months keeping the day, clamped to the end of the month.
 QDate add_months(QDate date, int months);
 
-// A two-digit year: 00..29 are 2000..2029, 30..99 are 1930..1999.
-int expand_two_digit_year(int yy);
+// The year a two-digit year yy (0..99) stands for on the day `today` (the
+// Clock's date): the year ending in those digits from 80 years before today's
+// year to 19 years after it, so in 2026 46..99 are 1946..1999 and 00..45 are
+// 2000..2045. The window moves with the clock, so the program keeps working
+// after 2029. Every two-digit year the program reads goes through here.
+int expand_two_digit_year(int yy, QDate today);
 
 // A single-precision figure as the double its shortest decimal text reads as,
 // so that an MPG stored as 33.335f works out like the 33.335 it stands for.

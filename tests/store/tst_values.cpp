@@ -291,19 +291,40 @@ void ValuesTest::add_months() {
 }
 
 void ValuesTest::two_digit_years_data() {
+    QTest::addColumn<QDate>("today");
     QTest::addColumn<int>("yy");
     QTest::addColumn<int>("year");
-    QTest::newRow("00") << 0 << 2000;
-    QTest::newRow("01") << 1 << 2001;
-    QTest::newRow("29") << 29 << 2029;
-    QTest::newRow("30") << 30 << 1930;
-    QTest::newRow("99") << 99 << 1999;
+    // The window runs from 80 years before today's year to 19 years after it.
+    const QDate in2026(2026, 6, 15);
+    QTest::newRow("2026: 00") << in2026 << 0 << 2000;
+    QTest::newRow("2026: 29") << in2026 << 29 << 2029;
+    QTest::newRow("2026: 30") << in2026 << 30 << 2030;
+    QTest::newRow("2026: 45, last of the window") << in2026 << 45 << 2045;
+    QTest::newRow("2026: 46, first of the window") << in2026 << 46 << 1946;
+    QTest::newRow("2026: 99") << in2026 << 99 << 1999;
+    // Across the turn of 2029 to 2030: 30 is read as this year, not 1930.
+    QTest::newRow("31 Dec 2029: 30") << QDate(2029, 12, 31) << 30 << 2030;
+    QTest::newRow("31 Dec 2029: 49") << QDate(2029, 12, 31) << 49 << 1949;
+    QTest::newRow("1 Jan 2030: 30") << QDate(2030, 1, 1) << 30 << 2030;
+    QTest::newRow("1 Jan 2030: 49") << QDate(2030, 1, 1) << 49 << 2049;
+    QTest::newRow("1 Jan 2030: 50") << QDate(2030, 1, 1) << 50 << 1950;
+    // Across the turn of 2045 to 2046: 65 moves into the next century.
+    QTest::newRow("31 Dec 2045: 64") << QDate(2045, 12, 31) << 64 << 2064;
+    QTest::newRow("31 Dec 2045: 65") << QDate(2045, 12, 31) << 65 << 1965;
+    QTest::newRow("1 Jan 2046: 65") << QDate(2046, 1, 1) << 65 << 2065;
+    QTest::newRow("1 Jan 2046: 66") << QDate(2046, 1, 1) << 66 << 1966;
+    QTest::newRow("1 Jan 2046: 46, this year") << QDate(2046, 1, 1) << 46 << 2046;
+    // A century turn inside the window's start: in 2080 it begins at 2000.
+    QTest::newRow("2080: 00") << QDate(2080, 1, 1) << 0 << 2000;
+    QTest::newRow("2080: 99") << QDate(2080, 1, 1) << 99 << 2099;
+    QTest::newRow("2081: 00") << QDate(2081, 1, 1) << 0 << 2100;
 }
 
 void ValuesTest::two_digit_years() {
+    QFETCH(QDate, today);
     QFETCH(int, yy);
     QFETCH(int, year);
-    QCOMPARE(expand_two_digit_year(yy), year);
+    QCOMPARE(expand_two_digit_year(yy, today), year);
 }
 
 void ValuesTest::plain_decimal_text_data() {
