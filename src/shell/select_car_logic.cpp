@@ -3,6 +3,7 @@
 #include "store/record_file.h"
 #include "store/store_change.h"
 #include "store/vehicle_files.h"
+#include "store/vehicle_units.h"
 #include "store/writer_lock.h"
 
 namespace mantivo {
@@ -57,6 +58,8 @@ VehicleDeleted delete_vehicle(SharedState& state, const DataDir& dir, int count,
         }
         change.remove(name);
     }
+    // Its units file goes with it (none removed where it has none).
+    change.remove(units_file_name(removed.file_name));
     if (!change.commit(error)) {
         return VehicleDeleted::Failed;
     }
