@@ -21,6 +21,7 @@
 #include "store/store_change.h"
 #include "store/values.h"
 #include "store/vehicle_files.h"
+#include "store/vehicle_units.h"
 #include "store/writer_lock.h"
 
 namespace mantivo::cli {
@@ -34,8 +35,10 @@ const char* const kDescription =
     "                            is overdue, 1 when something is, 2 on an error\n"
     "  export VEHICLE --fuel|--maintenance [--from DATE] [--to DATE] [-o FILE]\n"
     "                            a log as CSV\n"
-    "  import-fuel VEHICLE FILE.csv [--dry-run]\n"
-    "                            adds fill-ups to a fuel log\n"
+    "  import-fuel VEHICLE FILE.csv [--dry-run] [--units DIST,FUEL] [--date-order mdy|dmy|ymd]\n"
+    "              [--columns date=COL,odometer=COL,fuel=COL]\n"
+    "                            adds fill-ups to a fuel log, from this program's\n"
+    "                            export or LubeLogger, Fuelly, Fuelio or Drivvo\n"
     "\n"
     "A vehicle is named by its description (Blue Sedan) or by its line on the\n"
     "selection screen (2005 Blue Sedan). Dates are ISO (2024-06-15) or month\n"
@@ -265,13 +268,18 @@ int run_export(Context& c, const QString& vehicle, bool fuel, QDate from, QDate 
     return kExitOk;
 }
 
-QString row_text(const ImportRow& row) {
-    return QStringLiteral("line %1: %2  %3 miles  %4 gallons  %5 mpg")
+QString row_text(const ImportRow& row, const VehicleUnits& units) {
+    const double shown = units.is_default()
+                             ? double(row.entry.mpg)
+                             : shown_economy(single_as_decimal(row.entry.mpg), units);
+    return QStringLiteral("line %1: %2  %3 %4  %5 %6  %7 %8")
         .arg(row.line)
         .arg(ole_to_date(row.entry.date).toString(Qt::ISODate))
         .arg(row.entry.mileage)
+        .arg(distance_name(units.distance))
         .arg(double(row.entry.gallons))
-        .arg(format_picture(row.entry.mpg, u"0.00"));
+        .arg(fuel_name(units.fuel))
+        .arg(format_picture(shown, u"0.00"), economy_name(units.economy));
 }
 
 // "1 row" or "3 rows".
@@ -279,7 +287,16 @@ QString rows(int n) {
     return n == 1 ? QStringLiteral("1 row") : QStringLiteral("%1 rows").arg(n);
 }
 
-int run_import(Context& c, const QString& vehicle, const QString& file_name, bool dry_run) {
+// What the import says once about the file (units, folded partial
+// fill-ups, values not kept), after its report.
+void tell_notes(Context& c, const ImportPlan& plan) {
+    for (const QString& note : plan.notes) {
+        c.out << note << '\n';
+    }
+}
+
+int run_import(Context& c, const QString& vehicle, const QString& file_name, bool dry_run,
+               const ImportOptions& options) {
     int index = 0;
     if (!take_named_vehicle(c, vehicle, index)) {
         return kExitError;
@@ -311,8 +328,13 @@ int run_import(Context& c, const QString& vehicle, const QString& file_name, boo
     if (!figures.ok) {
         return fail(c.err, line + QStringLiteral(": ") + figures.error);
     }
+    VehicleUnits units;
+    if (!read_vehicle_units(*c.dir, state.car_list[index], units, error)) {
+        return fail(c.err,
+                    line + QStringLiteral(": ") + error + QStringLiteral(" Nothing was imported."));
+    }
     ImportPlan plan;
-    if (!plan_fuel_import(state, text, c.today, plan, error)) {
+    if (!plan_fuel_import(state, units, text, options, c.today, plan, error)) {
         return fail(c.err, file_name + QStringLiteral(": ") + error);
     }
     if (!plan.refusals.isEmpty()) {
@@ -329,13 +351,14 @@ int run_import(Context& c, const QString& vehicle, const QString& file_name, boo
               << (plan.skipped == 1 ? QStringLiteral("the file's one row is")
                                     : QStringLiteral("all %1 rows are").arg(plan.skipped))
               << " already in its fuel log. Nothing was written.\n";
+        tell_notes(c, plan);
         c.out.flush();
         return kExitOk;
     }
     if (dry_run) {
         c.out << "Would add " << plan.rows.size() << " fill-up(s) to " << line << ":\n";
         for (const ImportRow& row : plan.rows) {
-            c.out << "  " << row_text(row) << '\n';
+            c.out << "  " << row_text(row, units) << '\n';
             for (const QString& question : row.questions) {
                 c.out << "    the update dialog would ask: " << question << '\n';
             }
@@ -345,6 +368,7 @@ int run_import(Context& c, const QString& vehicle, const QString& file_name, boo
         }
         c.out << "Its mileage would become " << plan.rows.constLast().mileage_text
               << ". Nothing was written.\n";
+        tell_notes(c, plan);
         if (!c.lock_unavailable.isEmpty()) {
             c.out << "The import itself would fail: " << c.lock_unavailable << '\n';
         }
@@ -360,6 +384,7 @@ int run_import(Context& c, const QString& vehicle, const QString& file_name, boo
         c.out << " Skipped " << rows(plan.skipped) << " already in its fuel log.";
     }
     c.out << '\n';
+    tell_notes(c, plan);
     c.out.flush();
     return kExitOk;
 }
@@ -476,6 +501,21 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err, QDate 
                                     QStringLiteral("FILE"));
     const QCommandLineOption dry_run(QStringLiteral("dry-run"),
                                      QStringLiteral("Show what would be added; write nothing."));
+    const QCommandLineOption units_option(
+        QStringLiteral("units"),
+        QStringLiteral("The units of a file that does not name them: distance mi or km, fuel "
+                       "gal (US), impgal or l (default: the vehicle's own)."),
+        QStringLiteral("DIST,FUEL"));
+    const QCommandLineOption date_order_option(
+        QStringLiteral("date-order"),
+        QStringLiteral("How the file's dates are written: mdy (6/15/2024), dmy (15/6/2024) or "
+                       "ymd (24-06-15)."),
+        QStringLiteral("ORDER"));
+    const QCommandLineOption columns_option(
+        QStringLiteral("columns"),
+        QStringLiteral("The header names of the date, odometer and fuel columns of a file of "
+                       "another shape."),
+        QStringLiteral("date=COL,odometer=COL,fuel=COL"));
     int wanted_min = 0;
     int wanted_max = 0;
     if (command == QLatin1String("status")) {
@@ -499,13 +539,18 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err, QDate 
         wanted_min = wanted_max = 1;
     } else if (command == QLatin1String("import-fuel")) {
         sub.setApplicationDescription(QStringLiteral(
-            "Adds the fill-ups of a CSV file to a vehicle's fuel log: a header row naming the "
-            "date, odometer (or mileage) and gallons columns, a comma or a semicolon between "
-            "fields, ISO or month-first dates. A row the fuel log already holds (same date, "
-            "odometer and gallons) is skipped and counted. Every other row is checked as the "
-            "mileage and fuel update checks it (gallons as its box of 5 characters takes them); "
-            "all of them are added or none."));
-        sub.addOption(dry_run);
+            "Adds the fill-ups of a CSV file to a vehicle's fuel log. Known by their headers: "
+            "this program's export (date, odometer or mileage, gallons: in the vehicle's own "
+            "units), LubeLogger's fuel records, Fuelly's export, Fuelio's (\"## Vehicle\" and "
+            "\"## Log\") and Drivvo's (\"##Refuelling\"); any other CSV with --columns. A comma "
+            "or a semicolon between fields. Dates ISO, month first or day first: a file whose "
+            "dates read both ways needs --date-order. The trackers' figures are converted into "
+            "the vehicle's units; their partial fill-ups are added to the next full one; cost, "
+            "notes and tags are not kept. A row the fuel log already holds (same date, odometer "
+            "and fuel) is skipped and counted. Every other row is checked as the mileage and "
+            "fuel update checks it (fuel as its box of 5 characters takes it); all of them are "
+            "added or none."));
+        sub.addOptions({dry_run, units_option, date_order_option, columns_option});
         sub.addPositionalArgument(QStringLiteral("import-fuel"), QString(),
                                   QStringLiteral("import-fuel"));
         sub.addPositionalArgument(QStringLiteral("VEHICLE"), QStringLiteral("The vehicle."));
@@ -569,7 +614,24 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err, QDate 
         }
         return run_export(c, args.first(), sub.isSet(fuel), lo, hi, sub.value(output));
     }
-    return run_import(c, args[0], args[1], sub.isSet(dry_run));
+    ImportOptions import_options;
+    QString option_error;
+    if (sub.isSet(units_option) &&
+        !units_from_option(sub.value(units_option), import_options, option_error)) {
+        return fail(err, option_error);
+    }
+    if (sub.isSet(date_order_option) &&
+        !date_order_from_option(sub.value(date_order_option), import_options.date_order)) {
+        return fail(err, QStringLiteral("--date-order takes mdy, dmy or ymd"));
+    }
+    if (sub.isSet(columns_option)) {
+        ColumnMap map;
+        if (!column_map_from_option(sub.value(columns_option), map, option_error)) {
+            return fail(err, option_error);
+        }
+        import_options.columns = map;
+    }
+    return run_import(c, args[0], args[1], sub.isSet(dry_run), import_options);
 }
 
 }  // namespace mantivo::cli

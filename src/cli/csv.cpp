@@ -26,7 +26,16 @@ QChar detect_separator(const QString& text) {
     int commas = 0;
     int semicolons = 0;
     bool in_quotes = false;
-    for (QChar c : text) {
+    // Section markers ("## Vehicle", "##Refuelling") say nothing of the separator.
+    QStringView rest(text);
+    while (rest.startsWith(QLatin1Char('#')) || rest.startsWith(QLatin1String("\"#"))) {
+        const qsizetype end = rest.indexOf(QLatin1Char('\n'));
+        if (end < 0) {
+            break;
+        }
+        rest = rest.mid(end + 1);
+    }
+    for (QChar c : rest) {
         if (c == QLatin1Char('"')) {
             in_quotes = !in_quotes;
         } else if (!in_quotes && (c == QLatin1Char('\n') || c == QLatin1Char('\r'))) {

@@ -20,7 +20,8 @@ struct Record {
 };
 
 // The separator of a file: a semicolon when its first line (outside quotes)
-// holds more semicolons than commas, otherwise a comma.
+// holds more semicolons than commas, otherwise a comma. Leading section
+// marker lines (beginning with "#") are passed over.
 QChar detect_separator(const QString& text);
 
 // Reads every record of the text with the given separator. Records may end

@@ -1,5 +1,7 @@
 #include "cli/fuel_import.h"
 
+#include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <set>
@@ -19,44 +21,6 @@
 namespace mantivo::cli {
 namespace {
 
-struct Columns {
-    int date = -1;
-    int odometer = -1;
-    int gallons = -1;
-};
-
-bool find_columns(const QStringList& header, Columns& columns, QString& error) {
-    for (int i = 0; i < header.size(); ++i) {
-        const QString name = header[i].trimmed().toLower();
-        if (name == QLatin1String("date") && columns.date < 0) {
-            columns.date = i;
-        } else if ((name == QLatin1String("odometer") || name == QLatin1String("mileage")) &&
-                   columns.odometer < 0) {
-            columns.odometer = i;
-        } else if (name == QLatin1String("gallons") && columns.gallons < 0) {
-            columns.gallons = i;
-        }
-    }
-    QStringList missing;
-    if (columns.date < 0) {
-        missing.append(QStringLiteral("date"));
-    }
-    if (columns.odometer < 0) {
-        missing.append(QStringLiteral("odometer"));
-    }
-    if (columns.gallons < 0) {
-        missing.append(QStringLiteral("gallons"));
-    }
-    if (!missing.isEmpty()) {
-        error = QStringLiteral(
-                    "line 1: the header row has no %1 column (it needs date, odometer "
-                    "and gallons)")
-                    .arg(missing.join(QStringLiteral(", ")));
-        return false;
-    }
-    return true;
-}
-
 bool is_refusal(const MileageCheck& check) {
     return check.kind != MileageCheck::Kind::Question;
 }
@@ -68,6 +32,7 @@ struct FileRow {
     QDate date;  // invalid when the cell is no date
     QString mileage_text;
     QString gallons_text;
+    QString problem;  // why the row is refused before the dialog's checks
 };
 
 // Digits and points only, as the dialog's gallons box takes them.
@@ -136,55 +101,285 @@ bool mpg_fits_log(float mpg) {
     return std::isfinite(shown) && std::abs(shown) < 1000.0;
 }
 
+// A figure as another tracker writes it: digits with at most one decimal
+// point (a decimal comma in a file split by semicolons). Nothing else.
+std::optional<double> plain_number(QString text, bool decimal_comma) {
+    text = text.trimmed();
+    if (decimal_comma) {
+        text.replace(QLatin1Char(','), QLatin1Char('.'));
+    }
+    static const QRegularExpression pattern(QStringLiteral("^([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
+    if (!pattern.match(text).hasMatch()) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
+// A fuel figure as the dialog's box would take it: as many decimals as fit
+// in its kGallonsBoxWidth characters (12.345 gives 12.35, 123.456 gives
+// 123.5). Nothing when even the whole number does not fit or it rounds to 0.
+std::optional<QString> fuel_box_text(double value) {
+    for (int decimals = kGallonsBoxWidth - 2; decimals >= 0; --decimals) {
+        QString text = QString::number(round_half_even(value, decimals), 'f', decimals);
+        if (text.contains(QLatin1Char('.'))) {
+            while (text.endsWith(QLatin1Char('0'))) {
+                text.chop(1);
+            }
+            if (text.endsWith(QLatin1Char('.'))) {
+                text.chop(1);
+            }
+        }
+        if (text.size() <= kGallonsBoxWidth) {
+            return leading_number(text) > 0 ? std::optional<QString>(text) : std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+// "line 4", "lines 4, 7".
+QString lines_text(const QList<int>& lines) {
+    QStringList numbers;
+    for (int line : lines) {
+        numbers.append(QString::number(line));
+    }
+    return (lines.size() == 1 ? QStringLiteral("line ") : QStringLiteral("lines ")) +
+           numbers.join(QStringLiteral(", "));
+}
+
+QString capitalised(QString text) {
+    if (!text.isEmpty()) {
+        text[0] = text[0].toUpper();
+    }
+    return text;
+}
+
+// "cost", "cost and notes", "cost, notes and tags".
+QString and_list(const QStringList& items) {
+    if (items.size() <= 1) {
+        return items.join(QString());
+    }
+    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") +
+           items.constLast();
+}
+
+// A row of another tracker's file with its figures in the vehicle's units.
+struct TrackerRow {
+    FileRow row;
+    double odometer = -1.0;  // in the vehicle's units; -1 when the cell is no number
+    double fuel = 0.0;
+    bool partial = false;
+    bool missed = false;
+};
 }  // namespace
 
-bool plan_fuel_import(const SharedState& state, const QString& text, QDate today, ImportPlan& plan,
-                      QString& error) {
+bool units_from_option(const QString& text, ImportOptions& options, QString& error) {
+    const QStringList parts = text.split(QLatin1Char(','));
+    const std::optional<DistanceUnit> distance =
+        parts.size() == 2 ? distance_from_code(parts[0]) : std::nullopt;
+    const std::optional<FuelUnit> fuel =
+        parts.size() == 2 ? fuel_from_code(parts[1]) : std::nullopt;
+    if (!distance || !fuel) {
+        error = QStringLiteral(
+                    "--units takes a distance and a fuel unit, such as km,l or mi,gal "
+                    "(distance: mi or km; fuel: gal, impgal or l); \"%1\" is none")
+                    .arg(text);
+        return false;
+    }
+    options.distance = distance;
+    options.fuel = fuel;
+    return true;
+}
+
+bool plan_fuel_import(const SharedState& state, const VehicleUnits& units, const QString& text,
+                      const ImportOptions& options, QDate today, ImportPlan& plan, QString& error) {
     plan = ImportPlan{};
     if (!state.gas_log_on) {
         error = QStringLiteral("This vehicle keeps no fuel log.");
         return false;
     }
-    const QChar separator = csv::detect_separator(text);
-    QList<csv::Record> records;
-    if (!csv::parse(text, separator, records, error)) {
+    ShapeTable table;
+    if (!read_shape(text, options.columns, table, error)) {
         return false;
     }
-    if (records.isEmpty()) {
-        error = QStringLiteral("The file is empty.");
-        return false;
+    plan.shape = table.shape;
+    if (table.shape != ImportShape::Own && table.shape != ImportShape::Mapped) {
+        plan.notes.append(QStringLiteral("Read as %1's export.").arg(shape_name(table.shape)));
     }
-    Columns columns;
-    if (!find_columns(records.first().fields, columns, error)) {
-        return false;
-    }
-    if (records.size() == 1) {
+    if (table.rows.isEmpty()) {
         error = QStringLiteral("The file holds no fill-ups below its header row.");
         return false;
     }
+
+    // The file's units: as it names them, else as --units says, else the
+    // vehicle's own. A file that names them and --units must agree.
+    if ((table.distance && options.distance && *table.distance != *options.distance) ||
+        (table.fuel && options.fuel && *table.fuel != *options.fuel)) {
+        error = QStringLiteral("the file names its units (%1, %2), and --units names others")
+                    .arg(distance_name(table.distance.value_or(units.distance)),
+                         fuel_name(table.fuel.value_or(units.fuel)));
+        return false;
+    }
+    const DistanceUnit distance =
+        table.distance.value_or(options.distance.value_or(units.distance));
+    const FuelUnit fuel = table.fuel.value_or(options.fuel.value_or(units.fuel));
+    const bool converts = distance != units.distance || fuel != units.fuel;
+    const bool own_texts =
+        (table.shape == ImportShape::Own || table.shape == ImportShape::Mapped) && !converts;
+    if (table.shape != ImportShape::Own && table.shape != ImportShape::Mapped &&
+        (!table.distance || !table.fuel) && !options.distance) {
+        plan.notes.append(QStringLiteral("The file does not name its units: its figures are "
+                                         "taken as the vehicle's own (%1, %2); --units DIST,FUEL "
+                                         "names others.")
+                              .arg(distance_name(distance), fuel_name(fuel)));
+    }
+    if (converts) {
+        plan.notes.append(QStringLiteral("Its figures were converted from %1 and %2 into the "
+                                         "vehicle's %3 and %4 (odometer readings to whole %3).")
+                              .arg(distance_name(distance), fuel_name(fuel),
+                                   distance_name(units.distance), fuel_name(units.fuel)));
+    }
+    if (!table.dropped.isEmpty()) {
+        plan.notes.append(table.dropped.size() == 1
+                              ? QStringLiteral("The file's %1 is not kept: the fuel log has no "
+                                               "place for it.")
+                                    .arg(table.dropped.first())
+                              : QStringLiteral("The file's %1 are not kept: the fuel log has no "
+                                               "place for them.")
+                                    .arg(and_list(table.dropped)));
+    }
+
+    // The dates, all read in one order.
+    QList<DateCell> cells;
+    for (const ShapeRow& row : table.rows) {
+        cells.append({row.line, row.date});
+    }
+    QList<QDate> dates;
+    const DateOrder order =
+        options.date_order != DateOrder::Unsettled ? options.date_order : table.declared_order;
+    if (!read_dates(cells, order, today, dates, error)) {
+        return false;
+    }
+
     QList<FileRow> file_rows;
-    for (qsizetype r = 1; r < records.size(); ++r) {
-        const csv::Record& record = records[r];
-        const auto cell = [&](int column) {
-            return column < record.fields.size() ? record.fields[column].trimmed() : QString();
-        };
-        FileRow row;
-        row.line = record.line;
-        row.date_cell = cell(columns.date);
-        row.date = parse_command_date(row.date_cell);
-        row.mileage_text = cell(columns.odometer);
-        row.gallons_text = cell(columns.gallons);
-        if (separator == QLatin1Char(';')) {
-            row.gallons_text.replace(QLatin1Char(','), QLatin1Char('.'));  // a decimal comma
+    if (own_texts) {
+        // This program's own figures, as typed into the dialog's boxes.
+        for (qsizetype r = 0; r < table.rows.size(); ++r) {
+            const ShapeRow& shape_row = table.rows[r];
+            FileRow row;
+            row.line = shape_row.line;
+            row.date_cell = shape_row.date;
+            row.date = dates[r];
+            row.mileage_text = shape_row.odometer;
+            row.gallons_text = shape_row.fuel;
+            if (table.decimal_comma) {
+                row.gallons_text.replace(QLatin1Char(','), QLatin1Char('.'));
+            }
+            file_rows.append(row);
         }
-        file_rows.append(row);
+    } else {
+        // Another tracker's figures: numbers, in the vehicle's units, in
+        // odometer order, partial fill-ups added to the next full one.
+        QList<TrackerRow> rows;
+        for (qsizetype r = 0; r < table.rows.size(); ++r) {
+            const ShapeRow& shape_row = table.rows[r];
+            TrackerRow t;
+            t.row.line = shape_row.line;
+            t.row.date_cell = shape_row.date;
+            t.row.date = dates[r];
+            t.row.problem = shape_row.problem;
+            t.partial = shape_row.partial;
+            t.missed = shape_row.missed;
+            const std::optional<double> odometer =
+                plain_number(shape_row.odometer, table.decimal_comma);
+            const std::optional<double> amount = plain_number(shape_row.fuel, table.decimal_comma);
+            if (!odometer && t.row.problem.isEmpty()) {
+                t.row.problem =
+                    QStringLiteral("the odometer \"%1\" is no number").arg(shape_row.odometer);
+            } else if (!amount && t.row.problem.isEmpty()) {
+                t.row.problem = QStringLiteral("the fuel \"%1\" is no number").arg(shape_row.fuel);
+            }
+            if (odometer && amount) {
+                t.odometer = convert_distance(*odometer, distance, units.distance);
+                t.fuel = convert_fuel(*amount, fuel, units.fuel);
+            }
+            rows.append(t);
+        }
+        std::stable_sort(rows.begin(), rows.end(), [](const TrackerRow& a, const TrackerRow& b) {
+            return a.odometer < b.odometer;
+        });
+        double pending_fuel = 0.0;
+        QList<int> pending_lines;
+        QStringList folds;
+        QList<int> missed_lines;
+        int rounded = 0;
+        for (TrackerRow& t : rows) {
+            if (t.partial && t.row.problem.isEmpty()) {
+                pending_fuel += t.fuel;
+                pending_lines.append(t.row.line);
+                continue;
+            }
+            if (t.row.problem.isEmpty()) {
+                if (!pending_lines.isEmpty()) {
+                    folds.append(QStringLiteral("%1 into line %2")
+                                     .arg(lines_text(pending_lines))
+                                     .arg(t.row.line));
+                    t.fuel += pending_fuel;
+                    pending_fuel = 0.0;
+                    pending_lines.clear();
+                }
+                if (t.missed) {
+                    missed_lines.append(t.row.line);
+                }
+                const std::optional<qint32> mileage = to_int32(round_half_even(t.odometer));
+                const std::optional<QString> box = fuel_box_text(t.fuel);
+                if (!mileage) {
+                    t.row.problem = QStringLiteral("the odometer %1 does not fit the log")
+                                        .arg(plain_decimal(t.odometer));
+                } else if (!box) {
+                    t.row.problem = QStringLiteral(
+                                        "the fuel %1 does not fit the %2 characters the update "
+                                        "dialog's gallons box takes")
+                                        .arg(plain_decimal(t.fuel))
+                                        .arg(kGallonsBoxWidth);
+                } else {
+                    t.row.mileage_text = QString::number(*mileage);
+                    t.row.gallons_text = *box;
+                    rounded += std::abs(leading_number(*box) - t.fuel) > 1e-9 * t.fuel ? 1 : 0;
+                }
+            }
+            file_rows.append(t.row);
+        }
+        if (!folds.isEmpty()) {
+            plan.notes.append(QStringLiteral("Partial fill-ups are folded into the next full "
+                                             "one: %1.")
+                                  .arg(folds.join(QStringLiteral("; "))));
+        }
+        if (!pending_lines.isEmpty()) {
+            plan.notes.append(capitalised(lines_text(pending_lines)) +
+                              QStringLiteral(": a partial fill-up with no full one after it, "
+                                             "left out."));
+        }
+        if (!missed_lines.isEmpty()) {
+            plan.notes.append(
+                capitalised(lines_text(missed_lines)) +
+                QStringLiteral(" followed a missed fill-up: the figure counts distance whose "
+                               "fuel was never recorded."));
+        }
+        if (rounded > 0 && !converts) {
+            plan.notes.append(QStringLiteral("%1 fuel figure(s) rounded to the %2 characters the "
+                                             "update dialog's gallons box takes.")
+                                  .arg(rounded)
+                                  .arg(kGallonsBoxWidth));
+        }
     }
 
     // Rows the log holds already are left out before anything is checked.
     const std::set<LogKey> log_keys = keys_of_log(state);
     QList<bool> in_log;
     for (const FileRow& row : file_rows) {
-        in_log.append(is_in_log(log_keys, row));
+        in_log.append(row.problem.isEmpty() && is_in_log(log_keys, row));
         plan.skipped += in_log.constLast() ? 1 : 0;
     }
     const qsizetype new_rows = file_rows.size() - plan.skipped;
@@ -208,19 +403,25 @@ bool plan_fuel_import(const SharedState& state, const QString& text, QDate today
         const auto refuse = [&](const QString& reason) {
             plan.refusals.append(QStringLiteral("line %1: %2").arg(file_row.line).arg(reason));
         };
+        if (!file_row.problem.isEmpty()) {
+            refuse(file_row.problem);
+            continue;
+        }
         const QDate date = file_row.date;
         if (!date.isValid()) {
-            refuse(QStringLiteral("\"%1\" is no date (write 2024-06-15 or 6/15/2024)")
-                       .arg(file_row.date_cell));
+            refuse(no_date_reason(file_row.date_cell));
             continue;
         }
-        // The dialog's date box keeps two-digit years: 1930 to 2029.
+        // The dialog's date box keeps two-digit years, read through the
+        // window that moves with today: 80 years back to 19 ahead.
+        if (expand_two_digit_year(date.year() % 100, today) != date.year()) {
+            refuse(QStringLiteral("%1 lies outside the years %2 to %3 the program keeps")
+                       .arg(date.toString(Qt::ISODate))
+                       .arg(today.year() - 80)
+                       .arg(today.year() + 19));
+            continue;
+        }
         const QString box_text = short_date(date);
-        if (check_date_field(box_text).date != date) {
-            refuse(QStringLiteral("%1 lies outside the years 1930 to 2029 the program keeps")
-                       .arg(date.toString(Qt::ISODate)));
-            continue;
-        }
         const QString gallons_refusal = gallons_box_refusal(file_row.gallons_text);
         if (!gallons_refusal.isEmpty()) {
             refuse(gallons_refusal);

@@ -66,6 +66,9 @@ void CsvTest::reading_data() {
     QTest::newRow("separator in quotes of the header")
         << "\"a;b\",c\n1,2"
         << "," << QList<int>{1, 2} << QStringList{"1", "2"};
+    QTest::newRow("section markers passed over")
+        << "\"## Vehicle\"\n##Log\nData;Odo;Fuel\n1;2;3,5"
+        << ";" << QList<int>{1, 2, 3, 4} << QStringList{"1", "2", "3,5"};
 }
 
 void CsvTest::reading() {

@@ -17,6 +17,7 @@
 #include "store/record_file.h"
 #include "store/store_change.h"
 #include "store/store_files.h"
+#include "store/vehicle_units.h"
 #include "store/writer_lock.h"
 
 using namespace mantivo;
@@ -182,6 +183,15 @@ private slots:
     void import_skips_rows_in_the_log_data();
     void import_skips_rows_in_the_log();
     void import_run_again_adds_nothing();
+    void import_tracker_files_data();
+    void import_tracker_files();
+    void import_date_orders_data();
+    void import_date_orders();
+    void import_columns_and_units_options_data();
+    void import_columns_and_units_options();
+    void import_two_digit_years_move_with_today_data();
+    void import_two_digit_years_move_with_today();
+    void import_into_a_kilometre_vehicle_shows_its_units();
     void read_only_commands_refuse_bad_files_data();
     void read_only_commands_refuse_bad_files();
     void commands_finish_a_stopped_change_first();
@@ -472,8 +482,10 @@ void CommandsTest::import_good_file() {
     const QString csv = work.path() + QStringLiteral("/fill-ups.csv");
     write_file(csv, file);
 
+    // 6/5/2024 and 6/10/24 read both ways: the file's order is given.
     const Run run =
-        run_program(on(work, {QStringLiteral("import-fuel"), QStringLiteral("Blue Sedan"), csv}));
+        run_program(on(work, {QStringLiteral("import-fuel"), QStringLiteral("Blue Sedan"), csv,
+                              QStringLiteral("--date-order"), QStringLiteral("mdy")}));
     QCOMPARE(run.err, QString());
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out,
@@ -533,7 +545,8 @@ void CommandsTest::import_refuses_bad_rows() {
                "someday,28400,2\n"
                "2024-06-14,28500\n");
     const Run many =
-        run_program(on(work, {QStringLiteral("import-fuel"), QStringLiteral("Blue Sedan"), csv}));
+        run_program(on(work, {QStringLiteral("import-fuel"), QStringLiteral("Blue Sedan"), csv,
+                              QStringLiteral("--date-order"), QStringLiteral("mdy")}));
     QCOMPARE(many.status, 2);
     const QStringList lines = many.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 7);
@@ -687,7 +700,8 @@ void CommandsTest::import_skips_rows_in_the_log() {
     const auto before = snapshot(work);
 
     const Run run =
-        run_program(on(work, {QStringLiteral("import-fuel"), QStringLiteral("Blue Sedan"), csv}));
+        run_program(on(work, {QStringLiteral("import-fuel"), QStringLiteral("Blue Sedan"), csv,
+                              QStringLiteral("--date-order"), QStringLiteral("mdy")}));
     if (in_log) {
         QCOMPARE(run.err, QString());
         QCOMPARE(run.status, 0);
@@ -760,6 +774,312 @@ void CommandsTest::import_run_again_adds_nothing() {
     QCOMPARE(round_trip.out, QStringLiteral("Nothing to add to 1999 Blue Sedan: all 6 rows are "
                                             "already in its fuel log. Nothing was written.\n"));
     QCOMPARE(snapshot(work), imported);
+}
+
+namespace {
+
+// The samples of the trackers' exports, made for these tests.
+QString sample(const QString& name) {
+    return QStringLiteral(MANTIVO_IMPORT_SAMPLES "/") + name;
+}
+
+GasEntry fill_up(QDate date, qint32 mileage, const QString& fuel, qint32 previous) {
+    const double gallons = fuel.toDouble();
+    return GasEntry{date_to_ole(date), mileage, float(gallons),
+                    float((mileage - previous) / gallons)};
+}
+
+// Gives Blue Sedan of the fixture the units of codes ("km,l,l/100km").
+void set_units(const TempWorkDir& work, const QString& codes) {
+    const QStringList c = codes.split(QLatin1Char(','));
+    const VehicleUnits units{*distance_from_code(c[0]), *fuel_from_code(c[1]),
+                             *economy_from_code(c[2])};
+    write_file(work.data_path(QStringLiteral("Blueedan.units")),
+               units_file_bytes(units, vehicle("1999", "Blue Sedan", "Blueedan", "27999", "YES")));
+}
+
+}  // namespace
+
+void CommandsTest::import_tracker_files_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("units");  // the vehicle's; empty: miles, US gallons
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QList<GasEntry>>("added");
+    QTest::addColumn<QString>("notes");  // after the "Added" line
+
+    // Month first (6/13 settles it), miles and gallons as the vehicle's own;
+    // the partial fill-up's fuel goes into the full one after it.
+    QTest::newRow("LubeLogger into miles and US gallons")
+        << "lubelogger_fuel.csv" << QString() << QStringList()
+        << QList<GasEntry>{fill_up(QDate(2024, 6, 13), 28420, "13.75", 27999)}
+        << "Read as LubeLogger's export.\n"
+           "The file does not name its units: its figures are taken as the vehicle's own "
+           "(miles, gallons); --units DIST,FUEL names others.\n"
+           "The file's cost and notes are not kept: the fuel log has no place for them.\n"
+           "Partial fill-ups are folded into the next full one: line 2 into line 3.\n";
+    // Day first (13/06 settles it), km and litres named by its columns,
+    // converted into miles and gallons: 45800 km is 28459 miles, 48.94 litres
+    // 12.93 gallons.
+    QTest::newRow("Fuelly in km and litres into miles and US gallons")
+        << "fuelly_metric.csv" << QString() << QStringList()
+        << QList<GasEntry>{fill_up(QDate(2024, 6, 13), 28459, "12.93", 27999)}
+        << "Read as Fuelly's export.\n"
+           "Its figures were converted from km and litres into the vehicle's miles and gallons "
+           "(odometer readings to whole miles).\n"
+           "The file's cost and tags are not kept: the fuel log has no place for them.\n"
+           "Partial fill-ups are folded into the next full one: line 2 into line 3.\n"
+           "Line 3 followed a missed fill-up: the figure counts distance whose fuel was never "
+           "recorded.\n";
+    // Newest first, units by Fuelio's codes (0: km, litres): taken in
+    // odometer order into a kilometre and litre vehicle, no conversion.
+    QTest::newRow("Fuelio in km and litres into km and litres")
+        << "fuelio_km_litres.csv"
+        << "km,l,l/100km" << QStringList()
+        << QList<GasEntry>{fill_up(QDate(2024, 6, 4), 28100, "30.15", 27999),
+                           fill_up(QDate(2024, 6, 14), 28420, "43.2", 28100)}
+        << "Read as Fuelio's export.\n"
+           "The file's cost is not kept: the fuel log has no place for it.\n"
+           "Partial fill-ups are folded into the next full one: line 7 into line 6.\n";
+    // Localised headers, day first, no units in the file: --units says them.
+    QTest::newRow("Drivvo in miles and litres into miles and US gallons")
+        << "drivvo_refuelling.csv" << QString()
+        << QStringList{QStringLiteral("--units"), QStringLiteral("mi,l")}
+        << QList<GasEntry>{fill_up(QDate(2024, 6, 14), 28350, "7.661", 27999)}
+        << "Read as Drivvo's export.\n"
+           "Its figures were converted from miles and litres into the vehicle's miles and "
+           "gallons (odometer readings to whole miles).\n"
+           "The file's cost and notes are not kept: the fuel log has no place for them.\n";
+    QTest::newRow("Fuelio into imperial gallons: converted")
+        << "fuelio_km_litres.csv"
+        << "mi,impgal,mpg-imp" << QStringList()
+        << QList<GasEntry>{fill_up(QDate(2024, 6, 4), 28100, "6.632", 27999)} << QString();
+}
+
+void CommandsTest::import_tracker_files() {
+    QFETCH(QString, file);
+    QFETCH(QString, units);
+    QFETCH(QStringList, options);
+    QFETCH(QList<GasEntry>, added);
+    QFETCH(QString, notes);
+    TempWorkDir work;
+    write_fixture(work);
+    if (!units.isEmpty()) {
+        set_units(work, units);
+    }
+    const QStringList import =
+        QStringList{QStringLiteral("import-fuel"), QStringLiteral("Blue Sedan"), sample(file)} +
+        options;
+    if (units == QLatin1String("mi,impgal,mpg-imp")) {
+        // 28100 km is 17461 miles, below the log's 27999: refused, named, nothing written.
+        const auto before = snapshot(work);
+        const Run run = run_program(on(work, import));
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains(QStringLiteral("line 8: You entered an update mileage less "
+                                                 "than your current mileage.")),
+                 qPrintable(run.err));
+        QCOMPARE(snapshot(work), before);
+        return;
+    }
+    const Run run = run_program(on(work, import));
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, QStringLiteral("Added %1 fill-up(s) to 1999 Blue Sedan; its mileage is now "
+                                     "%2.\n")
+                              .arg(added.size())
+                              .arg(added.constLast().mileage) +
+                          notes);
+    QCOMPARE(work.read_data(QStringLiteral("Blueedan.gas")), record_file_bytes(kFuel + added));
+
+    // Run again: every row (the folded partial ones with it) is in the log.
+    const auto imported = snapshot(work);
+    const Run again = run_program(on(work, import));
+    QCOMPARE(again.status, 0);
+    QVERIFY2(again.out.startsWith(QStringLiteral("Nothing to add to 1999 Blue Sedan")),
+             qPrintable(again.out));
+    QCOMPARE(snapshot(work), imported);
+}
+
+void CommandsTest::import_date_orders_data() {
+    QTest::addColumn<QByteArray>("rows");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("error");  // the whole file refused with it; empty: added
+    QTest::addColumn<QList<QDate>>("dates");
+
+    const QString both_ways = QStringLiteral(
+        "every date of the file reads month first and day first alike (line 2: 05/06/2024 is "
+        "2024-05-06 or 2024-06-05), and no date settles which; say which with --date-order mdy "
+        "or --date-order dmy");
+    QTest::newRow("both ways, nothing settles: refused")
+        << QByteArray("05/06/2024,28100,3.5\n") << QStringList() << both_ways << QList<QDate>();
+    QTest::newRow("both ways, day first given")
+        << QByteArray("05/06/2024,28100,3.5\n") << QStringList{"--date-order", "dmy"} << QString()
+        << QList<QDate>{QDate(2024, 6, 5)};
+    QTest::newRow("a day above 12 settles the whole file")
+        << QByteArray("05/06/2024,28100,3.5\n13.06.2024,28400,10\n") << QStringList() << QString()
+        << QList<QDate>{QDate(2024, 6, 5), QDate(2024, 6, 13)};
+    QTest::newRow("month first settled, with ISO and two-digit years")
+        << QByteArray("6/5/24,28100,3.5\n2024-06-10,28200,3\n6/14/2024,28400,10\n") << QStringList()
+        << QString() << QList<QDate>{QDate(2024, 6, 5), QDate(2024, 6, 10), QDate(2024, 6, 14)};
+    QTest::newRow("the same either way needs nothing")
+        << QByteArray("6/6/2024,28100,3.5\n") << QStringList() << QString()
+        << QList<QDate>{QDate(2024, 6, 6)};
+    QTest::newRow("year first given")
+        << QByteArray("24-06-05,28100,3.5\n") << QStringList{"--date-order", "ymd"} << QString()
+        << QList<QDate>{QDate(2024, 6, 5)};
+    QTest::newRow("dates of both orders: refused")
+        << QByteArray("13/06/2024,28100,3.5\n6/14/2024,28400,10\n") << QStringList()
+        << QStringLiteral(
+               "the dates are not of one order: line 3 (6/14/2024) can only be month "
+               "first, line 2 (13/06/2024) only day first")
+        << QList<QDate>();
+}
+
+void CommandsTest::import_date_orders() {
+    QFETCH(QByteArray, rows);
+    QFETCH(QStringList, options);
+    QFETCH(QString, error);
+    QFETCH(QList<QDate>, dates);
+    TempWorkDir work;
+    write_fixture(work);
+    const QString csv = import_file(work, rows);
+    const auto before = snapshot(work);
+    const Run run = run_program(on(
+        work,
+        QStringList{QStringLiteral("import-fuel"), QStringLiteral("Blue Sedan"), csv} + options));
+    if (!error.isEmpty()) {
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.err, QStringLiteral("mantivo: %1: %2\n").arg(csv, error));
+        QCOMPARE(snapshot(work), before);
+        return;
+    }
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 0);
+    QList<GasEntry> log;
+    QString read_error;
+    QVERIFY(record_file::read_all(work.data_path(QStringLiteral("Blueedan.gas")), kMaxLogEntries,
+                                  log, read_error));
+    QCOMPARE(log.size(), kFuel.size() + dates.size());
+    for (qsizetype i = 0; i < dates.size(); ++i) {
+        QCOMPARE(ole_to_date(log[kFuel.size() + i].date), dates[i]);
+    }
+}
+
+void CommandsTest::import_columns_and_units_options_data() {
+    QTest::addColumn<QByteArray>("file");  // empty: the Fuelly sample
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("message");  // in err when refused, else in out
+    QTest::addColumn<bool>("added");
+
+    QTest::newRow("--columns maps another CSV, --units converts")
+        << QByteArray("When;Odo;Litres bought\n2024-06-05;28100;13,25\n")
+        << QStringList{"--columns", "date=when,odometer=Odo,fuel=Litres bought", "--units", "mi,l"}
+        << "Added 1 fill-up(s) to 1999 Blue Sedan; its mileage is now 28100." << true;
+    QTest::newRow("--columns naming columns the file lacks")
+        << QByteArray("When,Odo,Fuel\n2024-06-05,28100,3.5\n")
+        << QStringList{"--columns", "date=When,odometer=Km,fuel=Litres"}
+        << "line 1: the header row has no \"Km\", \"Litres\" column" << false;
+    QTest::newRow("--columns without fuel")
+        << QByteArray("When,Odo\n") << QStringList{"--columns", "date=When,odometer=Odo"}
+        << "--columns needs all of date=, odometer= and fuel=" << false;
+    QTest::newRow("--units of no unit")
+        << QByteArray("date,odometer,gallons\n") << QStringList{"--units", "furlongs,l"}
+        << "--units takes a distance and a fuel unit" << false;
+    QTest::newRow("--units against the file's own")
+        << QByteArray() << QStringList{"--units", "mi,gal"}
+        << "the file names its units (km, litres), and --units names others" << false;
+    QTest::newRow("--date-order of no order")
+        << QByteArray("date,odometer,gallons\n") << QStringList{"--date-order", "dym"}
+        << "--date-order takes mdy, dmy or ymd" << false;
+    QTest::newRow("a flag that is neither yes nor no")
+        << QByteArray("Date,Odometer,FuelConsumed,IsFillToFull\n2024-06-05,28100,3.5,maybe\n")
+        << QStringList() << "line 2: its IsFillToFull \"maybe\" is neither yes nor no" << false;
+    QTest::newRow("an odometer that is no number")
+        << QByteArray("Date,Odometer,FuelConsumed\n2024-06-05,\"28,100\",3.5\n") << QStringList()
+        << "line 2: the odometer \"28,100\" is no number" << false;
+}
+
+void CommandsTest::import_columns_and_units_options() {
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, options);
+    QFETCH(QString, message);
+    QFETCH(bool, added);
+    TempWorkDir work;
+    write_fixture(work);
+    QString csv = sample(QStringLiteral("fuelly_metric.csv"));
+    if (!file.isEmpty()) {
+        csv = work.path() + QStringLiteral("/other.csv");
+        write_file(csv, file);
+    }
+    const auto before = snapshot(work);
+    const Run run = run_program(on(
+        work,
+        QStringList{QStringLiteral("import-fuel"), QStringLiteral("Blue Sedan"), csv} + options));
+    if (added) {
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.out.contains(message), qPrintable(run.out));
+        // 13.25 litres are 3.5 gallons as the gallons box takes them.
+        QCOMPARE(work.read_data(QStringLiteral("Blueedan.gas")),
+                 record_file_bytes(
+                     kFuel + QList<GasEntry>{fill_up(QDate(2024, 6, 5), 28100, "3.5", 27999)}));
+        return;
+    }
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QCOMPARE(snapshot(work), before);
+}
+
+void CommandsTest::import_two_digit_years_move_with_today_data() {
+    QTest::addColumn<QByteArray>("date");
+    QTest::addColumn<QString>("refusal");  // empty: taken as 20 February 2030
+
+    QTest::newRow("four-digit year") << QByteArray("2/20/2030") << QString();
+    QTest::newRow("two-digit year in the window") << QByteArray("2/20/30") << QString();
+    QTest::newRow("before the window")
+        << QByteArray("2/20/1949")
+        << QStringLiteral("1949-02-20 lies outside the years 1950 to 2049 the program keeps");
+}
+
+void CommandsTest::import_two_digit_years_move_with_today() {
+    QFETCH(QByteArray, date);
+    QFETCH(QString, refusal);
+    TempWorkDir work;
+    write_fixture(work);
+    const QString csv = import_file(work, date + ",28100,3.5\n");
+    const Run run = run_program({QStringLiteral("import-fuel"), QStringLiteral("Blue Sedan"), csv,
+                                 QStringLiteral("--data-dir"), work.path(),
+                                 QStringLiteral("--today=2030-03-01")});
+    if (!refusal.isEmpty()) {
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains(QStringLiteral("line 2: ") + refusal), qPrintable(run.err));
+        return;
+    }
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 0);
+    QCOMPARE(work.read_data(QStringLiteral("Blueedan.gas")),
+             record_file_bytes(kFuel +
+                               QList<GasEntry>{fill_up(QDate(2030, 2, 20), 28100, "3.5", 27999)}));
+}
+
+void CommandsTest::import_into_a_kilometre_vehicle_shows_its_units() {
+    TempWorkDir work;
+    write_fixture(work);
+    set_units(work, QStringLiteral("km,l,l/100km"));
+    const auto before = snapshot(work);
+    const Run run = run_program(
+        on(work, {QStringLiteral("import-fuel"), QStringLiteral("Blue Sedan"),
+                  sample(QStringLiteral("fuelio_km_litres.csv")), QStringLiteral("--dry-run")}));
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 0);
+    // 101 km on 30.15 litres is 29.85 L/100 km; 320 km on 43.2 litres 13.50.
+    QVERIFY2(run.out.startsWith(
+                 QStringLiteral("Would add 2 fill-up(s) to 1999 Blue Sedan:\n"
+                                "  line 8: 2024-06-04  28100 km  30.15 litres  29.85 L/100 km\n")),
+             qPrintable(run.out));
+    QVERIFY2(run.out.contains(
+                 QStringLiteral("  line 6: 2024-06-14  28420 km  43.2 litres  13.50 L/100 km\n")),
+             qPrintable(run.out));
+    QCOMPARE(snapshot(work), before);
 }
 
 void CommandsTest::read_only_commands_refuse_bad_files_data() {

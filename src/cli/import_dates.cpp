@@ -1,0 +1,145 @@
+#include "cli/import_dates.h"
+
+#include <QRegularExpression>
+#include <optional>
+
+#include "store/values.h"
+
+namespace mantivo::cli {
+namespace {
+
+// The three numbers of a date cell, as written.
+struct DateParts {
+    QString first;
+    QString second;
+    QString third;
+};
+
+std::optional<DateParts> split_date(const QString& cell) {
+    static const QRegularExpression pattern(
+        QStringLiteral("^([0-9]{1,4})([-/.])([0-9]{1,2})\\2([0-9]{1,4})(?:[ T].*)?$"));
+    const QRegularExpressionMatch m = pattern.match(cell.trimmed());
+    if (!m.hasMatch()) {
+        return std::nullopt;
+    }
+    return DateParts{m.captured(1), m.captured(3), m.captured(4)};
+}
+
+// A year as written: four digits keep their value, one or two go through the
+// moving window; three digits are no year.
+std::optional<int> year_of(const QString& digits, QDate today) {
+    if (digits.size() == 4) {
+        return digits.toInt();
+    }
+    if (digits.size() <= 2) {
+        return expand_two_digit_year(digits.toInt(), today);
+    }
+    return std::nullopt;
+}
+
+QDate read_in_order(const DateParts& p, DateOrder order, QDate today) {
+    if (p.first.size() == 4 || order == DateOrder::YearFirst) {
+        // Year first: the third number is the day, at most two digits.
+        const std::optional<int> year = year_of(p.first, today);
+        if (!year || p.third.size() > 2) {
+            return {};
+        }
+        return QDate(*year, p.second.toInt(), p.third.toInt());
+    }
+    if (p.first.size() > 2) {
+        return {};
+    }
+    const std::optional<int> year = year_of(p.third, today);
+    if (!year) {
+        return {};
+    }
+    return order == DateOrder::DayFirst ? QDate(*year, p.second.toInt(), p.first.toInt())
+                                        : QDate(*year, p.first.toInt(), p.second.toInt());
+}
+
+QString iso(QDate date) {
+    return date.toString(Qt::ISODate);
+}
+
+}  // namespace
+
+bool date_order_from_option(const QString& text, DateOrder& order) {
+    const QString t = text.trimmed().toLower();
+    if (t == QLatin1String("mdy")) {
+        order = DateOrder::MonthFirst;
+    } else if (t == QLatin1String("dmy")) {
+        order = DateOrder::DayFirst;
+    } else if (t == QLatin1String("ymd")) {
+        order = DateOrder::YearFirst;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool read_dates(const QList<DateCell>& cells, DateOrder order, QDate today, QList<QDate>& dates,
+                QString& error) {
+    dates.clear();
+    if (order == DateOrder::Unsettled) {
+        // What the file's own dates say.
+        const DateCell* month_first_only = nullptr;
+        const DateCell* day_first_only = nullptr;
+        const DateCell* both_ways = nullptr;
+        QDate both_as_month_first;
+        QDate both_as_day_first;
+        for (const DateCell& cell : cells) {
+            const std::optional<DateParts> parts = split_date(cell.text);
+            if (!parts || parts->first.size() == 4) {
+                continue;  // no date, or year first
+            }
+            const QDate mdy = read_in_order(*parts, DateOrder::MonthFirst, today);
+            const QDate dmy = read_in_order(*parts, DateOrder::DayFirst, today);
+            if (mdy.isValid() && !dmy.isValid() && !month_first_only) {
+                month_first_only = &cell;
+            } else if (dmy.isValid() && !mdy.isValid() && !day_first_only) {
+                day_first_only = &cell;
+            } else if (mdy.isValid() && dmy.isValid() && mdy != dmy && !both_ways) {
+                both_ways = &cell;
+                both_as_month_first = mdy;
+                both_as_day_first = dmy;
+            }
+        }
+        if (month_first_only && day_first_only) {
+            error = QStringLiteral(
+                        "the dates are not of one order: line %1 (%2) can only be month "
+                        "first, line %3 (%4) only day first")
+                        .arg(month_first_only->line)
+                        .arg(month_first_only->text.trimmed())
+                        .arg(day_first_only->line)
+                        .arg(day_first_only->text.trimmed());
+            return false;
+        }
+        if (month_first_only) {
+            order = DateOrder::MonthFirst;
+        } else if (day_first_only) {
+            order = DateOrder::DayFirst;
+        } else if (both_ways) {
+            error = QStringLiteral(
+                        "every date of the file reads month first and day first alike (line "
+                        "%1: %2 is %3 or %4), and no date settles which; say which with "
+                        "--date-order mdy or --date-order dmy")
+                        .arg(both_ways->line)
+                        .arg(both_ways->text.trimmed(), iso(both_as_month_first),
+                             iso(both_as_day_first));
+            return false;
+        } else {
+            order = DateOrder::MonthFirst;  // every date reads the same either way
+        }
+    }
+    for (const DateCell& cell : cells) {
+        const std::optional<DateParts> parts = split_date(cell.text);
+        dates.append(parts ? read_in_order(*parts, order, today) : QDate());
+    }
+    return true;
+}
+
+QString no_date_reason(const QString& cell) {
+    return QStringLiteral("\"%1\" is no date (write 2024-06-15 or 6/15/2024)").arg(cell);
+}
+
+}  // namespace mantivo::cli

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace mantivo::cli {
+
+// The order of day, month and year in the dates of an import file.
+enum class DateOrder {
+    Unsettled,   // not given: the file's own dates must settle it
+    MonthFirst,  // 6/15/2024
+    DayFirst,    // 15/6/2024, 15.06.2024
+    YearFirst,   // 24-06-15 (four-digit years first are always read so)
+};
+
+// --date-order mdy|dmy|ymd. False for any other text.
+bool date_order_from_option(const QString& text, DateOrder& order);
+
+// The dates of a file's rows, all read in one order. A date is three numbers
+// joined by "-", "/" or "." (the same twice), a time after it (a blank or a
+// "T" and anything) is left out; a four-digit first number is a year
+// (2024-06-15); otherwise the year comes last, with two digits read through
+// the moving window of expand_two_digit_year on today. Whether such a date is
+// month or day first is settled, for the whole file, by the order given
+// (the --date-order option, or one the file declares), else by the file's own
+// dates: a date whose first number is above 12 can only be day first, one
+// whose second is above 12 only month first. A file whose dates read both
+// ways, where nothing settles the order, is refused (never a silent guess);
+// so is one with dates of both kinds. Dates that read the same either way
+// (5/5/2024) need nothing settled.
+// dates gets one entry per cell, invalid where the cell is no date in that
+// order (the row is then refused with no_date_reason).
+struct DateCell {
+    int line = 0;
+    QString text;
+};
+[[nodiscard]] bool read_dates(const QList<DateCell>& cells, DateOrder order, QDate today,
+                              QList<QDate>& dates, QString& error);
+
+// Why a row's date cell is no date.
+QString no_date_reason(const QString& cell);
+
+}  // namespace mantivo::cli

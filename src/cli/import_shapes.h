@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "cli/import_dates.h"
+#include "store/vehicle_units.h"
+
+namespace mantivo::cli {
+
+// The CSV files import-fuel knows by their headers.
+enum class ImportShape {
+    Own,         // date, odometer (or mileage), gallons: this program's own export
+    LubeLogger,  // its fuel records: Date, Odometer, FuelConsumed, IsFillToFull, MissedFuelUp, ...
+    Fuelly,      // fuelup_date, odometer, gallons or litres, miles or km, partial_fuelup, ...
+    Fuelio,  // "## Vehicle" (with DistUnit, FuelUnit) and "## Log" (Data, Odo, Fuel, Full, Missed)
+    Drivvo,  // "##Refuelling": odometer, date, ..., fuel amount, full tank (localised headers)
+    Mapped,  // any other CSV, its columns named with --columns
+};
+QString shape_name(ImportShape shape);
+
+// --columns date=COL,odometer=COL,fuel=COL: the header names (any case) of
+// the three columns of a file of another shape.
+struct ColumnMap {
+    QString date;
+    QString odometer;
+    QString fuel;
+};
+[[nodiscard]] bool column_map_from_option(const QString& text, ColumnMap& map, QString& error);
+
+// One fill-up of the file, its cells as written.
+struct ShapeRow {
+    int line = 0;
+    QString date;
+    QString odometer;
+    QString fuel;
+    bool partial = false;  // not filled to full: its fuel belongs to the next full one
+    bool missed = false;   // a fill-up before this one was never recorded
+    QString problem;       // why the row cannot be read (a flag that is no yes or no)
+};
+
+// What a file holds, in its own words.
+struct ShapeTable {
+    ImportShape shape = ImportShape::Own;
+    QList<ShapeRow> rows;
+    // The units the file names (Fuelio's unit codes, Fuelly's column names).
+    std::optional<DistanceUnit> distance;
+    std::optional<FuelUnit> fuel;
+    DateOrder declared_order = DateOrder::Unsettled;  // Fuelio's ImportCSVDateFormat
+    bool decimal_comma = false;  // fields split by semicolons: 3,5 is three and a half
+    // What the file holds that the fuel log has no place for ("cost",
+    // "notes", "tags"), each named once when some row holds it.
+    QStringList dropped;
+};
+
+// Recognises the file by its headers (or reads the columns of map when given)
+// and takes its fill-ups. Fails, naming the line, on a file of no shape it
+// knows or a shape without the columns it needs.
+[[nodiscard]] bool read_shape(const QString& text, const std::optional<ColumnMap>& map,
+                              ShapeTable& table, QString& error);
+
+}  // namespace mantivo::cli
