@@ -15,6 +15,7 @@
 #include "shell/startup.h"
 #include "store/app_context.h"
 #include "store/log.h"
+#include "store/store_change.h"
 #include "ui/form_registry.h"
 #include "ui/program.h"
 
@@ -109,5 +110,14 @@ int main(int argc, char* argv[]) {
     // painted within that second. Before the loop runs, Qt paints a splash
     // window inside show() already.
     QTimer::singleShot(0, &forms, [&context, &forms] { mantivo::run_startup(context, forms); });
-    return QApplication::exec();
+    const auto close_store = [&context] {
+        QString close_error;
+        if (!mantivo::close_store(context.dir, close_error)) {
+            qCWarning(lcMantivo) << "Could not close the store:" << close_error;
+        }
+    };
+    mantivo::ui::set_before_end(close_store);
+    const int code = QApplication::exec();
+    close_store();
+    return code;
 }

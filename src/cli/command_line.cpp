@@ -16,6 +16,7 @@
 #include "shell/select_car_logic.h"
 #include "status/main_screen_logic.h"
 #include "store/data_dir.h"
+#include "store/log.h"
 #include "store/ole_date.h"
 #include "store/record_file.h"
 #include "store/store_change.h"
@@ -84,7 +85,15 @@ struct Context {
     // locked (a read-only folder, where nobody can change them either).
     std::unique_ptr<WriterLock> lock;
     QString lock_unavailable;  // why, when there is no lock
+    bool writes = false;       // a writing command closes the store as it ends
     int count = 0;
+
+    ~Context() {
+        QString error;
+        if (writes && lock && lock->held() && !close_store(*dir, error)) {
+            qCWarning(lcMantivo) << "Could not close the store:" << error;
+        }
+    }
 };
 
 // What a command does with the data folder.
@@ -120,6 +129,7 @@ bool open_data(Context& c, const QString& folder, Access access, bool with_thres
         return false;
     }
     c.lock = std::make_unique<WriterLock>(*c.dir);
+    c.writes = access == Access::Write;
     switch (c.lock->acquire(error)) {
         case WriterLock::Result::Held:
             break;

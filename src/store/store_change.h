@@ -9,22 +9,18 @@
 namespace mantivo {
 
 // A change of one or more files of MNVDATA that is whole or absent, whatever
-// happens to the process or the power:
+// happens to the process or the power. Under the writer lock:
 //   1. the intent (every new byte and where it goes, with a checksum) is
-//      written to the journal .mantivo-journal and synced;
-//   2. it is applied: in-place writes synced, whole files replaced through a
-//      synced temporary copy and a rename, the folder synced after renames,
-//      creates and removes;
-//   3. the journal is marked done.
-// Whoever opens the store next (open_store) finishes a journal that is
-// complete and drops one that is not, before anything is read. Applying an
-// intent twice gives the same files, so finishing one that had already been
-// applied changes nothing.
-//
-// The journal is marked done without a sync of its own: after a power loss a
-// done change may be applied once more, which changes nothing, because every
-// change of the store goes through a journal of its own that replaces the
-// previous one before anything is written.
+//      written to the journal .mantivo-journal as its next entry and synced:
+//      from here on the change is saved;
+//   2. it is applied: in-place writes, whole files replaced through a
+//      temporary copy and a rename, removes, none of them synced (the
+//      journal can make them again);
+//   3. the entry is marked applied.
+// Whoever takes the writer lock next, window or command, makes again what an
+// entry not marked applied names, before anything is read; after a power
+// loss, every entry since the journal's last checkpoint (see journal.h).
+// Applying an intent twice gives the same files.
 class StoreChange {
 public:
     explicit StoreChange(const DataDir& dir) : dir_(dir) {}
@@ -44,8 +40,9 @@ public:
 
     // Takes the writer lock (unless this process holds it already), then
     // journals and applies the change. On failure error says what failed;
-    // when the change could not be finished after it was begun, the journal
-    // stays and the next open of the store finishes it.
+    // a change that failed after it was begun is put back (every file synced)
+    // and its entry cancelled; where even that fails, the next writer makes
+    // the whole change.
     [[nodiscard]] bool commit(QString& error);
 
     // The steps as the journal stores them.
@@ -76,12 +73,18 @@ private:
                                   QString& error);
 [[nodiscard]] bool remove_data_file(const DataDir& dir, const QString& name, QString& error);
 
-// Opens the store for a reader or a writer: under the writer lock, finishes
-// or drops what a journal left by a killed writer names and removes the
-// store's stale temporary files. A folder that cannot be locked (read-only)
-// is fine as long as no complete journal waits in it. repaired tells whether
-// an unfinished change was finished.
+// Opens the store for a reader or a writer: under the writer lock, makes
+// again what the journal names that a stopped writer or a power loss may
+// have left unmade, and removes the store's stale temporary files. A folder
+// that cannot be locked (read-only) is fine as long as its journal names
+// nothing to make. repaired tells whether an unfinished change was finished.
 [[nodiscard]] bool open_store(const DataDir& dir, QString& error, bool* repaired = nullptr);
+
+// Closes the store as a window or a writing command ends: every file the
+// journal's current round touched is synced and the round is closed, so that
+// a folder left alone (copied, made read-only, opened by the older program)
+// holds every change in its record files even after a power loss.
+[[nodiscard]] bool close_store(const DataDir& dir, QString& error);
 
 // What a window tells the user when the files changed (another window or a
 // command wrote them) since it showed them: nothing was saved from its stale
@@ -97,8 +100,10 @@ bool is_busy_failure(const QString& error);
 QString data_folder_unusable_message(const QString& error);
 
 namespace journal {
-// The journal's bytes for these steps, and the steps of journal bytes: false
-// for a journal that is empty, done, cut short or damaged.
+// A journal holding one entry for these steps, as a writer stopped right
+// after its sync leaves it; and the steps the next writer would make from
+// journal bytes: false when there are none (a journal that is empty, all
+// applied, cut short or damaged).
 QByteArray encode(const QList<StoreChange::Step>& steps);
 bool decode(const QByteArray& bytes, QList<StoreChange::Step>& steps);
 }  // namespace journal

@@ -181,7 +181,7 @@ bool sync_files(const QStringList& paths, QString& error) {
     return true;
 }
 
-bool replace_file(const QString& path, const QByteArray& bytes, QString& error) {
+bool replace_file(const QString& path, const QByteArray& bytes, QString& error, bool sync) {
     const QFileInfo info(path);
     const QString temp = info.path() + QLatin1Char('/') + kTempFilePrefix + info.fileName();
     Descriptor fd(::open(native(temp).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
@@ -198,7 +198,7 @@ bool replace_file(const QString& path, const QByteArray& bytes, QString& error) 
         return give_up(QStringLiteral("write"), path);
     }
     QString sync_error;
-    if (!sync_descriptor(fd.get(), temp, sync_error)) {
+    if (sync && !sync_descriptor(fd.get(), temp, sync_error)) {
         return give_up(QStringLiteral("write"), path);
     }
     if (!fd.close()) {

@@ -47,9 +47,11 @@ namespace durable {
 [[nodiscard]] bool sync_files(const QStringList& paths, QString& error);
 
 // Replaces a whole file: writes the bytes to a temporary file of the store's
-// own name beside it, syncs it, renames it over the old one. The folder is
+// own name beside it, syncs it (unless sync is false: the caller then syncs
+// the file under its new name), renames it over the old one. The folder is
 // not synced here (the caller syncs it once for all its renames).
-[[nodiscard]] bool replace_file(const QString& path, const QByteArray& bytes, QString& error);
+[[nodiscard]] bool replace_file(const QString& path, const QByteArray& bytes, QString& error,
+                                bool sync = true);
 
 // Removes a file; one that is already gone counts as removed.
 [[nodiscard]] bool remove_file(const QString& path, QString& error);

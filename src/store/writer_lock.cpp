@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <map>
 
+#include "store/journal.h"
 #include "store/log.h"
 #include "store/store_files.h"
 
@@ -22,6 +23,7 @@ namespace {
 struct HeldLock {
     int fd = -1;
     int depth = 0;
+    int finished = 0;  // unfinished changes its catch-up made
 };
 
 std::map<QString, HeldLock>& held_locks() {
@@ -99,7 +101,18 @@ WriterLock::Result WriterLock::acquire(QString& error, bool create) {
         struct stat named {};
         if (::fstat(fd, &held) == 0 && ::stat(path.constData(), &named) == 0 &&
             held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
-            held_locks()[folder_] = HeldLock{fd, 1};
+            // Before the holder reads anything, the files are brought up to
+            // the journal: a writer stopped part way is finished.
+            int finished = 0;
+            if (!journal::catch_up(folder_, finished, error)) {
+                error = QStringLiteral("Could not finish the change %1/%2 names: %3")
+                            .arg(folder_, kJournalFileName, error);
+                journal::forget(folder_);
+                ::flock(fd, LOCK_UN);
+                ::close(fd);
+                return Result::Unavailable;
+            }
+            held_locks()[folder_] = HeldLock{fd, 1, finished};
             break;
         }
         ::close(fd);  // the file was removed by the holder before us
@@ -112,6 +125,11 @@ WriterLock::Result WriterLock::acquire(QString& error, bool create) {
     return Result::Held;
 }
 
+int WriterLock::finished_changes() const {
+    const auto it = held_locks().find(folder_);
+    return held_ && it != held_locks().end() ? it->second.finished : 0;
+}
+
 void WriterLock::release() {
     if (!held_) {
         return;
@@ -122,6 +140,7 @@ void WriterLock::release() {
         // Removed while still held, so that nobody takes the lock of a file
         // that is about to go.
         ::unlink(QFile::encodeName(folder_ + QLatin1Char('/') + kLockFileName).constData());
+        journal::forget(folder_);
         ::flock(it->second.fd, LOCK_UN);
         ::close(it->second.fd);
         held_locks().erase(it);

@@ -33,6 +33,9 @@ public:
     // run, and the reader leaves the folder as it found it.
     Result acquire(QString& error, bool create = true);
     bool held() const { return held_; }
+    // How many changes left unfinished by a stopped writer were made when
+    // this process took the lock (see journal::catch_up).
+    int finished_changes() const;
     void release();
 
     // How long a second writer waits before it gives up: 5 seconds, unless

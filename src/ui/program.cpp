@@ -11,6 +11,7 @@
 namespace mantivo::ui {
 namespace {
 std::function<void()> g_end_hook;
+std::function<void()> g_before_end;
 }
 
 void end_program() {
@@ -19,10 +20,17 @@ void end_program() {
         return;
     }
     // Data files are closed after every event, so nothing is lost; the
-    // settings store is written out before the process goes.
+    // store and the settings store are written out before the process goes.
+    if (g_before_end) {
+        g_before_end();
+    }
     UserSettings::sync();
     std::fflush(nullptr);
     std::_Exit(0);
+}
+
+void set_before_end(std::function<void()> work) {
+    g_before_end = std::move(work);
 }
 
 void set_end_program_hook(std::function<void()> hook) {

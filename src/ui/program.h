@@ -11,6 +11,9 @@ void end_program();
 
 // Tests install a recorder; nullptr restores the real end.
 void set_end_program_hook(std::function<void()> hook);
+// What end_program() does before the process goes (the program closes its
+// store); the same runs after the event loop ends.
+void set_before_end(std::function<void()> work);
 
 // Sets the program's text layout, once the application exists: text in
 // scripts that need no shaping (Latin and the like) is laid out glyph by glyph

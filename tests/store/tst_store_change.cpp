@@ -9,6 +9,7 @@
 
 #include "file_size_limit.h"
 #include "garage_fixture.h"
+#include "store/journal.h"
 #include "store/store_change.h"
 #include "store/store_files.h"
 #include "store/writer_lock.h"
@@ -130,6 +131,10 @@ private slots:
     void open_drops_a_damaged_journal_data();
     void open_drops_a_damaged_journal();
     void open_removes_stale_temporary_files();
+    void open_makes_the_round_of_a_lost_boot_data();
+    void open_makes_the_round_of_a_lost_boot();
+    void next_writer_finishes_a_stopped_one_first();
+    void changes_share_the_journal_until_it_fills();
     void second_process_waits_then_gets_busy();
     void lock_of_a_killed_process_is_taken_over();
 };
@@ -292,6 +297,103 @@ void StoreChangeTest::open_finishes_a_complete_journal() {
     QCOMPARE(snapshot(half.data_dir().data_dir()), first);
 }
 
+void StoreChangeTest::open_makes_the_round_of_a_lost_boot_data() {
+    QTest::addColumn<QByteArray>("boot");
+    QTest::addColumn<bool>("with_cancelled");
+    QTest::addColumn<bool>("made");
+    const QByteArray other(16, '\x42');
+    // After a power loss the files may lack what entries marked applied
+    // named: the whole round is made again, cancelled entries left out.
+    QTest::newRow("another boot") << other << false << true;
+    QTest::newRow("another boot, a cancelled change") << other << true << true;
+    // In this boot an applied entry is in the files: nothing is rewritten.
+    QTest::newRow("this boot") << journal::this_boot() << false << false;
+}
+
+void StoreChangeTest::open_makes_the_round_of_a_lost_boot() {
+    QFETCH(QByteArray, boot);
+    QFETCH(bool, with_cancelled);
+    QFETCH(bool, made);
+    TempWorkDir work;
+    write_old_files(work);
+    const QString data = work.data_dir().data_dir();
+    const Snapshot old_files = snapshot(data);
+    Snapshot expected = mixed_result(work);
+    expected[kSettingsFile] = "300,600,1,400\r\n";
+
+    const Steps settings{step(StoreChange::Step::Replace, kSettingsFile, 0, "300,600,1,400\r\n")};
+    const Steps cancelled{step(StoreChange::Step::Replace, kSettingsFile, 0, "cancelled")};
+    QList<Steps> changes{mixed_steps(), settings};
+    if (with_cancelled) {
+        changes.append(cancelled);
+    }
+    QByteArray bytes = journal::encode_round(changes, journal::State::Applied, boot);
+    if (with_cancelled) {
+        // The third entry starts where a round of the first two ends; its
+        // state byte lies 8 bytes into it.
+        const qsizetype third =
+            journal::encode_round({mixed_steps(), settings}, journal::State::Applied, boot).size();
+        bytes[third + 8] = 'X';
+    }
+    work.write_data(kJournalFileName, bytes);
+
+    QString error;
+    bool repaired = true;
+    QVERIFY2(open_store(work.data_dir(), error, &repaired), qPrintable(error));
+    QVERIFY(!repaired);  // every entry had been marked applied
+    const Snapshot after = snapshot(data);
+    const Snapshot& wanted = made ? expected : old_files;
+    QVERIFY2(after == wanted, qPrintable(snapshot_difference(wanted, after)));
+    QCOMPARE(store_litter(data), QString());
+    // Made once: the next opening has nothing to make.
+    QVERIFY2(open_store(work.data_dir(), error, &repaired), qPrintable(error));
+    QCOMPARE(snapshot(data), after);
+}
+
+void StoreChangeTest::next_writer_finishes_a_stopped_one_first() {
+    TempWorkDir work;
+    write_old_files(work);
+    Snapshot expected = mixed_result(work);
+    // A writer stopped right after it synced its entry, before any step.
+    work.write_data(kJournalFileName, journal::encode(mixed_steps()));
+
+    // The next writer's lock makes that change before the writer reads.
+    WriterLock lock(work.data_dir());
+    QString error;
+    QCOMPARE(lock.acquire(error), WriterLock::Result::Held);
+    QCOMPARE(lock.finished_changes(), 1);
+    const Snapshot made = snapshot(work.data_dir().data_dir());
+    QVERIFY2(made == expected, qPrintable(snapshot_difference(expected, made)));
+
+    // Its own change follows in the same round.
+    StoreChange change(work.data_dir());
+    change.replace(kSettingsFile, "300,600,1,400\r\n");
+    QVERIFY2(change.commit(error), qPrintable(error));
+    lock.release();
+    expected[kSettingsFile] = "300,600,1,400\r\n";
+    QCOMPARE(snapshot(work.data_dir().data_dir()), expected);
+    QCOMPARE(store_litter(work.data_dir().data_dir()), QString());
+}
+
+void StoreChangeTest::changes_share_the_journal_until_it_fills() {
+    TempWorkDir work;
+    write_old_files(work);
+    QByteArray gas = kGas;
+    // Appends as a fill-up makes them, far more than one round holds.
+    for (int i = 0; i < 400; ++i) {
+        const QByteArray record = QByteArray::number(i).rightJustified(200, '.');
+        StoreChange change(work.data_dir());
+        change.write_at(QStringLiteral("Blueedan.gas"), gas.size(), record);
+        QString error;
+        QVERIFY2(change.commit(error), qPrintable(error));
+        gas += record;
+    }
+    QCOMPARE(work.read_data(QStringLiteral("Blueedan.gas")), gas);
+    // The journal kept its size: each round was checkpointed as it filled.
+    QCOMPARE(QFileInfo(work.data_path(kJournalFileName)).size(), qint64(64 * 1024));
+    QCOMPARE(store_litter(work.data_dir().data_dir()), QString());
+}
+
 void StoreChangeTest::open_drops_a_damaged_journal_data() {
     QTest::addColumn<QByteArray>("journal");
     const QByteArray whole = journal::encode(mixed_steps());
@@ -302,12 +404,15 @@ void StoreChangeTest::open_drops_a_damaged_journal_data() {
     };
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("magic only") << whole.left(8);
-    QTest::newRow("header only") << whole.left(48);
+    QTest::newRow("header only") << whole.left(88);
     QTest::newRow("cut in half") << whole.left(whole.size() / 2);
     QTest::newRow("last byte missing") << whole.chopped(1);
     QTest::newRow("a byte of the new bytes changed") << flipped(whole.size() - 10);
-    QTest::newRow("a byte of the checksum changed") << flipped(20);
-    QTest::newRow("size field changed") << flipped(15);
+    QTest::newRow("a byte of the checksum changed") << flipped(60);
+    QTest::newRow("size field changed") << flipped(55);
+    QTest::newRow("round number changed") << flipped(20);
+    QTest::newRow("index changed") << flipped(27);
+    QTest::newRow("unknown state") << flipped(8);
     QTest::newRow("marked done") << QByteArray(8, '\0') + whole.mid(8);
     QTest::newRow("not a journal") << QByteArray("250,500,1,500\r\n").repeated(10);
     // Whole and checked, but naming files the store never writes.
