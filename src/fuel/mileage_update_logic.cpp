@@ -89,7 +89,7 @@ QString car_info_write_failure_message() {
 
 UpdateDateCheck check_update_date(const QString& text, QDate today) {
     UpdateDateCheck result;
-    const DateFieldResult field = check_date_field(text);
+    const DateFieldResult field = check_date_field(text, today);
     if (!field.ok) {
         result.message = invalid_date_message();
         return result;

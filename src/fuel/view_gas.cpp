@@ -151,7 +151,7 @@ void frmviewgas::on_deactivate() {
     SharedState& state = context().state;
     state.graph_whole_log = false;
     state.graph_range_lo = txtlorange_->text();
-    const DateFieldResult hi = check_date_field(txthirange_->text());
+    const DateFieldResult hi = check_date_field(txthirange_->text(), context().clock->today());
     if (hi.ok) {
         state.graph_range_hi = date_to_ole(hi.date);
     }
@@ -192,7 +192,7 @@ void frmviewgas::draw_graph(QDate start, QDate end) {
 }
 
 bool frmviewgas::range_Validate(QLineEdit* box) {
-    const DateFieldResult result = check_date_field(box->text());
+    const DateFieldResult result = check_date_field(box->text(), context().clock->today());
     if (!result.ok) {
         return refuse(box, invalid_date_message());
     }
@@ -201,7 +201,8 @@ bool frmviewgas::range_Validate(QLineEdit* box) {
 }
 
 QDate frmviewgas::range_date(QLineEdit* box) {
-    return range_Validate(box) ? check_date_field(box->text()).date : QDate();
+    return range_Validate(box) ? check_date_field(box->text(), context().clock->today()).date
+                               : QDate();
 }
 
 bool frmviewgas::read_range(QDate& lo, QDate& hi) {

@@ -160,7 +160,8 @@ bool frmmaintadd::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmmaintadd::txtmaintdt_LostFocus() {
-    if (const auto rewritten = maint_date_rewritten(txtmaintdt_->text())) {
+    if (const auto rewritten =
+            maint_date_rewritten(txtmaintdt_->text(), context().clock->today())) {
         txtmaintdt_->setText(*rewritten);
         return;
     }
@@ -183,7 +184,7 @@ bool frmmaintadd::txtmaintmi_Validate() {
 void frmmaintadd::cmdok_Click() {
     SharedState& state = context().state;
     const QDate today = context().clock->today();
-    const QDate date = read_box_date(txtmaintdt_->text());
+    const QDate date = read_box_date(txtmaintdt_->text(), today);
     if (!date.isValid()) {
         qCWarning(lcMantivo) << "Maintenance log entry: the date" << txtmaintdt_->text()
                              << "is no date";

@@ -51,8 +51,8 @@ bool load_maint_log(SharedState& state, const DataDir& dir, QString& error) {
     return true;
 }
 
-QDate read_box_date(const QString& text) {
-    const DateFieldResult result = check_date_field(text);
+QDate read_box_date(const QString& text, QDate today) {
+    const DateFieldResult result = check_date_field(text, today);
     return result.ok ? result.date : QDate();
 }
 
@@ -97,10 +97,10 @@ QList<int> positions_in_range(const std::vector<MaintEntry>& log, int count, QDa
 }
 
 RangeFill update_maint_range(const std::vector<MaintEntry>& log, int cnt, const QString& lo_text,
-                             const QString& hi_text, bool& range_widen) {
+                             const QString& hi_text, QDate today, bool& range_widen) {
     RangeFill fill;
-    fill.lo = read_box_date(lo_text);
-    fill.hi = read_box_date(hi_text);
+    fill.lo = read_box_date(lo_text, today);
+    fill.hi = read_box_date(hi_text, today);
     if (cnt < 1) {
         return fill;
     }
@@ -119,7 +119,7 @@ RangeFill update_maint_range(const std::vector<MaintEntry>& log, int cnt, const 
 }
 
 RefreshOutcome refresh_outcome(const std::vector<MaintEntry>& log, int count,
-                               const QString& lo_text, const QString& hi_text) {
+                               const QString& lo_text, const QString& hi_text, QDate today) {
     using Step = RefreshOutcome::Step;
     // A single entry is its own range; a log without entries has none.
     if (count <= 1) {
@@ -127,7 +127,7 @@ RefreshOutcome refresh_outcome(const std::vector<MaintEntry>& log, int count,
     }
     const QDate first = entry_date(log[1]);
     const QDate last = entry_date(log[count]);
-    const QDate lo = read_box_date(lo_text);
+    const QDate lo = read_box_date(lo_text, today);
     if (!lo.isValid()) {
         return {Step::Refuse, invalid_date_message(), true};
     }
@@ -143,7 +143,7 @@ RefreshOutcome refresh_outcome(const std::vector<MaintEntry>& log, int count,
                                "for that date!"),
                 true};
     }
-    const QDate hi = read_box_date(hi_text);
+    const QDate hi = read_box_date(hi_text, today);
     if (!hi.isValid()) {
         return {Step::Refuse, invalid_date_message(), false};
     }
@@ -226,7 +226,7 @@ QString printer_ready_question() {
 }
 
 QString maint_date_refusal(const QString& text, QDate today, QString& date_text) {
-    const DateFieldResult result = check_date_field(text);
+    const DateFieldResult result = check_date_field(text, today);
     if (!result.ok) {
         return invalid_date_message();
     }
@@ -247,8 +247,8 @@ QString maint_mileage_refusal(const QString& text, qint32 setup_cur_mi) {
     return {};
 }
 
-std::optional<QString> maint_date_rewritten(const QString& text) {
-    const DateFieldResult result = check_date_field(text);
+std::optional<QString> maint_date_rewritten(const QString& text, QDate today) {
+    const DateFieldResult result = check_date_field(text, today);
     if (!result.ok) {
         return std::nullopt;
     }

@@ -30,9 +30,9 @@ void sort_maint_log(std::vector<MaintEntry>& log, int count);
 // maint_count is 0 and error says why.
 bool load_maint_log(SharedState& state, const DataDir& dir, QString& error);
 
-// A date box's text read as a date (the date-field check's reading); an
-// invalid date when the text is no date.
-QDate read_box_date(const QString& text);
+// A date box's text read as a date (the date-field check's reading on
+// `today`); an invalid date when the text is no date.
+QDate read_box_date(const QString& text, QDate today);
 
 // An entry's date as the table and the report show it: a short date, or
 // nothing for a stored value no calendar holds.
@@ -55,7 +55,7 @@ struct RangeFill {
     QList<int> positions;
 };
 RangeFill update_maint_range(const std::vector<MaintEntry>& log, int cnt, const QString& lo_text,
-                             const QString& hi_text, bool& range_widen);
+                             const QString& hi_text, QDate today, bool& range_widen);
 
 // The positions among 1..count whose dates lie from lo to hi inclusive.
 QList<int> positions_in_range(const std::vector<MaintEntry>& log, int count, QDate lo, QDate hi);
@@ -68,7 +68,7 @@ struct RefreshOutcome {
     bool start_box = true;  // the box a refusal points to
 };
 RefreshOutcome refresh_outcome(const std::vector<MaintEntry>& log, int count,
-                               const QString& lo_text, const QString& hi_text);
+                               const QString& lo_text, const QString& hi_text, QDate today);
 
 // What "Delete Entry" does for the grid's current row. row_positions lists
 // the position of maint_log shown on each data row, top first.
@@ -112,7 +112,7 @@ QString maint_date_refusal(const QString& text, QDate today, QString& date_text)
 QString maint_mileage_refusal(const QString& text, qint32 setup_cur_mi);
 // The date box's LostFocus: the text read as a date, written back as a short
 // date; nothing when it is no date.
-std::optional<QString> maint_date_rewritten(const QString& text);
+std::optional<QString> maint_date_rewritten(const QString& text, QDate today);
 
 // The questions of "Add to Maintenance Log".
 bool is_old_entry_date(QDate date, QDate today);

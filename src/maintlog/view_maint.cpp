@@ -190,7 +190,8 @@ void frmviewmaint::Paint() {
 void frmviewmaint::update_maint(int cnt, const QString& lo, const QString& hi) {
     SharedState& state = context().state;
     grdmaint_->clear_cells();
-    const RangeFill fill = update_maint_range(state.maint_log, cnt, lo, hi, state.range_widen);
+    const RangeFill fill = update_maint_range(state.maint_log, cnt, lo, hi,
+                                              context().clock->today(), state.range_widen);
     if (fill.hi_widened) {
         txthirange_->setText(short_date(fill.hi));
     }
@@ -207,7 +208,7 @@ void frmviewmaint::update_maint(int cnt, const QString& lo, const QString& hi) {
 }
 
 bool frmviewmaint::range_box_Validate(QLineEdit* box) {
-    const DateFieldResult result = check_date_field(box->text());
+    const DateFieldResult result = check_date_field(box->text(), context().clock->today());
     if (!result.ok) {
         return refuse(box, invalid_date_message());
     }
@@ -217,8 +218,9 @@ bool frmviewmaint::range_box_Validate(QLineEdit* box) {
 
 void frmviewmaint::btnrefresh_Click() {
     const SharedState& state = context().state;
-    const RefreshOutcome outcome = refresh_outcome(state.maint_log, state.maint_count,
-                                                   txtlorange_->text(), txthirange_->text());
+    const RefreshOutcome outcome =
+        refresh_outcome(state.maint_log, state.maint_count, txtlorange_->text(),
+                        txthirange_->text(), context().clock->today());
     switch (outcome.step) {
         case RefreshOutcome::Step::Nothing:
             break;
@@ -233,8 +235,9 @@ void frmviewmaint::btnrefresh_Click() {
 
 void frmviewmaint::Command1_Click() {
     const SharedState& state = context().state;
-    const QDate lo = read_box_date(txtlorange_->text());
-    const QDate hi = read_box_date(txthirange_->text());
+    const QDate today = context().clock->today();
+    const QDate lo = read_box_date(txtlorange_->text(), today);
+    const QDate hi = read_box_date(txthirange_->text(), today);
     if (!lo.isValid() || !hi.isValid()) {
         qCWarning(lcMantivo) << "Maintenance log report: the range" << txtlorange_->text()
                              << txthirange_->text() << "is no date range";
@@ -244,7 +247,6 @@ void frmviewmaint::Command1_Click() {
     if (!ui::MessageBoxes::ask_ok_cancel(this, printer_ready_question())) {
         return;
     }
-    const QDate today = context().clock->today();
     QString error;
     const ui::PrintOutcome outcome = ui::print_report(
         this, kPdfTitle, today,

@@ -91,7 +91,7 @@ std::optional<QString> check_last_mileage(const QString& text, qint32 setup_cur_
 }
 
 LastDateCheck check_last_date(const QString& text, QDate today) {
-    const DateFieldResult field = check_date_field(text);
+    const DateFieldResult field = check_date_field(text, today);
     if (!field.ok) {
         return {invalid_date_message(), std::nullopt};
     }
@@ -102,14 +102,14 @@ LastDateCheck check_last_date(const QString& text, QDate today) {
 }
 
 ServiceItem copy_back_item(const ServiceItem& stored, ItemRowKind kind, const ItemBoxTexts& loaded,
-                           const ItemBoxTexts& now) {
+                           const ItemBoxTexts& now, QDate today) {
     ServiceItem item = stored;
     item.ticked = now.ticked ? 1 : 0;
     if (now.month_interval != loaded.month_interval) {
         item.month_interval = whole16(now.month_interval).value_or(stored.month_interval);
     }
     if (now.last_date != loaded.last_date) {
-        const DateFieldResult date = check_date_field(now.last_date);
+        const DateFieldResult date = check_date_field(now.last_date, today);
         if (date.ok) {
             item.last_date = date_to_ole(date.date);
         }

@@ -59,15 +59,16 @@ struct LastDateCheck {
 LastDateCheck check_last_date(const QString& text, QDate today);
 
 // Copies a row back into its item. A box whose text is still the one it was
-// loaded with gives the stored value unchanged, so an item the user never
-// edits is written back exactly as it was read (a date before 1930 keeps its
-// century, a value longer than its box keeps its digits). A changed box is
-// read as its leading number rounded to a whole number, the date as the
-// date-field check reads it; a value that does not fit its field, or a date
-// that cannot be read, keeps the stored value. The ticked state is always
-// taken from the check box; date-only rows leave the mileage fields alone,
-// and only own rows copy the description, filled with blanks to 70.
+// loaded with gives the stored value unchanged, so an item the user never edits
+// is written back exactly as it was read (a date outside the two-digit year
+// window keeps its century, a value longer than its box keeps its digits). A
+// changed box is read as its leading number rounded to a whole number, the date
+// as the date-field check reads it on `today`; a value that does not fit its
+// field, or a date that cannot be read, keeps the stored value. The ticked
+// state is always taken from the check box; date-only rows leave the mileage
+// fields alone, and only own rows copy the description, filled with blanks to
+// 70.
 ServiceItem copy_back_item(const ServiceItem& stored, ItemRowKind kind, const ItemBoxTexts& loaded,
-                           const ItemBoxTexts& now);
+                           const ItemBoxTexts& now, QDate today);
 
 }  // namespace mantivo

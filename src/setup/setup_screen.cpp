@@ -395,9 +395,10 @@ void SetupScreen::Check_Focus(int Index) {
 
 void SetupScreen::write_srcfile() {
     SharedState& state = context().state;
+    const QDate today = context().clock->today();
     for (const auto& [item, row] : items_) {
         state.svc_items[item] =
-            copy_back_item(state.svc_items[item], row.kind, row.loaded, box_texts(row));
+            copy_back_item(state.svc_items[item], row.kind, row.loaded, box_texts(row), today);
     }
 }
 

@@ -192,7 +192,7 @@ bool frmServiceUpdate::txtdt_Validate() {
     if (!optservice_->isChecked()) {
         return true;
     }
-    const DateFieldResult result = check_date_field(txtdt_->text());
+    const DateFieldResult result = check_date_field(txtdt_->text(), context().clock->today());
     if (!result.ok) {
         ui::MessageBoxes::warning(this, invalid_date_message());
         return false;

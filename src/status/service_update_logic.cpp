@@ -107,7 +107,7 @@ QList<ServiceCheck> performed_checks(const QString& mileage_text, const QString&
 
     // The date is read by the same rules as the date box's own check, so a
     // date typed and confirmed with Enter (no check has run) reads the same.
-    const DateFieldResult date = check_date_field(date_text);
+    const DateFieldResult date = check_date_field(date_text, today);
     if (!date.ok) {
         checks.append({Kind::WarningRefusal, invalid_date_message(), ServiceField::Date});
         return checks;

@@ -187,14 +187,15 @@ private slots:
         }
         QVERIFY(answerer->shown().isEmpty());
         QCOMPARE(grid->rows(), rows);
-        const FuelLogListing expected =
-            update_log(state().gas_view, 5, parse_month_first_date(lo), parse_month_first_date(hi));
+        const QDate today = context->clock->today();
+        const QDate lo_date = parse_month_first_date(lo, today);
+        const QDate hi_date = parse_month_first_date(hi, today);
+        const FuelLogListing expected = update_log(state().gas_view, 5, lo_date, hi_date);
         QCOMPARE(label(window, "lblgals"), expected.gallons_text);
         QCOMPARE(label(window, "lblmiles"), expected.miles_text);
         // The graph shows the range, also at the next paint.
         QVERIFY(!state().graph_whole_log);
-        const GasGraph range =
-            Gas_Graph(state().gas_view, 5, parse_month_first_date(lo), parse_month_first_date(hi));
+        const GasGraph range = Gas_Graph(state().gas_view, 5, lo_date, hi_date);
         child<QWidget>(window, "picgraph")->repaint();
         QCOMPARE(window->graph().points, range.points);
         QCOMPARE(window->graph().insufficient, range.insufficient);

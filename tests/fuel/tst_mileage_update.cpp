@@ -293,7 +293,7 @@ private slots:
         // record with the mileage as typed and today's date.
         QVERIFY(!registry->find<frmmiupdate>());
         const qint32 miles = mileage.toInt();
-        const QDate day = parse_month_first_date(date);
+        const QDate day = parse_month_first_date(date, kToday);
         if (tracking) {
             const double gals = leading_number(gallons);
             const qint32 previous = fuel_log(Log(log)).constLast().mileage;
@@ -319,6 +319,59 @@ private slots:
         if (tracking) {
             QCOMPARE(state().gas_count, count_before + 1);
         }
+    }
+
+    // From 1 January 2030 on, a date of this year is read as this year, not
+    // 1930, whether it is typed with two digits or four.
+    void takes_a_fill_up_typed_in_2030_data() {
+        QTest::addColumn<QString>("date");  // empty: the date the box opens with
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QDate>("written");  // invalid: nothing written
+        const QStringList quiet;
+        QTest::newRow("the date the box shows") << "" << quiet << QDate(2030, 3, 1);
+        QTest::newRow("two-digit year") << "2/20/30" << quiet << QDate(2030, 2, 20);
+        QTest::newRow("four-digit year") << "2/2/2030" << quiet << QDate(2030, 2, 2);
+        QTest::newRow("digits only") << "22030" << quiet << QDate(2030, 2, 20);
+        QTest::newRow("tomorrow") << "3/2/30" << QStringList{update_date_after_today_message()}
+                                  << QDate();
+        QTest::newRow("earlier than the last entry")
+            << "1/31/30" << QStringList{date_earlier_than_last_message()} << QDate();
+    }
+
+    void takes_a_fill_up_typed_in_2030() {
+        QFETCH(QString, date);
+        QFETCH(QStringList, messages);
+        QFETCH(QDate, written);
+        const QString problems = finish();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+        start(QDate(2030, 3, 1));
+        state().set_thresholds(Thresholds{});
+        write_status_pictures(*work);
+        write_vehicle(TwoEntries);
+        const QList<GasEntry> log{gas(QDate(2030, 1, 1), 27700),
+                                  gas(QDate(2030, 2, 1), 27999, 10, 29.9f)};
+        write_records(*work, kGasFile, log);
+        const QByteArray gas_before = work->read_data(kGasFile);
+
+        auto* dialog = open_dialog();
+        QVERIFY(dialog);
+        auto* txtdt = child<QLineEdit>(dialog, "txtdt");
+        QCOMPARE(txtdt->text(), QStringLiteral("3/1/30"));
+        child<QLineEdit>(dialog, "txtnewmi")->setText(QStringLiteral("28299"));
+        child<QLineEdit>(dialog, "txtnewgas")->setText(QStringLiteral("10"));
+        if (!date.isEmpty()) {
+            txtdt->setText(date);
+        }
+        QTest::keyClick(txtdt, Qt::Key_Return);
+
+        QCOMPARE(answerer->texts(), messages);
+        if (!written.isValid()) {
+            QCOMPARE(work->read_data(kGasFile), gas_before);
+            return;
+        }
+        const GasEntry entry = gas(written, 28299, 10, 30.0f);
+        QCOMPARE(work->read_data(kGasFile),
+                 gas_before + QByteArray(kSlotSize - kGasEntrySize, '\0') + encode_record(entry));
     }
 
     void refuses_a_full_log_before_writing() {

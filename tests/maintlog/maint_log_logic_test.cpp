@@ -24,6 +24,7 @@ Q_DECLARE_METATYPE(QList<int>)
 namespace {
 
 const QString kCar = QStringLiteral("Blueedan");
+const QDate kToday(2024, 6, 15);
 
 // Entries written as "m/d/yy text".
 QList<MaintEntry> entries_of(const QStringList& lines) {
@@ -31,7 +32,8 @@ QList<MaintEntry> entries_of(const QStringList& lines) {
     int mileage = 1000;
     for (const QString& line : lines) {
         const qsizetype blank = line.indexOf(QLatin1Char(' '));
-        list.append(entry(read_box_date(line.left(blank)), mileage += 100, line.mid(blank + 1)));
+        list.append(
+            entry(read_box_date(line.left(blank), kToday), mileage += 100, line.mid(blank + 1)));
     }
     return list;
 }
@@ -193,7 +195,7 @@ private slots:
         QFETCH(QList<int>, positions);
         QFETCH(bool, widen_after);
         const std::vector<MaintEntry> log = three_entries();
-        const RangeFill fill = update_maint_range(log, 3, lo, hi, widen);
+        const RangeFill fill = update_maint_range(log, 3, lo, hi, kToday, widen);
         QCOMPARE(short_date(fill.lo), used_lo);
         QCOMPARE(short_date(fill.hi), used_hi);
         QCOMPARE(fill.hi_widened, hi != used_hi);
@@ -257,7 +259,7 @@ private slots:
         QFETCH(RefreshStep, step);
         QFETCH(QString, message);
         QFETCH(bool, start_box);
-        const RefreshOutcome outcome = refresh_outcome(three_entries(), 3, lo, hi);
+        const RefreshOutcome outcome = refresh_outcome(three_entries(), 3, lo, hi, kToday);
         QCOMPARE(outcome.step, step);
         QCOMPARE(outcome.message, message);
         QCOMPARE(outcome.start_box, start_box);
@@ -265,9 +267,10 @@ private slots:
 
     void refresh_of_a_single_entry_does_nothing() {
         const std::vector<MaintEntry> log = table({started()});
-        QCOMPARE(refresh_outcome(log, 1, QStringLiteral("1/1/20"), QStringLiteral("x")).step,
-                 RefreshStep::Nothing);
-        QCOMPARE(refresh_outcome(log, 0, QString(), QString()).step, RefreshStep::Nothing);
+        QCOMPARE(
+            refresh_outcome(log, 1, QStringLiteral("1/1/20"), QStringLiteral("x"), kToday).step,
+            RefreshStep::Nothing);
+        QCOMPARE(refresh_outcome(log, 0, QString(), QString(), kToday).step, RefreshStep::Nothing);
     }
 
     void checks_the_deletion_data() {
@@ -338,9 +341,9 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, shown);
         QString date_text;
-        QCOMPARE(maint_date_refusal(typed, QDate(2024, 6, 15), date_text), message);
+        QCOMPARE(maint_date_refusal(typed, kToday, date_text), message);
         QCOMPARE(date_text, shown);
-        QCOMPARE(maint_date_rewritten(typed).value_or(QString()), shown);
+        QCOMPARE(maint_date_rewritten(typed, kToday).value_or(QString()), shown);
     }
 
     void checks_the_entry_mileage_data() {

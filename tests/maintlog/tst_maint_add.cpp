@@ -187,7 +187,7 @@ private slots:
         QCOMPARE(answerer->texts(),
                  asks ? QStringList{"You entered an old date. Are you sure this is correct?"}
                       : QStringList{});
-        const MaintEntry added = entry(read_box_date(typed), 5000, QString());
+        const MaintEntry added = entry(read_box_date(typed, kToday), 5000, QString());
         QCOMPARE(work->read_data(kLogFile),
                  written ? log_bytes({kStarted, added}) : log_bytes({kStarted}));
         if (!written) {

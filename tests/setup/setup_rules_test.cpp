@@ -23,8 +23,7 @@ ServiceItem stored_item() {
     item.mileage_interval = 30000;
     item.month_interval = 24;
     item.last_mileage = 12000;
-    item.last_date =
-        date_to_ole(QDate(1925, 5, 1));  // before 1930: no two-digit year reads it back
+    item.last_date = date_to_ole(QDate(1925, 5, 1));  // outside the two-digit year window
     return item;
 }
 
@@ -94,29 +93,78 @@ private slots:
     }
 
     void last_date_data() {
+        QTest::addColumn<QDate>("today");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("new_text");  // "-" when the box keeps its text
-        QTest::newRow("today") << "06/15/2024"
+        QTest::newRow("today") << kToday << "06/15/2024"
                                << ""
                                << "6/15/24";
-        QTest::newRow("tomorrow") << "6/16/24" << future_date_message() << "6/16/24";
-        QTest::newRow("digits only") << "061424"
+        QTest::newRow("tomorrow") << kToday << "6/16/24" << future_date_message() << "6/16/24";
+        QTest::newRow("digits only") << kToday << "061424"
                                      << ""
                                      << "6/14/24";
-        QTest::newRow("four-digit year is cut to two")
-            << "1/1/1925" << future_date_message() << "1/1/25";
-        QTest::newRow("empty") << "" << invalid_date_message() << "-";
-        QTest::newRow("no such day") << "2/30/24" << invalid_date_message() << "-";
+        QTest::newRow("four-digit year keeps its value") << kToday << "1/1/1925"
+                                                         << ""
+                                                         << "1/1/1925";
+        QTest::newRow("empty") << kToday << "" << invalid_date_message() << "-";
+        QTest::newRow("no such day") << kToday << "2/30/24" << invalid_date_message() << "-";
+        // From 2030 on, a date of this year is no longer read as 1930 and
+        // passes; the window still refuses a date after today.
+        const QDate in2030(2030, 3, 1);
+        QTest::newRow("2030: this year, two digits") << in2030 << "1/15/30"
+                                                     << ""
+                                                     << "1/15/30";
+        QTest::newRow("2030: this year, four digits") << in2030 << "1/15/2030"
+                                                      << ""
+                                                      << "1/15/30";
+        QTest::newRow("2030: tomorrow") << in2030 << "3/2/30" << future_date_message() << "3/2/30";
+        QTest::newRow("2029: 30 is next year")
+            << QDate(2029, 12, 31) << "1/1/30" << future_date_message() << "1/1/30";
+        QTest::newRow("2046: 65 is a future year")
+            << QDate(2046, 1, 1) << "6/1/65" << future_date_message() << "6/1/65";
+        QTest::newRow("2045: 65 is a past year") << QDate(2045, 12, 31) << "6/1/65"
+                                                 << ""
+                                                 << "6/1/65";
     }
 
     void last_date() {
+        QFETCH(QDate, today);
         QFETCH(QString, text);
         QFETCH(QString, message);
         QFETCH(QString, new_text);
-        const LastDateCheck check = check_last_date(text, kToday);
+        const LastDateCheck check = check_last_date(text, today);
         QCOMPARE(check.message.value_or(QString()), message);
         QCOMPARE(check.new_text.value_or(QStringLiteral("-")), new_text);
+    }
+
+    // A last-service date typed into a changed box is stored as the check
+    // read it on that day: from 2030 on, a date of 2030 stays 2030.
+    void changed_date_is_read_on_today_data() {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("stored");
+        QTest::newRow("2030: two digits") << QDate(2030, 3, 1) << "1/15/30" << QDate(2030, 1, 15);
+        QTest::newRow("2030: four digits")
+            << QDate(2030, 3, 1) << "1/15/2030" << QDate(2030, 1, 15);
+        QTest::newRow("2030: 49 is 2049") << QDate(2030, 3, 1) << "1/1/49" << QDate(2049, 1, 1);
+        QTest::newRow("2030: 50 is 1950") << QDate(2030, 3, 1) << "1/1/50" << QDate(1950, 1, 1);
+        QTest::newRow("2046: 66 is 1966") << QDate(2046, 1, 1) << "1/1/66" << QDate(1966, 1, 1);
+        QTest::newRow("2046: four digits before the window")
+            << QDate(2046, 1, 1) << "1/1/1965" << QDate(1965, 1, 1);
+    }
+
+    void changed_date_is_read_on_today() {
+        QFETCH(QDate, today);
+        QFETCH(QString, text);
+        QFETCH(QDate, stored);
+        const ServiceItem item = stored_item();
+        const ItemBoxTexts loaded = item_box_texts(item);
+        ItemBoxTexts now = loaded;
+        now.last_date = text;
+        ServiceItem expected = item;
+        expected.last_date = date_to_ole(stored);
+        QCOMPARE(copy_back_item(item, ItemRowKind::Full, loaded, now, today), expected);
     }
 
     void box_texts() {
@@ -143,7 +191,7 @@ private slots:
         stored.description = QString(71, QLatin1Char('x'));
         ItemBoxTexts loaded = item_box_texts(stored);
         loaded.description = loaded.description.left(42);  // what the box holds
-        QCOMPARE(copy_back_item(stored, kind, loaded, loaded), stored);
+        QCOMPARE(copy_back_item(stored, kind, loaded, loaded, kToday), stored);
     }
 
     void changed_boxes_are_read_data() {
@@ -210,7 +258,7 @@ private slots:
         } else {
             now.description = text;
         }
-        QCOMPARE(copy_back_item(stored, kind, loaded, now), expected);
+        QCOMPARE(copy_back_item(stored, kind, loaded, now, kToday), expected);
     }
 };
 
