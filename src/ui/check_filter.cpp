@@ -13,6 +13,7 @@
 #include <QWindow>
 
 #include "ui/form.h"
+#include "ui/grid.h"
 
 namespace mantivo::ui {
 namespace {
@@ -136,10 +137,12 @@ bool CheckFilter::eventFilter(QObject* watched, QEvent* event) {
             // The first arrow key in a list with nothing selected marks the
             // first line (the view's own handling would move on from the line
             // it made current on getting the focus), so what is shown as
-            // selected is always what the buttons act on.
+            // selected is always what the buttons act on. A grid's buttons act
+            // on row 1 until another is chosen: its arrows move from there.
             if (auto* view = qobject_cast<QAbstractItemView*>(receiver);
-                view && is_move_key(key->key()) && view->model() && view->selectionModel() &&
-                view->model()->rowCount() > 0 && !view->selectionModel()->hasSelection()) {
+                view && !qobject_cast<Grid*>(view) && is_move_key(key->key()) && view->model() &&
+                view->selectionModel() && view->model()->rowCount() > 0 &&
+                !view->selectionModel()->hasSelection()) {
                 view->setCurrentIndex(view->model()->index(0, 0));
                 view->selectionModel()->select(view->currentIndex(),
                                                QItemSelectionModel::ClearAndSelect);

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QSignalBlocker>
 
 namespace mantivo::ui {
@@ -10,6 +11,9 @@ Grid::Grid(QWidget* parent) : QTableWidget(parent) {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // Tab leaves the grid, as from any other control, rather than walking the
+    // cells: otherwise the buttons cannot be reached from the keyboard.
+    setTabKeyNavigation(false);
     verticalHeader()->setVisible(false);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     horizontalHeader()->setHighlightSections(false);
@@ -100,6 +104,25 @@ void Grid::set_data_rows(const QList<QStringList>& data) {
 
 int Grid::current_row() const {
     return currentRow() < 0 ? 1 : currentRow() + 1;
+}
+
+QModelIndex Grid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    // Until the user chooses a row, row 1 is the current one (current_row()),
+    // so the first arrow key moves on from it instead of only marking a cell.
+    const bool row_move =
+        action == MoveUp || action == MoveDown || action == MovePageUp || action == MovePageDown;
+    if (row_move && !currentIndex().isValid() && rowCount() > 0 && columnCount() > 0) {
+        selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::NoUpdate);
+    }
+    return QTableWidget::moveCursor(action, modifiers);
+}
+
+void Grid::keyPressEvent(QKeyEvent* event) {
+    const int before = currentRow();
+    QTableWidget::keyPressEvent(event);
+    if (currentRow() >= 0 && currentRow() != before) {
+        emit row_clicked(currentRow() + 1);
+    }
 }
 
 void Grid::clear_cells() {

@@ -8,6 +8,9 @@ namespace mantivo::ui {
 // come from a format text such as "<DATE        |<MILEAGE  |<GALLONS": columns
 // separated by "|", "<" for left alignment (">" right, "^" centred), the
 // heading after it, and the column's width taken from the text's length.
+// From the keyboard, Tab and Shift+Tab move on to the window's next and
+// previous control, and the arrow keys move the current row from the first
+// press.
 class Grid : public QTableWidget {
     Q_OBJECT
 
@@ -36,8 +39,13 @@ public:
     void remove_row(int row);
 
 signals:
-    // A click on a data row.
+    // A click on a data row, or a move of the current row with the keyboard:
+    // either way the user chose that row.
     void row_clicked(int row);
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QTableWidgetItem* new_cell(int column, const QString& text) const;

@@ -1,5 +1,8 @@
 // The grid: header row from a format text, rows, cells, current row.
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include "gui_support.h"
@@ -16,6 +19,34 @@ public:
     bool eventFilter(QObject*, QEvent* event) override {
         count += event->type() == QEvent::Paint ? 1 : 0;
         return false;
+    }
+};
+
+// A box, a grid of four data rows and a button, in this tab order.
+struct KeyboardWindow {
+    QWidget window;
+    QLineEdit* before = new QLineEdit(&window);
+    Grid* grid = new Grid(&window);
+    QPushButton* after = new QPushButton(QStringLiteral("OK"), &window);
+
+    KeyboardWindow() {
+        before->setObjectName(QStringLiteral("before"));
+        after->setObjectName(QStringLiteral("after"));
+        grid->set_format(QStringLiteral("<A     |<B     |<C     "));
+        grid->set_rows(5);
+        for (int r = 1; r <= 4; ++r) {
+            grid->set_text(r, 0, QString::number(r));
+        }
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(before);
+        layout->addWidget(grid);
+        layout->addWidget(after);
+    }
+
+    bool show_active() {
+        window.show();
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
     }
 };
 
@@ -104,6 +135,74 @@ private slots:
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
         QCOMPARE(clicked, 2);
         QCOMPARE(grid.current_row(), 2);
+    }
+
+    // Tab and Shift+Tab leave the grid for the next and previous control,
+    // wherever the current cell is.
+    void tab_leaves_the_grid_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("column");  // the current cell's column first
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("Tab from the first column") << int(Qt::Key_Tab) << 0 << "after";
+        QTest::newRow("Tab from the middle column") << int(Qt::Key_Tab) << 1 << "after";
+        QTest::newRow("Shift+Tab from the last column") << int(Qt::Key_Backtab) << 2 << "before";
+        QTest::newRow("Shift+Tab from the first column") << int(Qt::Key_Backtab) << 0 << "before";
+    }
+
+    void tab_leaves_the_grid() {
+        QFETCH(int, key);
+        QFETCH(int, column);
+        QFETCH(QString, focused);
+        KeyboardWindow window;
+        QVERIFY(window.show_active());
+        window.grid->setCurrentCell(1, column);
+        window.grid->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(window.grid, Qt::Key(key));
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), focused);
+        QCOMPARE(window.grid->current_row(), 2);  // the row stays where it was
+    }
+
+    // The arrow keys move the current row from the first press, also when the
+    // grid was reached with Tab and no row was chosen yet; each move is the
+    // user's choice of a row, as a click is.
+    void arrows_move_the_row_from_the_first_press_data() {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QList<int>>("chosen");
+        using Keys = QList<int>;
+        QTest::newRow("Down") << Keys{Qt::Key_Down} << 2 << Keys{2};
+        QTest::newRow("Down, Down, Up")
+            << Keys{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up} << 2 << Keys{2, 3, 2};
+        QTest::newRow("Up at the top stays") << Keys{Qt::Key_Up} << 1 << Keys{};
+        QTest::newRow("Down stops at the last row")
+            << Keys{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down} << 4 << Keys{2, 3, 4};
+    }
+
+    void arrows_move_the_row_from_the_first_press() {
+        QFETCH(QList<int>, keys);
+        QFETCH(int, row);
+        QFETCH(QList<int>, chosen);
+        KeyboardWindow window;
+        QVERIFY(window.show_active());
+        QList<int> rows;
+        connect(window.grid, &Grid::row_clicked, [&rows](int r) { rows.append(r); });
+        // Reached from the box before it, as a keyboard user does.
+        window.before->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(window.before, Qt::Key_Tab);
+        QVERIFY(window.grid->hasFocus());
+        QCOMPARE(window.grid->current_row(), 1);
+        for (const int key : keys) {
+            QTest::keyClick(window.grid, Qt::Key(key));
+        }
+        QCOMPARE(window.grid->current_row(), row);
+        QCOMPARE(rows, chosen);
+        if (!chosen.isEmpty()) {
+            // The row moved to is the one shown as selected.
+            const QModelIndexList selected = window.grid->selectionModel()->selectedRows();
+            QCOMPARE(selected.size(), 1);
+            QCOMPARE(selected.first().row() + 1, row);
+        }
     }
 };
 
