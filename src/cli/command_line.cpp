@@ -10,6 +10,7 @@
 #include "cli/fuel_import.h"
 #include "cli/log_export.h"
 #include "cli/needed_files.h"
+#include "cli/remind.h"
 #include "cli/status_report.h"
 #include "cli/vehicle_choice.h"
 #include "fuel/fuel_figures.h"
@@ -34,6 +35,8 @@ const char* const kDescription =
     "Commands (mantivo COMMAND --help tells more):\n"
     "  status [VEHICLE]          what is due and overdue; exit status 0 when nothing\n"
     "                            is overdue, 1 when something is, 2 on an error\n"
+    "  remind [VEHICLE]          a desktop notification when service is due (else\n"
+    "                            the same text here); exit status as status\n"
     "  export VEHICLE --fuel|--maintenance [--from DATE] [--to DATE] [-o FILE]\n"
     "                            a log as CSV\n"
     "  import-fuel VEHICLE FILE.csv [--dry-run] [--units DIST,FUEL] [--date-order mdy|dmy|ymd]\n"
@@ -98,7 +101,7 @@ struct Context {
 
 // What a command does with the data folder.
 enum class Access {
-    Read,   // status, export, import-fuel --dry-run: reads, changes nothing
+    Read,   // status, remind, export, import-fuel --dry-run: reads, changes nothing
     Write,  // import-fuel
 };
 
@@ -193,12 +196,16 @@ bool take_named_vehicle(Context& c, const QString& name, int& index) {
     return true;
 }
 
-int run_status(Context& c, const QStringList& vehicles, bool json) {
+// The status of the vehicle named, or of every listed vehicle. False when
+// the vehicle named is none; failed when one's status could not be worked
+// out (told on err; the others are still in report).
+bool collect_status(Context& c, const QStringList& vehicles, QList<VehicleStatus>& report,
+                    bool& failed) {
     QList<int> indices;
     if (!vehicles.isEmpty()) {
         int index = 0;
         if (!take_named_vehicle(c, vehicles.first(), index)) {
-            return kExitError;
+            return false;
         }
         indices.append(index);
     } else {
@@ -208,8 +215,7 @@ int run_status(Context& c, const QStringList& vehicles, bool json) {
             }
         }
     }
-    QList<VehicleStatus> report;
-    bool failed = false;
+    failed = false;
     for (int index : indices) {
         VehicleStatus status;
         QString error;
@@ -220,14 +226,11 @@ int run_status(Context& c, const QStringList& vehicles, bool json) {
         }
         report.append(status);
     }
-    if (json) {
-        c.out << QString::fromUtf8(status_json(report, c.today));
-    } else if (report.isEmpty() && !failed) {
-        c.out << "No vehicles.\n";
-    } else {
-        c.out << status_text(report);
-    }
-    c.out.flush();
+    return true;
+}
+
+// 2 when a status could not be worked out, else 1 when something is overdue.
+int status_exit(const QList<VehicleStatus>& report, bool failed) {
     if (failed) {
         return kExitError;
     }
@@ -237,6 +240,44 @@ int run_status(Context& c, const QStringList& vehicles, bool json) {
         }
     }
     return kExitOk;
+}
+
+int run_status(Context& c, const QStringList& vehicles, bool json) {
+    QList<VehicleStatus> report;
+    bool failed = false;
+    if (!collect_status(c, vehicles, report, failed)) {
+        return kExitError;
+    }
+    if (json) {
+        c.out << QString::fromUtf8(status_json(report, c.today));
+    } else if (report.isEmpty() && !failed) {
+        c.out << "No vehicles.\n";
+    } else {
+        c.out << status_text(report);
+    }
+    c.out.flush();
+    return status_exit(report, failed);
+}
+
+// The status as a desktop notification, or as text on out where the desktop
+// has no notification service (cron mails it). Nothing due: nothing told.
+int run_remind(Context& c, const QStringList& vehicles, const QString& folder) {
+    QList<VehicleStatus> report;
+    bool failed = false;
+    if (!collect_status(c, vehicles, report, failed)) {
+        return kExitError;
+    }
+    // Everything is read: the lock goes now, so that the window the
+    // notification's action starts can take it.
+    c.lock.reset();
+    const Reminder reminder = reminder_for(report);
+    QString why;
+    if (!reminder.empty() && !notify_desktop(reminder, QCoreApplication::applicationFilePath(),
+                                             folder, kActionWaitMs, why)) {
+        c.out << reminder.text();
+        c.out.flush();
+    }
+    return status_exit(report, failed);
 }
 
 bool read_range_date(Context& c, const QCommandLineParser& parser, const QCommandLineOption& option,
@@ -472,7 +513,7 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err, QDate 
     parser.addOption(data_dir);
     parser.addOption(today_opt);
     parser.addPositionalArgument(QStringLiteral("command"),
-                                 QStringLiteral("status, export or import-fuel."),
+                                 QStringLiteral("status, remind, export or import-fuel."),
                                  QStringLiteral("[command]"));
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     if (!parser.parse(arguments)) {
@@ -539,6 +580,20 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err, QDate 
                                   QStringLiteral("The vehicle (all when left out)."),
                                   QStringLiteral("[VEHICLE]"));
         wanted_max = 1;
+    } else if (command == QLatin1String("remind")) {
+        const QString about = QStringLiteral(
+            "What status works out, as one desktop notification when something is overdue, "
+            "due or due soon; its \"Open Mantivo\" action starts the window on the same data "
+            "folder (remind waits for it at most %1 minutes). Where the desktop has no "
+            "notification service the same text goes to standard output. Nothing due: nothing "
+            "is told.\nExit status: 0 when nothing is overdue, 1 when something is, 2 on an "
+            "error.");
+        sub.setApplicationDescription(about.arg(kActionWaitMs / 60000));
+        sub.addPositionalArgument(QStringLiteral("remind"), QString(), QStringLiteral("remind"));
+        sub.addPositionalArgument(QStringLiteral("VEHICLE"),
+                                  QStringLiteral("The vehicle (all when left out)."),
+                                  QStringLiteral("[VEHICLE]"));
+        wanted_max = 1;
     } else if (command == QLatin1String("export")) {
         sub.setApplicationDescription(QStringLiteral(
             "A vehicle's fuel or maintenance log as CSV (UTF-8, a header row, ISO dates), in the "
@@ -583,8 +638,7 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err, QDate 
     const QStringList args = sub.positionalArguments();
     if (args.size() < wanted_min || args.size() > wanted_max) {
         return fail(err, QStringLiteral("%1 takes %2 (mantivo %1 --help tells more)")
-                             .arg(command, command == QLatin1String("status")
-                                               ? QStringLiteral("at most one vehicle")
+                             .arg(command, wanted_min == 0 ? QStringLiteral("at most one vehicle")
                                            : command == QLatin1String("export")
                                                ? QStringLiteral("one vehicle")
                                                : QStringLiteral("a vehicle and a file")));
@@ -602,13 +656,18 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err, QDate 
     const QString data_dir_value =
         sub.isSet(data_dir) ? sub.value(data_dir) : parser.value(data_dir);
     const bool writes = command == QLatin1String("import-fuel") && !sub.isSet(dry_run);
-    if (!open_data(c, working_folder(data_dir_value, mantivo_home, current_dir, home_dir),
-                   writes ? Access::Write : Access::Read, command == QLatin1String("status"))) {
+    const bool reports_status =
+        command == QLatin1String("status") || command == QLatin1String("remind");
+    const QString folder = working_folder(data_dir_value, mantivo_home, current_dir, home_dir);
+    if (!open_data(c, folder, writes ? Access::Write : Access::Read, reports_status)) {
         return kExitError;
     }
 
     if (command == QLatin1String("status")) {
         return run_status(c, args, sub.isSet(json));
+    }
+    if (command == QLatin1String("remind")) {
+        return run_remind(c, args, folder);
     }
     if (command == QLatin1String("export")) {
         if (sub.isSet(fuel) == sub.isSet(maintenance)) {
