@@ -225,10 +225,10 @@ bool plan_fuel_import(const SharedState& state, const VehicleUnits& units, const
         table.distance.value_or(options.distance.value_or(units.distance));
     const FuelUnit fuel = table.fuel.value_or(options.fuel.value_or(units.fuel));
     const bool converts = distance != units.distance || fuel != units.fuel;
-    const bool own_texts =
-        (table.shape == ImportShape::Own || table.shape == ImportShape::Mapped) && !converts;
-    if (table.shape != ImportShape::Own && table.shape != ImportShape::Mapped &&
-        (!table.distance || !table.fuel) && !options.distance) {
+    // This program's own files hold the figures as typed into the dialog;
+    // every other file's are numbers of the tracker's own writing.
+    const bool own_texts = table.shape == ImportShape::Own && !converts;
+    if (table.shape != ImportShape::Own && (!table.distance || !table.fuel) && !options.distance) {
         plan.notes.append(QStringLiteral("The file does not name its units: its figures are "
                                          "taken as the vehicle's own (%1, %2); --units DIST,FUEL "
                                          "names others.")

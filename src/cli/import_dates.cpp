@@ -85,8 +85,8 @@ bool read_dates(const QList<DateCell>& cells, DateOrder order, QDate today, QLis
         const DateCell* month_first_only = nullptr;
         const DateCell* day_first_only = nullptr;
         const DateCell* both_ways = nullptr;
-        QDate both_as_month_first;
-        QDate both_as_day_first;
+        QDate one_reading;
+        QDate other_reading;
         for (const DateCell& cell : cells) {
             const std::optional<DateParts> parts = split_date(cell.text);
             if (!parts || parts->first.size() == 4) {
@@ -94,14 +94,28 @@ bool read_dates(const QList<DateCell>& cells, DateOrder order, QDate today, QLis
             }
             const QDate mdy = read_in_order(*parts, DateOrder::MonthFirst, today);
             const QDate dmy = read_in_order(*parts, DateOrder::DayFirst, today);
+            // Three short numbers may also be a year first (24-06-15): such a
+            // date settles nothing, even with a number above 12.
+            const QDate ymd = parts->third.size() <= 2
+                                  ? read_in_order(*parts, DateOrder::YearFirst, today)
+                                  : QDate();
+            const QDate year_last = mdy.isValid() ? mdy : dmy;
+            if (ymd.isValid() && year_last.isValid() && ymd != mdy && ymd != dmy) {
+                if (!both_ways) {
+                    both_ways = &cell;
+                    one_reading = year_last;
+                    other_reading = ymd;
+                }
+                continue;
+            }
             if (mdy.isValid() && !dmy.isValid() && !month_first_only) {
                 month_first_only = &cell;
             } else if (dmy.isValid() && !mdy.isValid() && !day_first_only) {
                 day_first_only = &cell;
             } else if (mdy.isValid() && dmy.isValid() && mdy != dmy && !both_ways) {
                 both_ways = &cell;
-                both_as_month_first = mdy;
-                both_as_day_first = dmy;
+                one_reading = mdy;
+                other_reading = dmy;
             }
         }
         if (month_first_only && day_first_only) {
@@ -120,12 +134,11 @@ bool read_dates(const QList<DateCell>& cells, DateOrder order, QDate today, QLis
             order = DateOrder::DayFirst;
         } else if (both_ways) {
             error = QStringLiteral(
-                        "every date of the file reads month first and day first alike (line "
-                        "%1: %2 is %3 or %4), and no date settles which; say which with "
-                        "--date-order mdy or --date-order dmy")
+                        "the file's dates read more than one way (line %1: %2 is %3 or %4), "
+                        "and no date settles which; say which with --date-order mdy, dmy or "
+                        "ymd")
                         .arg(both_ways->line)
-                        .arg(both_ways->text.trimmed(), iso(both_as_month_first),
-                             iso(both_as_day_first));
+                        .arg(both_ways->text.trimmed(), iso(one_reading), iso(other_reading));
             return false;
         } else {
             order = DateOrder::MonthFirst;  // every date reads the same either way

@@ -25,10 +25,11 @@ bool date_order_from_option(const QString& text, DateOrder& order);
 // month or day first is settled, for the whole file, by the order given
 // (the --date-order option, or one the file declares), else by the file's own
 // dates: a date whose first number is above 12 can only be day first, one
-// whose second is above 12 only month first. A file whose dates read both
-// ways, where nothing settles the order, is refused (never a silent guess);
-// so is one with dates of both kinds. Dates that read the same either way
-// (5/5/2024) need nothing settled.
+// whose second is above 12 only month first (unless its three numbers are
+// short enough to be year first too: 13/06/24 may be 2013-06-24). A file
+// whose dates read more than one way, where nothing settles the order, is
+// refused (never a silent guess); so is one with dates of both kinds. Dates
+// that read the same every way (5/5/2024) need nothing settled.
 // dates gets one entry per cell, invalid where the cell is no date in that
 // order (the row is then refused with no_date_reason).
 struct DateCell {

@@ -906,9 +906,8 @@ void CommandsTest::import_date_orders_data() {
     QTest::addColumn<QList<QDate>>("dates");
 
     const QString both_ways = QStringLiteral(
-        "every date of the file reads month first and day first alike (line 2: 05/06/2024 is "
-        "2024-05-06 or 2024-06-05), and no date settles which; say which with --date-order mdy "
-        "or --date-order dmy");
+        "the file's dates read more than one way (line 2: 05/06/2024 is 2024-05-06 or "
+        "2024-06-05), and no date settles which; say which with --date-order mdy, dmy or ymd");
     QTest::newRow("both ways, nothing settles: refused")
         << QByteArray("05/06/2024,28100,3.5\n") << QStringList() << both_ways << QList<QDate>();
     QTest::newRow("both ways, day first given")
@@ -926,6 +925,16 @@ void CommandsTest::import_date_orders_data() {
     QTest::newRow("year first given")
         << QByteArray("24-06-05,28100,3.5\n") << QStringList{"--date-order", "ymd"} << QString()
         << QList<QDate>{QDate(2024, 6, 5)};
+    QTest::newRow("short dates above 12 may be year first: refused")
+        << QByteArray("13/06/24,28100,3.5\n") << QStringList()
+        << QStringLiteral(
+               "the file's dates read more than one way (line 2: 13/06/24 is 2024-06-13 or "
+               "2013-06-24), and no date settles which; say which with --date-order mdy, dmy or "
+               "ymd")
+        << QList<QDate>();
+    QTest::newRow("short dates, day first given")
+        << QByteArray("13/06/24,28100,3.5\n") << QStringList{"--date-order", "dmy"} << QString()
+        << QList<QDate>{QDate(2024, 6, 13)};
     QTest::newRow("dates of both orders: refused")
         << QByteArray("13/06/2024,28100,3.5\n6/14/2024,28400,10\n") << QStringList()
         << QStringLiteral(
