@@ -22,6 +22,7 @@
 #include "ui/message_box.h"
 #include "ui/pictures.h"
 #include "ui/program.h"
+#include "ui/twips.h"
 
 namespace mantivo {
 namespace {
@@ -66,7 +67,7 @@ frmBackup::frmBackup(AppContext& context, ui::FormRegistry& registry)
                        "settings by pressing the 'Save Settings' button."));
     label4->setWordWrap(true);
     auto* image = ui::make_label(frame2, QStringLiteral("Image1"), QString());
-    image->setFixedSize(32, 32);
+    image->setFixedSize(ui::scaled_px(32), ui::scaled_px(32));
     image->setScaledContents(true);
     image->setPixmap(ui::load_picture(context.dir, QStringLiteral("mantivo_car.ico")));
     auto* intro = new QHBoxLayout(frame2);

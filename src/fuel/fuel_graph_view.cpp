@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "ui/readable_colours.h"
 #include "ui/twips.h"
 
 namespace mantivo {
@@ -59,11 +60,20 @@ QRectF graph_area_twips() {
                   QPointF(kFrameRight + kMargin, kFrameBottom + kMargin));
 }
 
-void draw_gas_graph(QPainter& painter, const GasGraph& graph, const QRectF& target) {
+GraphInk readable_ink(const QPalette& palette) {
+    const GraphInk drawn;
+    const auto readable = [&palette](const QColor& colour) {
+        return ui::readable_colours(colour, QColor(), palette).text;
+    };
+    return GraphInk{readable(drawn.lines), readable(drawn.line), readable(drawn.message)};
+}
+
+void draw_gas_graph(QPainter& painter, const GasGraph& graph, const QRectF& target,
+                    const GraphInk& graph_ink) {
     const TwipsMap map(target);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    const QColor ink(Qt::black);
+    const QColor ink = graph_ink.lines;
 
     // Frame and axes, solid.
     QPen solid(ink, 1);
@@ -121,12 +131,12 @@ void draw_gas_graph(QPainter& painter, const GasGraph& graph, const QRectF& targ
         font.setPixelSize(std::max(6, int(std::lround(200 * map.scale()))));  // 10 points
         font.setBold(true);
         painter.setFont(font);
-        painter.setPen(QColor(255, 0, 0));
+        painter.setPen(graph_ink.message);
         painter.drawText(map.rect(kAxisX + 60, kAxisTop + 60, kAxisRight - kAxisX - 120,
                                   kAxisY - kAxisTop - 120),
                          Qt::AlignCenter, QStringLiteral("Insufficient Data"));
     } else {
-        QPen line(QColor(0, 0, 255), 2);
+        QPen line(graph_ink.line, 2);
         line.setCosmetic(true);
         painter.setPen(line);
         painter.setRenderHint(QPainter::Antialiasing, true);
@@ -140,8 +150,9 @@ void draw_gas_graph(QPainter& painter, const GasGraph& graph, const QRectF& targ
 
 GasGraphView::GasGraphView(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("picgraph"));
+    // At its place in the window, which no layout moves.
     const QRectF area = graph_area_twips();
-    setFixedSize(ui::twips_size(area.width(), area.height()));
+    setGeometry(ui::twips_rect(area.left(), area.top(), area.width(), area.height()));
 }
 
 void GasGraphView::set_graph(const GasGraph& graph) {
@@ -151,7 +162,7 @@ void GasGraphView::set_graph(const GasGraph& graph) {
 
 void GasGraphView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    draw_gas_graph(painter, graph_, QRectF(rect()));
+    draw_gas_graph(painter, graph_, QRectF(rect()), readable_ink(palette()));
 }
 
 }  // namespace mantivo

@@ -19,6 +19,7 @@
 #include "ui/controls.h"
 #include "ui/message_box.h"
 #include "ui/pictures.h"
+#include "ui/twips.h"
 
 namespace mantivo {
 namespace {
@@ -52,7 +53,7 @@ frmmiupdate::frmmiupdate(AppContext& context, ui::FormRegistry& registry)
     auto* hint = ui::make_label(frame, QStringLiteral("Label2"), QStringLiteral("mm/dd/yy"));
     QFont small = hint->font();
     small.setFamilies({QStringLiteral("Arial"), small.family()});
-    small.setPointSizeF(6.75);
+    small.setPointSizeF(ui::scaled_points(6.75));
     hint->setFont(small);
     txtdt_ = ui::make_box(frame, QStringLiteral("txtdt"), 8, 80);
 

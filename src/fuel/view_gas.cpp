@@ -28,6 +28,10 @@
 #include "ui/program.h"
 
 namespace mantivo {
+namespace {
+constexpr int kWindowWidthTwips = 11400;
+constexpr int kWindowHeightTwips = 5700;
+}  // namespace
 
 frmviewgas::frmviewgas(AppContext& context, ui::FormRegistry& registry)
     : Form(context, registry, QStringLiteral("frmviewgas")) {
@@ -36,7 +40,7 @@ frmviewgas::frmviewgas(AppContext& context, ui::FormRegistry& registry)
     set_close_on_deactivate(true);
     set_holds_vehicle(true);
 
-    // Left half: the log and its totals, the range, the buttons.
+    // The log and its totals, the range, the buttons.
     auto* log_frame =
         ui::make_frame(this, QStringLiteral("Frame1"), QStringLiteral("Fuel Usage Log"));
     grdfuel_ = new ui::Grid(log_frame);
@@ -60,13 +64,15 @@ frmviewgas::frmviewgas(AppContext& context, ui::FormRegistry& registry)
     txthirange_ = ui::make_box(range_frame, QStringLiteral("txthirange"), 8, 72);
     auto* refresh =
         ui::make_button(range_frame, QStringLiteral("cmdrgraph"), QStringLiteral("Refresh"));
-    auto* range_layout = new QHBoxLayout(range_frame);
-    range_layout->addWidget(txtlorange_);
+    // The two dates on one line, "Refresh" under them: the frame is as wide
+    // as the room left of the graph.
+    auto* range_layout = new QGridLayout(range_frame);
+    range_layout->addWidget(txtlorange_, 0, 0);
     range_layout->addWidget(
-        ui::make_label(range_frame, QStringLiteral("Label4"), QStringLiteral("to")));
-    range_layout->addWidget(txthirange_);
-    range_layout->addWidget(refresh);
-    range_layout->addStretch();
+        ui::make_label(range_frame, QStringLiteral("Label4"), QStringLiteral("to")), 0, 1);
+    range_layout->addWidget(txthirange_, 0, 2);
+    range_layout->addWidget(refresh, 1, 0, 1, 3, Qt::AlignLeft);
+    range_layout->setColumnStretch(3, 1);
 
     auto* remove =
         ui::make_button(this, QStringLiteral("Command3"), QStringLiteral("Delete Entry"));
@@ -82,21 +88,26 @@ frmviewgas::frmviewgas(AppContext& context, ui::FormRegistry& registry)
     buttons->addWidget(back, 1, 0, 1, 2);
     buttons->addWidget(image, 0, 2, 2, 1);
 
+    // The graph stands at its place in twips, and the controls around it: the
+    // log and the range to its left, the buttons below it.
+    set_size_twips(kWindowWidthTwips, kWindowHeightTwips);
+    graph_ = new GasGraphView(this);
+    const QRect graph_place = graph_->geometry();
+    constexpr int kGap = 6;
+    log_frame->setFixedWidth(graph_place.left() - 2 * kGap);
+    range_frame->setFixedWidth(graph_place.left() - 2 * kGap);
     auto* left = new QVBoxLayout;
     left->addWidget(log_frame, 1);
     left->addWidget(range_frame);
-    left->addLayout(buttons);
-
-    // Right half: the graph.
-    graph_ = new GasGraphView(this);
     auto* right = new QVBoxLayout;
-    right->addWidget(graph_);
+    right->addSpacing(graph_place.bottom() + 1);
+    right->addLayout(buttons);
     right->addStretch();
-
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 6);
-    layout->addLayout(left, 1);
-    layout->addLayout(right);
+    layout->setContentsMargins(kGap, kGap, kGap, kGap);
+    layout->setSpacing(kGap);
+    layout->addLayout(left);
+    layout->addLayout(right, 1);
 
     set_default_button(back);
     set_check(txtlorange_, [this] { return range_Validate(txtlorange_); });
@@ -107,8 +118,6 @@ frmviewgas::frmviewgas(AppContext& context, ui::FormRegistry& registry)
     connect(remove, &QPushButton::clicked, this, &frmviewgas::Command3_Click);
     connect(print, &QPushButton::clicked, this, &frmviewgas::Command1_Click);
     connect(back, &QPushButton::clicked, this, [this] { unload(); });
-
-    set_size_twips(11400, 5700);
 }
 
 const GasGraph& frmviewgas::graph() const {

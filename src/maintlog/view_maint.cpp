@@ -22,6 +22,7 @@
 #include "ui/grid.h"
 #include "ui/message_box.h"
 #include "ui/printer.h"
+#include "ui/twips.h"
 
 namespace mantivo {
 namespace {
@@ -32,7 +33,7 @@ QLineEdit* range_box(QWidget* parent, const QString& name) {
     QLineEdit* box = ui::make_box(parent, name, 8, 64);
     QFont small = box->font();
     small.setFamilies({QStringLiteral("Arial"), small.family()});
-    small.setPointSizeF(7.2);
+    small.setPointSizeF(ui::scaled_points(7.2));
     box->setFont(small);
     return box;
 }

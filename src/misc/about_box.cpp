@@ -8,6 +8,7 @@
 
 #include "store/app_context.h"
 #include "ui/pictures.h"
+#include "ui/twips.h"
 
 namespace mantivo {
 
@@ -19,7 +20,7 @@ frmAbout::frmAbout(AppContext& context, ui::FormRegistry& registry)
 
     auto* picIcon = new QLabel(this);
     picIcon->setObjectName(QStringLiteral("picIcon"));
-    picIcon->setFixedSize(40, 40);
+    picIcon->setFixedSize(ui::scaled_px(40), ui::scaled_px(40));
     picIcon->setAlignment(Qt::AlignCenter);
     picIcon->setAutoFillBackground(true);
     QPalette grey = picIcon->palette();
@@ -27,13 +28,14 @@ frmAbout::frmAbout(AppContext& context, ui::FormRegistry& registry)
     picIcon->setPalette(grey);
     const QPixmap icon = ui::load_picture(context.dir, QStringLiteral("mantivo_car.ico"));
     if (!icon.isNull()) {
-        picIcon->setPixmap(icon.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        const int side = ui::scaled_px(32);
+        picIcon->setPixmap(icon.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
 
     auto* lblTitle = new QLabel(QStringLiteral("Mantivo"), this);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     QFont title_font = lblTitle->font();
-    title_font.setPointSizeF(9.6);
+    title_font.setPointSizeF(ui::scaled_points(9.6));
     title_font.setBold(true);
     lblTitle->setFont(title_font);
 
@@ -74,7 +76,7 @@ frmAbout::frmAbout(AppContext& context, ui::FormRegistry& registry)
 
     auto* cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setMinimumWidth(80);
+    cmdOK->setMinimumWidth(ui::scaled_px(80));
     connect(cmdOK, &QPushButton::clicked, this, [this] { unload(); });
     set_default_button(cmdOK);
     set_cancel_button(cmdOK);

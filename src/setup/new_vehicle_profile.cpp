@@ -19,6 +19,7 @@
 #include "ui/controls.h"
 #include "ui/form_registry.h"
 #include "ui/message_box.h"
+#include "ui/twips.h"
 
 namespace mantivo {
 namespace {
@@ -59,7 +60,7 @@ frmGetInfo::frmGetInfo(AppContext& context, ui::FormRegistry& registry)
     set_border(ui::Border::Fixed, true);
     set_holds_vehicle(true);
     QFont compact = font();
-    compact.setPointSizeF(8);
+    compact.setPointSizeF(ui::scaled_points(8));
     setFont(compact);
 
     // The frame's caption is bold; what it holds is not.

@@ -156,7 +156,7 @@ SetupScreen::SetupScreen(AppContext& context, ui::FormRegistry& registry, int sc
     set_border(layout_.fixed_border ? ui::Border::Fixed : ui::Border::Resizable, true);
     set_holds_vehicle(true);
     QFont compact = font();
-    compact.setPointSizeF(8);
+    compact.setPointSizeF(ui::scaled_points(8));
     setFont(compact);
 
     auto* layout = new QVBoxLayout(this);

@@ -30,6 +30,7 @@
 #include "ui/message_box.h"
 #include "ui/pictures.h"
 #include "ui/program.h"
+#include "ui/readable_colours.h"
 #include "ui/twips.h"
 #include "ui/user_settings.h"
 
@@ -46,12 +47,10 @@ frmSelectCar::frmSelectCar(AppContext& context, ui::FormRegistry& registry)
     auto* title = new QLabel(QStringLiteral("Mantivo"), this);
     title->setObjectName(QStringLiteral("Label2"));
     QFont title_font = title->font();
-    title_font.setPointSize(18);
+    title_font.setPointSizeF(ui::scaled_points(18));
     title_font.setBold(true);
     title->setFont(title_font);
-    QPalette title_palette = title->palette();
-    title_palette.setColor(QPalette::WindowText, QColor(0, 0, 128));
-    title->setPalette(title_palette);
+    ui::set_text_colours(title, QColor(0, 0, 128));  // dark blue
     title->setAlignment(Qt::AlignCenter);
     auto* header = new QHBoxLayout;
     header->addWidget(ui::make_picture(this, QStringLiteral("Image1"), car, 32));

@@ -8,6 +8,7 @@
 #include "ui/controls.h"
 #include "ui/form_registry.h"
 #include "ui/pictures.h"
+#include "ui/readable_colours.h"
 #include "ui/twips.h"
 
 namespace mantivo {
@@ -19,7 +20,7 @@ QLabel* make_label(QWidget* parent, const char* name, const QString& text, doubl
     QLabel* label = ui::make_label(parent, QLatin1String(name), text);
     QFont font = label->font();
     if (points > 0) {
-        font.setPointSizeF(points);
+        font.setPointSizeF(ui::scaled_points(points));
     }
     font.setBold(true);
     label->setFont(font);
@@ -69,9 +70,7 @@ frmMantivoSplash::frmMantivoSplash(AppContext& context, ui::FormRegistry& regist
     // The second name label lies on the first: the name drawn twice, as one.
     auto* name_shadow = make_label(frame, "Label1", QStringLiteral("Mantivo"), 24, Qt::AlignCenter);
     for (QLabel* l : {name, name_shadow}) {
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, dark_blue);
-        l->setPalette(p);
+        ui::set_text_colours(l, dark_blue);
     }
 
     auto* image = new PictureOnFirstPaint(frame, context.dir, QStringLiteral("mantivo_splash.bmp"));

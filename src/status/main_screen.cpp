@@ -31,6 +31,7 @@
 #include "ui/message_box.h"
 #include "ui/pictures.h"
 #include "ui/program.h"
+#include "ui/readable_colours.h"
 #include "ui/twips.h"
 
 namespace mantivo {
@@ -42,7 +43,7 @@ constexpr int kHeightTwips = 6384;
 
 QFont sized_font(const QFont& base, double points, bool bold, bool italic = false) {
     QFont font = base;
-    font.setPointSizeF(points);
+    font.setPointSizeF(ui::scaled_points(points));
     font.setBold(bold);
     font.setItalic(italic);
     return font;
@@ -54,12 +55,6 @@ QFont family_font(const QFont& base, const QString& family) {
     QFont font = base;
     font.setFamilies({family, base.family()});
     return font;
-}
-
-void set_text_colour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(role, colour);
-    widget->setPalette(palette);
 }
 
 // A colour value of the program: red, green and blue from the lowest byte up,
@@ -145,12 +140,13 @@ QWidget* frmMainScreen::build_mileage_frame() {
     lblCurMi_->setFont(sized_font(font(), 12, true));
     lblCurMi_->setAlignment(Qt::AlignCenter);
     lblCurMi_->setAutoFillBackground(true);
-    // Light on dark: the highlighted-text colour on the button-text colour.
-    QPalette palette = lblCurMi_->palette();
-    palette.setColor(QPalette::WindowText, palette.color(QPalette::HighlightedText));
-    palette.setColor(QPalette::Window, palette.color(QPalette::ButtonText));
-    lblCurMi_->setPalette(palette);
-    lblCurMi_->setMinimumWidth(96);
+    // Light on dark: the highlighted-text colour on the button-text colour
+    // (on a dark palette, where both are light, on black).
+    const QPalette& palette = lblCurMi_->palette();
+    const ui::TextColours mileage_colours = ui::light_on_dark(
+        palette.color(QPalette::HighlightedText), palette.color(QPalette::ButtonText), palette);
+    ui::set_text_colours(lblCurMi_, mileage_colours.text, mileage_colours.ground);
+    lblCurMi_->setMinimumWidth(ui::scaled_px(96));
     Command1_ = ui::make_button(frame, QStringLiteral("Command1"),
                                 QStringLiteral("Update Mileage/Fuel Use"));
     auto* layout = new QVBoxLayout(frame);
@@ -180,9 +176,9 @@ QWidget* frmMainScreen::build_fuel_frame() {
     lblgasstat_ = value_label("lblgasstat");
     lblgasstat_->setAutoFillBackground(true);
     auto* lo_caption = caption("Label8", "LOW MPG:");
-    set_text_colour(lo_caption, QPalette::WindowText, QColor(255, 0, 0));
+    ui::set_text_colours(lo_caption, QColor(255, 0, 0));
     auto* hi_caption = caption("Label9", "HI MPG:");
-    set_text_colour(hi_caption, QPalette::WindowText, QColor(0, 0, 255));
+    ui::set_text_colours(hi_caption, QColor(0, 0, 255));
     QPixmap car = ui::load_picture(context().dir, QStringLiteral("mantivo_car.ico"));
     if (car.isNull()) {
         car = ui::style_picture(style(), QStyle::SP_DriveHDIcon, 32);
@@ -444,17 +440,12 @@ void frmMainScreen::show_fuel_figures(const FuelFigures& figures) {
     lbllo_->setText(figures.low_text);
     lblhi_->setText(figures.high_text);
     lblgasstat_->setText(figures.trend.word);
-    QPalette palette = lblgasstat_->palette();
-    const QColor colour = program_colour(figures.trend.colour, palette);
-    palette.setColor(QPalette::WindowText, colour);
-    // A word that does not stand out from the window's ground (white on a
-    // light one, black or the button text on a dark one) gets a ground of
-    // the opposite lightness.
-    if (qAbs(colour.lightnessF() - palette.color(QPalette::Window).lightnessF()) < 0.4) {
-        palette.setColor(QPalette::Window,
-                         colour.lightnessF() > 0.5 ? QColor(0, 0, 0) : QColor(255, 255, 255));
-    }
-    lblgasstat_->setPalette(palette);
+    // The word in its trend colour; where that does not stand out from the
+    // window's ground (white on a light one, black or the button text on a
+    // dark one) on a ground of its own, black or white.
+    const QPalette& window = palette();
+    ui::set_text_colours(lblgasstat_, program_colour(figures.trend.colour, window),
+                         window.color(QPalette::Window));
 }
 
 void frmMainScreen::on_unload() {

@@ -24,6 +24,7 @@
 #include "ui/controls.h"
 #include "ui/form_registry.h"
 #include "ui/message_box.h"
+#include "ui/twips.h"
 
 namespace mantivo {
 namespace {}  // namespace
@@ -74,7 +75,7 @@ void frmServiceUpdate::build_service_text(QWidget* frame, QVBoxLayout* layout) {
     QFont narrow = Label5_->font();
     narrow.setFamilies({QStringLiteral("Arial Narrow"), narrow.family()});
     narrow.setStretch(QFont::SemiCondensed);
-    narrow.setPointSizeF(7.2);
+    narrow.setPointSizeF(ui::scaled_points(7.2));
     narrow.setBold(true);
     Label5_->setFont(narrow);
     Label5_->setWordWrap(true);

@@ -13,6 +13,8 @@
 #include <QValidator>
 #include <algorithm>
 
+#include "ui/twips.h"
+
 namespace mantivo::ui {
 namespace {
 
@@ -93,7 +95,7 @@ QGroupBox* make_frame(QWidget* parent, const QString& name, const QString& capti
 QLineEdit* make_box(QWidget* parent, const QString& name, int max_length, int width_px) {
     auto* box = named(new QLineEdit(parent), name);
     box->setMaxLength(max_length);
-    box->setFixedWidth(width_px);
+    box->setFixedWidth(scaled_px(width_px));
     return box;
 }
 
@@ -122,7 +124,7 @@ void show_stored_text(QLineEdit* box, const QString& text) {
 
 QLabel* make_picture(QWidget* parent, const QString& name, const QPixmap& pixmap, int size_px) {
     auto* label = named(new QLabel(parent), name);
-    label->setFixedSize(size_px, size_px);
+    label->setFixedSize(scaled_px(size_px), scaled_px(size_px));
     label->setScaledContents(true);
     if (!pixmap.isNull()) {
         label->setPixmap(pixmap);

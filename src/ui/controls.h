@@ -22,12 +22,13 @@ QPushButton* make_button(QWidget* parent, const QString& name, const QString& ca
 QRadioButton* make_option(QWidget* parent, const QString& name, const QString& caption);
 QCheckBox* make_check(QWidget* parent, const QString& name, const QString& caption);
 QGroupBox* make_frame(QWidget* parent, const QString& name, const QString& caption);
-// A text box taking at most max_length characters, width_px pixels wide.
+// A text box taking at most max_length characters, width_px pixels of a
+// usual desktop wide (grown with the desktop, see twips.h).
 QLineEdit* make_box(QWidget* parent, const QString& name, int max_length, int width_px);
 // A drop-down list that accepts nothing but its items.
 QComboBox* make_list(QWidget* parent, const QString& name);
-// A picture stretched to a fixed square of size_px pixels (empty when the
-// picture is missing).
+// A picture stretched to a fixed square of size_px pixels of a usual desktop
+// (empty when the picture is missing).
 QLabel* make_picture(QWidget* parent, const QString& name, const QPixmap& pixmap, int size_px);
 
 void set_bold(QWidget* control, bool bold = true);

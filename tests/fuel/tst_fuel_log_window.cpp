@@ -253,6 +253,27 @@ private slots:
         QVERIFY(!state().gas_row_clicked);
     }
 
+    // From the keyboard alone: the arrows move the row from the first press,
+    // the row so chosen is the one "Delete Entry" acts on, and Tab leaves the
+    // grid for the next control.
+    void keyboard_chooses_a_row_and_leaves_the_grid() {
+        auto* window = open_window(five_entries());
+        QVERIFY(window);
+        auto* grid = child<ui::Grid>(window, "grdfuel");
+        grid->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(grid->current_row(), 3);
+        QTest::keyClick(grid, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(window, "txtlorange"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), grid);
+
+        answerer->script(MsgAnswer::No);
+        click(child<QPushButton>(window, "Command3"));
+        QCOMPARE(answerer->texts(), QStringList{delete_question()});
+    }
+
     void delete_refuses_a_log_changed_behind_the_window() {
         auto* window = open_window(five_entries());
         QVERIFY(window);
@@ -431,6 +452,26 @@ private slots:
         } else {
             QCOMPARE(blue, 0);
             QVERIFY(red > 20);
+        }
+    }
+
+    void graph_stands_at_its_place() {
+        auto* window = open_window(five_entries());
+        QVERIFY(window);
+        QCOMPARE(window->size(), QSize(760, 380));  // 11400 by 5700 twips
+        auto* graph = child<GasGraphView>(window, "picgraph");
+        // The frame from (3960, 360) to (9120, 3480) twips, drawn 60 twips
+        // inside the graph's edges.
+        QCOMPARE(graph->geometry().adjusted(4, 4, -4, -4), QRect(264, 24, 344, 208));
+        // No other control lies on the graph or outside the window.
+        for (QWidget* control : window->findChildren<QWidget*>()) {
+            if (control == graph || !control->isVisible() || control->parentWidget() != window) {
+                continue;
+            }
+            QVERIFY2(!control->geometry().intersects(graph->geometry()),
+                     qPrintable(control->objectName()));
+            QVERIFY2(window->rect().contains(control->geometry()),
+                     qPrintable(control->objectName()));
         }
     }
 
