@@ -9,6 +9,8 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # shellcheck source=scripts/packages.sh
 source "$here/scripts/packages.sh"
+# shellcheck source=scripts/debian-flags.sh
+source "$here/scripts/debian-flags.sh"
 mantivo_install_packages "${MANTIVO_PACKAGES[@]}" "${MANTIVO_TEST_PACKAGES[@]}" \
     "${MANTIVO_PACKAGING_TEST_PACKAGES[@]}"
 
@@ -25,7 +27,9 @@ run_suite() {
     ctest --test-dir "$build" --output-on-failure -j2
 }
 
-run_suite "$here/build-test"
+# The test build has the flags of the Debian package, whose test packs it.
+mapfile -t debian_flags < <(cd "$here" && mantivo_debian_cmake_flags)
+run_suite "$here/build-test" "${debian_flags[@]}"
 if [ "${MANTIVO_SKIP_SANITIZERS:-0}" != 1 ]; then
     # Leak checking is on; tests/lsan.supp names the toolkit's own caches.
     ASAN_OPTIONS=detect_leaks=1 \

@@ -1,25 +1,57 @@
 #!/usr/bin/env bash
-# Builds Mantivo's Debian package and prints the path of the .deb as its last
-# line. The build goes to build-package (Release, without tests) unless a
-# build folder is named; a folder already configured is built and packed as
-# it is configured.
+# Builds Mantivo's Debian package the way every Debian package is built,
+# dpkg-buildpackage -b -us -uc with debhelper (debian/), and prints the path
+# of the .deb as its last line.
+#
+#   scripts/package.sh            builds the program afresh with the flags of
+#                                 dpkg-buildflags, hardening on, without tests
+#   scripts/package.sh BUILD_DIR  packs a build folder that is already
+#                                 configured and built, as it is: ./test.sh
+#                                 packs its test build, compiled with the same
+#                                 flags (scripts/debian-flags.sh)
+#
+# dpkg-buildpackage writes the package beside the source folder, so it runs on
+# a copy of the sources in build-package/ (BUILD_DIR/debian-package/ when a
+# folder is named), where the .deb lands; the repository stays clean.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${1:-$here/build-package}
 
 # shellcheck source=scripts/packages.sh
 source "$here/scripts/packages.sh"
-mantivo_install_packages
-mantivo_install_packages dpkg-dev  # cpack finds the dependencies with dpkg-shlibdeps
+mantivo_install_packages "${MANTIVO_PACKAGES[@]}" debhelper dpkg-dev
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >&2
+options="parallel=2"
+if [ $# -ge 1 ]; then
+    build=$(cd "$1" && pwd)
+    if [ ! -f "$build/CMakeCache.txt" ]; then
+        echo "package.sh: $build is no configured build folder" >&2
+        exit 1
+    fi
+    out="$build/debian-package"
+    export MANTIVO_BUILD_DIR="$build"
+    # A test build's debug symbols are not worth a package of their own.
+    options="$options noautodbgsym"
+else
+    out="$here/build-package"
 fi
-cmake --build "$build" -j2 >&2
-out="$build/packages"
+
+version=$(cd "$here" && dpkg-parsechangelog -S Version)
+source_copy="$out/mantivo-$version"
 rm -rf "$out"
-(cd "$build" && cpack -G DEB -B "$out" >&2)
-deb=$(find "$out" -maxdepth 1 -name 'mantivo_*.deb' | head -n 1)
+mkdir -p "$source_copy"
+# The sources as a clone has them, with the changes not yet committed: the
+# files git knows and the new ones it does not ignore (no build folders).
+if git -C "$here" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    (cd "$here" && git ls-files -z --cached --others --exclude-standard |
+        tar --null -T - --ignore-failed-read --warning=no-failed-read -cf -) |
+        tar -C "$source_copy" -xf -
+else
+    tar -C "$here" --exclude=./.git --exclude='./build*' -cf - . | tar -C "$source_copy" -xf -
+fi
+
+(cd "$source_copy" && DEB_BUILD_OPTIONS="$options" dpkg-buildpackage -b -us -uc >&2)
+
+deb=$(find "$out" -maxdepth 1 -name "mantivo_${version}_*.deb" | head -n 1)
 if [ -z "$deb" ]; then
     echo "No package was made in $out" >&2
     exit 1

@@ -3,12 +3,14 @@
 
 MANTIVO_PACKAGES=(cmake make g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev)
 # What the tests need beyond that: the formatter whose rules the sources keep,
-# Google Benchmark for the benchmarks' smoke run, and strace, which kills a
-# writer at each of its writes for the store's crash table.
-MANTIVO_TEST_PACKAGES=(clang-format libbenchmark-dev strace)
+# Google Benchmark for the benchmarks' smoke run, strace, which kills a
+# writer at each of its writes for the store's crash table, and pdftotext
+# (poppler-utils), which reads the printed reports back from their PDF files.
+MANTIVO_TEST_PACKAGES=(clang-format libbenchmark-dev strace poppler-utils)
 # What the packaging tests need: the validators of the menu entry and of the
-# AppStream file, and dpkg-shlibdeps, which finds the package's dependencies.
-MANTIVO_PACKAGING_TEST_PACKAGES=(desktop-file-utils appstream dpkg-dev)
+# AppStream file, debhelper and dpkg-buildpackage, which build the package,
+# lintian, which judges it, and man, which reads the manual page as lintian does.
+MANTIVO_PACKAGING_TEST_PACKAGES=(desktop-file-utils appstream dpkg-dev debhelper lintian man-db)
 
 # mantivo_missing_packages [package...]: those of the named packages (by
 # default the program's) that are not installed.
