@@ -46,6 +46,8 @@ void lay_out_maint_report(ui::ReportPrinter& printer, QDate today,
     print_description(printer, QStringLiteral("DESCRIPTION"));
     printer.new_line();
     print_dashes(printer);
+    // The title and the column headings head every page.
+    printer.end_heading();
 
     for (const int i : positions_in_range(log, count, lo, hi)) {
         printer.print_in_zone(entry_date_text(log[i]));

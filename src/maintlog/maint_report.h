@@ -10,10 +10,11 @@
 namespace mantivo {
 
 // The printed maintenance log: a left margin of 8 columns, the 12-point title
-// with today's date, then in 10 points the heading, a line of 123 dashes, one
-// line for each entry of positions 1..count whose date lies from lo to hi
-// (both inclusive), and the dashes again. The description follows three
-// blank columns into the third print zone, in the heading and in every line.
+// with today's date, then in 10 points the column headings and a line of 123
+// dashes (with the title, the heading of every page), one line for each entry
+// of positions 1..count whose date lies from lo to hi (both inclusive), and
+// the dashes again. The description follows three blank columns into the
+// third print zone, in the heading and in every line.
 void lay_out_maint_report(ui::ReportPrinter& printer, QDate today,
                           const std::vector<MaintEntry>& log, int count, QDate lo, QDate hi);
 

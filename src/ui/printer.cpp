@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QLocale>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 #include "store/log.h"
 #include "ui/message_box.h"
@@ -24,13 +26,29 @@ RecordingPrinter* g_recorder = nullptr;
 PdfFileChooser g_pdf_chooser;
 bool g_printer_ignored = false;
 
-// Reports print in a fixed-pitch face, so that a column is the same width for
-// every character and the print zones line up on paper as they do in the
-// laid-out text.
-QFont report_font(int points) {
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
+constexpr int kBodyPoints = 10;
+// The report's units: a column is 1/12 inch across (120 twips), a line 1/6
+// inch down (240 twips).
+constexpr double kColumnsPerInch = 12;
+constexpr double kLinesPerInch = 6;
+
+// Reports print in a proportional sans-serif face: Arial, or the face the
+// system puts in its place (one of the same widths where installed). Its
+// characters are narrower on average than a column, so a text of n
+// characters stays within its n columns, and the long lines (123 dashes, a
+// 70-character description behind two print zones) fit across A4 and Letter
+// paper, where a fixed-pitch face, a column wide for every character, runs
+// past the edge; what still does not fit continues on the next row. A face
+// that is wider than a column on average is condensed to fit.
+QFont report_font(int points, QPaintDevice* device) {
+    QFont font(QStringLiteral("Arial"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(kBodyPoints);
+    const double column = device->logicalDpiX() / kColumnsPerInch;
+    const double average = QFontMetricsF(font, device).averageCharWidth();
+    if (average > column) {
+        font.setStretch(int(100 * column / average));
+    }
     font.setPointSize(points);
     return font;
 }
@@ -150,15 +168,126 @@ void set_report_recorder(RecordingPrinter* recorder) {
     g_recorder = recorder;
 }
 
+namespace {
+
+QString without_trailing_blanks(const QString& text) {
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == QLatin1Char(' ')) {
+        --end;
+    }
+    return text.left(end);
+}
+
+QString without_leading_blanks(const QString& text) {
+    qsizetype start = 0;
+    while (start < text.size() && text.at(start) == QLatin1Char(' ')) {
+        ++start;
+    }
+    return text.mid(start);
+}
+
+// How many leading characters of text fit into room.
+qsizetype fitting_length(const QString& text, double room,
+                         const std::function<double(const QString&)>& width) {
+    qsizetype fits = 0;
+    qsizetype fails = text.size() + 1;
+    while (fails - fits > 1) {
+        const qsizetype middle = (fits + fails) / 2;
+        if (width(text.left(middle)) <= room) {
+            fits = middle;
+        } else {
+            fails = middle;
+        }
+    }
+    return fits;
+}
+
+// Where a text that fits only up to fit characters is broken: after its last
+// word that fits whole, or inside a word that does not fit on its own.
+qsizetype break_point(const QString& text, qsizetype fit) {
+    if (fit < text.size() && text.at(fit) == QLatin1Char(' ')) {
+        return fit;
+    }
+    const qsizetype blank = text.left(fit).lastIndexOf(QLatin1Char(' '));
+    if (blank > 0 && !without_trailing_blanks(text.left(blank)).isEmpty()) {
+        return blank;
+    }
+    return fit;
+}
+
+}  // namespace
+
+QList<PaperRow> place_line(const PrintedLine& line, double left, double column_width, double right,
+                           const std::function<double(const QString&)>& width) {
+    QList<PaperRow> rows(1);
+    double end = left;  // where the last text of the current row ends
+    for (const PrintedText& printed : line.texts) {
+        QString rest = without_trailing_blanks(printed.text);
+        if (rest.isEmpty()) {
+            continue;
+        }
+        double x = std::max(left + printed.column * column_width, end);
+        // Further rows of the text start under it, unless that would leave
+        // them less than a quarter of the row.
+        const double indent = (right - x) * 4 >= right - left ? x : left;
+        while (!rest.isEmpty()) {
+            const qsizetype fit = fitting_length(rest, right - x, width);
+            if (fit == rest.size()) {
+                rows.last().append({x, rest});
+                end = x + width(rest);
+                break;
+            }
+            qsizetype cut = break_point(rest, fit);
+            QString piece = without_trailing_blanks(rest.left(cut));
+            if (piece.isEmpty() && x > left) {
+                // Nothing of it fits here: it starts further left on the next
+                // row (on this one when the row is still empty).
+                if (!rows.last().isEmpty()) {
+                    rows.append(PaperRow{});
+                }
+                x = x > indent ? indent : left;
+                end = left;
+                continue;
+            }
+            if (piece.isEmpty()) {
+                // Not one character fits across the whole row: it is shown
+                // anyway, so that the text goes on.
+                cut = 1;
+                piece = rest.left(1);
+            }
+            rows.last().append({x, piece});
+            rest = without_leading_blanks(rest.mid(cut));
+            if (rest.isEmpty()) {
+                end = x + width(piece);
+                break;
+            }
+            rows.append(PaperRow{});
+            x = indent;
+            end = left;
+        }
+    }
+    return rows;
+}
+
 QList<QList<int>> report_pages(const PrintedReport& report,
                                const std::function<double(int points)>& line_height,
                                double page_height) {
+    QList<double> heights;
+    heights.reserve(report.lines.size());
+    for (const PrintedLine& line : report.lines) {
+        heights.append(line_height(line.font_points));
+    }
+    return report_pages(report, heights, page_height);
+}
+
+QList<QList<int>> report_pages(const PrintedReport& report, const QList<double>& line_heights,
+                               double page_height) {
     QList<QList<int>> pages;
-    const int count = int(report.lines.size());
+    const int count = int(std::min(report.lines.size(), line_heights.size()));
     const int heading = qBound(0, report.heading_lines, count);
     double heading_height = 0;
     for (int i = 0; i < heading; ++i) {
-        heading_height += line_height(report.lines[i].font_points);
+        heading_height += line_heights[i];
     }
     int next = 0;
     while (next < count) {
@@ -166,8 +295,7 @@ QList<QList<int>> report_pages(const PrintedReport& report,
         double used = 0;
         if (!pages.isEmpty()) {
             // The heading again, when it leaves room for a line below it.
-            const double first = line_height(report.lines[next].font_points);
-            if (heading > 0 && heading_height + first <= page_height) {
+            if (heading > 0 && heading_height + line_heights[next] <= page_height) {
                 for (int i = 0; i < heading; ++i) {
                     page.append(i);
                 }
@@ -175,7 +303,7 @@ QList<QList<int>> report_pages(const PrintedReport& report,
             }
         }
         while (next < count) {
-            const double height = line_height(report.lines[next].font_points);
+            const double height = line_heights[next];
             const bool has_body = std::any_of(
                 page.cbegin(), page.cend(), [&](int i) { return i >= heading || pages.isEmpty(); });
             if (used + height > page_height && has_body) {
@@ -192,32 +320,57 @@ QList<QList<int>> report_pages(const PrintedReport& report,
 
 namespace {
 
-// Character units: a column is the width of a character of the 10-point body
-// face, a line the height of the line's own font.
-struct PageMetrics {
-    double column = 0;
-    double left = 0;
+// A report placed on a printer's paper: every line's rows, in the printer's
+// device units from the corner of the printable area.
+struct PlacedReport {
+    QList<QList<PaperRow>> rows;  // for each line of the report
+    QList<QFont> fonts;           // for each line
+    QList<double> ascents;        // for each line
+    QList<double> row_heights;    // for each line: the height of one of its rows
     double top = 0;
     double page_height = 0;
 };
 
-PageMetrics page_metrics(QPrinter& printer, const PrintedReport& report) {
-    const QFontMetricsF body(report_font(10), &printer);
-    PageMetrics m;
-    m.column = body.horizontalAdvance(QLatin1Char('0'));
-    m.left = report.origin_columns * m.column;
-    m.top = report.origin_lines * body.lineSpacing();
-    m.page_height = printer.pageRect(QPrinter::DevicePixel).height() - m.top;
-    return m;
+PlacedReport place_report(QPrinter& printer, const PrintedReport& report) {
+    const QRectF printable = printer.pageRect(QPrinter::DevicePixel);
+    const double column = printer.logicalDpiX() / kColumnsPerInch;
+    const double left = report.origin_columns * column;
+    PlacedReport placed;
+    placed.top = report.origin_lines * printer.logicalDpiY() / kLinesPerInch;
+    placed.page_height = printable.height() - placed.top;
+    std::map<int, std::pair<QFont, QFontMetricsF>> faces;  // by font size
+    for (const PrintedLine& line : report.lines) {
+        auto face = faces.find(line.font_points);
+        if (face == faces.end()) {
+            const QFont font = report_font(line.font_points, &printer);
+            face = faces.emplace(line.font_points, std::pair{font, QFontMetricsF(font, &printer)})
+                       .first;
+        }
+        const QFontMetricsF& metrics = face->second.second;
+        const auto width = [&metrics](const QString& text) {
+            return metrics.horizontalAdvance(text);
+        };
+        placed.rows.append(place_line(line, left, column, printable.width(), width));
+        placed.fonts.append(face->second.first);
+        placed.ascents.append(metrics.ascent());
+        placed.row_heights.append(metrics.lineSpacing());
+    }
+    return placed;
+}
+
+QList<QList<int>> placed_pages(const PrintedReport& report, const PlacedReport& placed) {
+    QList<double> heights;
+    heights.reserve(placed.rows.size());
+    for (qsizetype i = 0; i < placed.rows.size(); ++i) {
+        heights.append(double(placed.rows[i].size()) * placed.row_heights[i]);
+    }
+    return report_pages(report, heights, placed.page_height);
 }
 
 }  // namespace
 
 QList<QList<int>> printer_pages(QPrinter& printer, const PrintedReport& report) {
-    const auto line_height = [&printer](int points) {
-        return QFontMetricsF(report_font(points), &printer).lineSpacing();
-    };
-    return report_pages(report, line_height, page_metrics(printer, report).page_height);
+    return placed_pages(report, place_report(printer, report));
 }
 
 bool paint_report(QPrinter& printer, const PrintedReport& report, QString& error) {
@@ -229,28 +382,23 @@ bool paint_report(QPrinter& printer, const PrintedReport& report, QString& error
                     : QStringLiteral("Could not write %1.").arg(printer.outputFileName());
         return false;
     }
-    const PageMetrics m = page_metrics(printer, report);
-    const double column = m.column;
-    const double left = m.left;
-    const double top = m.top;
-    const QList<QList<int>> pages = printer_pages(printer, report);
+    const PlacedReport placed = place_report(printer, report);
+    const QList<QList<int>> pages = placed_pages(report, placed);
     for (qsizetype p = 0; p < pages.size(); ++p) {
         if (p > 0 && !printer.newPage()) {
             error = QStringLiteral("The printer could not start page %1.").arg(p + 1);
             painter.end();
             return false;
         }
-        double y = top;
+        double y = placed.top;
         for (int index : pages[p]) {
-            const PrintedLine& line = report.lines[index];
-            const QFont font = report_font(line.font_points);
-            const QFontMetricsF metrics(font, &printer);
-            painter.setFont(font);
-            for (const PrintedText& text : line.texts) {
-                painter.drawText(QPointF(left + text.column * column, y + metrics.ascent()),
-                                 text.text);
+            painter.setFont(placed.fonts[index]);
+            for (const PaperRow& row : placed.rows[index]) {
+                for (const PlacedText& text : row) {
+                    painter.drawText(QPointF(text.x, y + placed.ascents[index]), text.text);
+                }
+                y += placed.row_heights[index];
             }
-            y += metrics.lineSpacing();
         }
     }
     if (!painter.end() || printer.printerState() == QPrinter::Error) {
@@ -260,8 +408,13 @@ bool paint_report(QPrinter& printer, const PrintedReport& report, QString& error
     return true;
 }
 
+QPageSize default_paper() {
+    return QPageSize(QLocale().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
+                                                                                : QPageSize::A4);
+}
+
 bool write_report_pdf(const QString& path, const QString& title, const PrintedReport& report,
-                      QString& error) {
+                      QString& error, const QPageSize& paper) {
     const QFileInfo target(path);
     QTemporaryFile part(target.absolutePath() + QStringLiteral("/.mantivo-XXXXXX.pdf"));
     if (!part.open()) {
@@ -275,6 +428,7 @@ bool write_report_pdf(const QString& path, const QString& title, const PrintedRe
         printer.setOutputFileName(part.fileName());
         printer.setDocName(title);
         printer.setCreator(QStringLiteral("Mantivo"));
+        printer.setPageSize(paper);
         if (!paint_report(printer, report, error)) {
             return false;
         }

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QPageSize>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -39,10 +40,10 @@ struct PrintedReport {
 };
 
 // Lays out a report the way the program has always printed: in character
-// units (a column is the average character width of the current font, a line
-// its height), from an origin moved in from the page's corner, with texts put
-// into print zones of 14 columns or moved on by positioning steps.
-// end_document() hands the finished report to a backend.
+// units (a column is 1/12 inch across, a line 1/6 inch down), from an origin
+// moved in from the corner of the printable area, with texts put into print
+// zones of 14 columns or moved on by positioning steps. end_document() hands
+// the finished report to a backend.
 class ReportPrinter {
 public:
     static constexpr int kZoneWidth = 14;
@@ -116,6 +117,26 @@ PrintOutcome print_report(QWidget* parent, const QString& pdf_title, const QDate
 // Tests route every report to a recording printer instead of the system.
 void set_report_recorder(RecordingPrinter* recorder);
 
+// A text as it stands on paper: its left edge and its characters.
+struct PlacedText {
+    double x = 0;
+    QString text;
+
+    bool operator==(const PlacedText&) const = default;
+};
+using PaperRow = QList<PlacedText>;
+
+// Where a laid-out line stands on paper, as one row or more between left (the
+// report's origin) and right (the printable area's right edge). A column is
+// column_width wide; width measures a text in the same unit. Each text starts
+// at its column, or where the text before it ended when that ran into the
+// column. A text that would pass the right edge continues on the next row
+// under its own start (at the left when little room is left there), broken
+// after the last blank that fits, or inside a word longer than the room.
+// Trailing blanks are dropped, so they never break a line.
+QList<PaperRow> place_line(const PrintedLine& line, double left, double column_width, double right,
+                           const std::function<double(const QString&)>& width);
+
 // Where a report's pages break. line_height gives the height of a line of a
 // font size, page_height the height from the report's top margin down to the
 // end of the printable area, in the same unit. Each page lists the report's
@@ -125,6 +146,10 @@ void set_report_recorder(RecordingPrinter* recorder);
 QList<QList<int>> report_pages(const PrintedReport& report,
                                const std::function<double(int points)>& line_height,
                                double page_height);
+// The same for lines whose heights are known: line_heights holds the height
+// of every line of the report, in order.
+QList<QList<int>> report_pages(const PrintedReport& report, const QList<double>& line_heights,
+                               double page_height);
 
 // The pages of a report on this printer's paper, as paint_report prints them.
 QList<QList<int>> printer_pages(QPrinter& printer, const PrintedReport& report);
@@ -133,11 +158,15 @@ QList<QList<int>> printer_pages(QPrinter& printer, const PrintedReport& report);
 // page at a time. False, with the reason in error, when the printer refuses.
 bool paint_report(QPrinter& printer, const PrintedReport& report, QString& error);
 
-// Writes a report to a PDF file. The file is written beside its place and
-// takes it only when complete, so a failed write leaves an older file as it
-// was.
+// The paper a PDF report is written on: Letter where the user's locale
+// measures in US units, A4 elsewhere.
+QPageSize default_paper();
+
+// Writes a report to a PDF file on the given paper. The file is written
+// beside its place and takes it only when complete, so a failed write leaves
+// an older file as it was.
 bool write_report_pdf(const QString& path, const QString& title, const PrintedReport& report,
-                      QString& error);
+                      QString& error, const QPageSize& paper = default_paper());
 
 // Asks where to save a report as PDF, proposing proposed_path; an empty text
 // when the user cancels. Tests replace the save dialog; nullptr restores it.

@@ -1,6 +1,6 @@
 // The printer layer: texts laid out in print zones and positioning steps,
-// the page breaks with the heading again on every page, and the PDF file
-// written on a system without a printer.
+// placed on paper and wrapped at its edge, the page breaks with the heading
+// again on every page, and the PDF file written on a system without a printer.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -196,6 +196,89 @@ private slots:
         }
     }
 
+    // A laid-out line on paper, with every character one unit wide but W,
+    // which is two: texts at their columns, wrapped at the right edge.
+    void places_lines_on_paper_data() {
+        QTest::addColumn<QStringList>("texts");  // "column:text"
+        QTest::addColumn<double>("left");
+        QTest::addColumn<double>("right");
+        QTest::addColumn<QStringList>("rows");  // "x:text" joined by "|", a row each
+
+        QTest::newRow("texts at their columns from the origin")
+            << QStringList{"0:DATE", "14:MILEAGE"} << 8.0 << 100.0
+            << QStringList{"8:DATE|22:MILEAGE"};
+        QTest::newRow("a wide text pushes the next one on")
+            << QStringList{"0:WWWWWWWW", "14:X"} << 0.0 << 100.0 << QStringList{"0:WWWWWWWW|16:X"};
+        QTest::newRow("trailing blanks never wrap")
+            << QStringList{"0:abc                    "} << 0.0 << 10.0 << QStringList{"0:abc"};
+        QTest::newRow("a blank text takes no place")
+            << QStringList{"0:ab", "5:   ", "8:cd"} << 0.0 << 20.0 << QStringList{"0:ab|8:cd"};
+        QTest::newRow("the edge exactly")
+            << QStringList{"2:abcdefgh"} << 0.0 << 10.0 << QStringList{"2:abcdefgh"};
+        QTest::newRow("wrapped after the last blank that fits, under its start")
+            << QStringList{"10:aaa bbb ccc"} << 0.0 << 18.0 << QStringList{"10:aaa bbb", "10:ccc"};
+        QTest::newRow("a blank right at the edge")
+            << QStringList{"0:aaa bbb"} << 0.0 << 3.0 << QStringList{"0:aaa", "0:bbb"};
+        QTest::newRow("a word longer than the room is broken inside")
+            << QStringList{"0:abcdefghij"} << 0.0 << 4.0 << QStringList{"0:abcd", "0:efgh", "0:ij"};
+        QTest::newRow("little room left: it goes on from the left")
+            << QStringList{"16:aaa bbb"} << 0.0 << 20.0 << QStringList{"16:aaa", "0:bbb"};
+        QTest::newRow("a text past the edge starts the next row")
+            << QStringList{"0:abc", "30:xyz"} << 0.0 << 20.0 << QStringList{"0:abc", "0:xyz"};
+        QTest::newRow("not one character fits: shown anyway")
+            << QStringList{"0:ab"} << 0.0 << 0.5 << QStringList{"0:a", "0:b"};
+        QTest::newRow("an empty line is one empty row")
+            << QStringList{} << 8.0 << 20.0 << QStringList{""};
+    }
+
+    void places_lines_on_paper() {
+        QFETCH(QStringList, texts);
+        QFETCH(double, left);
+        QFETCH(double, right);
+        QFETCH(QStringList, rows);
+        ui::PrintedLine line;
+        for (const QString& text : texts) {
+            const qsizetype colon = text.indexOf(QLatin1Char(':'));
+            line.texts.append({text.left(colon).toInt(), text.mid(colon + 1)});
+        }
+        const auto width = [](const QString& text) {
+            return double(text.size() + text.count(QLatin1Char('W')));
+        };
+        const QList<ui::PaperRow> placed = ui::place_line(line, left, 1.0, right, width);
+        QStringList got;
+        for (const ui::PaperRow& row : placed) {
+            QStringList pieces;
+            for (const ui::PlacedText& text : row) {
+                pieces.append(QStringLiteral("%1:%2").arg(text.x).arg(text.text));
+                QVERIFY(text.x + width(text.text) <= std::max(right, left + 1.0));
+            }
+            got.append(pieces.join(QLatin1Char('|')));
+        }
+        QCOMPARE(got, rows);
+    }
+
+    // The paper of a PDF follows the user's locale.
+    void a_pdf_is_on_the_paper_of_the_locale_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<int>("paper");
+        QTest::newRow("United States")
+            << QLocale(QLocale::English, QLocale::UnitedStates) << int(QPageSize::Letter);
+        QTest::newRow("Germany") << QLocale(QLocale::German, QLocale::Germany)
+                                 << int(QPageSize::A4);
+        QTest::newRow("United Kingdom")
+            << QLocale(QLocale::English, QLocale::UnitedKingdom) << int(QPageSize::A4);
+    }
+
+    void a_pdf_is_on_the_paper_of_the_locale() {
+        QFETCH(QLocale, locale);
+        QFETCH(int, paper);
+        const QLocale before;
+        QLocale::setDefault(locale);
+        const QPageSize chosen = ui::default_paper();
+        QLocale::setDefault(before);
+        QCOMPARE(int(chosen.id()), paper);
+    }
+
     void writes_a_readable_pdf_data() {
         QTest::addColumn<int>("entries");
         QTest::newRow("short report") << 3;
@@ -208,7 +291,8 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("report.pdf"));
         const ui::PrintedReport report = laid_out(entries);
         QString error;
-        QVERIFY2(ui::write_report_pdf(path, QStringLiteral("Report"), report, error),
+        QVERIFY2(ui::write_report_pdf(path, QStringLiteral("Report"), report, error,
+                                      QPageSize(QPageSize::A4)),
                  qPrintable(error));
 
         const QByteArray pdf = read_file(path);
@@ -219,6 +303,7 @@ private slots:
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(dir.filePath(QStringLiteral("unused.pdf")));
+        printer.setPageSize(QPageSize(QPageSize::A4));
         const int expected = int(ui::printer_pages(printer, report).size());
         QCOMPARE(pdf_page_count(pdf), expected);
         if (entries == 1500) {
