@@ -7,6 +7,7 @@
 #include <QWindow>
 #include <cstdio>
 
+#include "app/desktop_entry.h"
 #include "app/front_window.h"
 #include "app/screens.h"
 #include "app/single_instance.h"
@@ -59,6 +60,7 @@ int main(int argc, char* argv[]) {
 
     QApplication app(argc, argv);
     name_application();
+    mantivo::name_desktop_entry();
     mantivo::ui::use_quick_text_layout();
     mantivo::ui::use_program_style();
     // The registry ends the program once no window of it is left on screen.

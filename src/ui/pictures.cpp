@@ -6,18 +6,21 @@
 #include <QPixmapCache>
 
 #include "store/data_dir.h"
+#include "store/log.h"
 
 namespace mantivo::ui {
 
 QPixmap load_picture(const DataDir& dir, const QString& name) {
     const auto path = dir.working_file(name);
     if (!path) {
+        qCWarning(lcMantivo) << "Picture" << name << "is no plain file name: not loaded";
         return {};
     }
     const QFileInfo file(*path);
     if (!file.isFile()) {
         // Qt's reader would try the name with each picture format's suffix
         // added, and load every format plugin to list them.
+        qCWarning(lcMantivo) << "Picture" << *path << "could not be loaded: no such file";
         return {};
     }
     const QString key = QStringLiteral("mantivo-picture:%1:%2:%3")
@@ -35,12 +38,18 @@ QPixmap load_picture(const DataDir& dir, const QString& name) {
     QImageReader by_name(*path, file.suffix().toLatin1());
     by_name.setAutoDetectImageFormat(false);
     QImage image = by_name.read();
+    QString failure;
     if (image.isNull()) {
+        failure = by_name.errorString();
         QImageReader by_content(*path);
         by_content.setDecideFormatFromContent(true);
         image = by_content.read();
+        if (image.isNull()) {
+            failure = by_content.errorString();
+        }
     }
     if (image.isNull()) {
+        qCWarning(lcMantivo) << "Picture" << *path << "could not be loaded:" << failure;
         return {};
     }
     picture = QPixmap::fromImage(image);

@@ -11,8 +11,9 @@ class DataDir;
 namespace mantivo::ui {
 
 // A picture file of the working directory (.bmp or .ico); a null pixmap when
-// it is missing or cannot be read. A picture read before is taken from a
-// cache while its file keeps its size and time of change.
+// it is missing or cannot be read, which is logged with the file's path. A
+// picture read before is taken from a cache while its file keeps its size and
+// time of change.
 QPixmap load_picture(const DataDir& dir, const QString& name);
 
 // One of the style's standard pictures at a size, drawn once and then taken

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDataStream>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -139,6 +140,48 @@ private slots:
         // Made readable later, it is read then.
         write_picture(dir.filePath(QStringLiteral("slow.bmp")), QSize(8, 6), Qt::green);
         QCOMPARE(load_picture(data, QStringLiteral("slow.bmp")).size(), QSize(8, 6));
+    }
+
+    // A picture that cannot be loaded is not left blank without a word: the
+    // log names the file. One that loads logs nothing.
+    void a_picture_not_loaded_is_logged_with_its_path_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");  // written to the file; null: no file
+        QTest::addColumn<QString>("logged");      // what the warning says after the path
+        QTest::newRow("missing") << QStringLiteral("slow.bmp") << QByteArray()
+                                 << QStringLiteral("no such file");
+        QTest::newRow("not a picture")
+            << QStringLiteral("fire.ico") << QByteArray("BM not a picture") << QString();
+        QTest::newRow("empty") << QStringLiteral("go!.bmp") << QByteArray("") << QString();
+        QTest::newRow("no plain file name")
+            << QStringLiteral("../go!.bmp") << QByteArray() << QStringLiteral("no plain file name");
+        QTest::newRow("loads") << QStringLiteral("go!.bmp") << bitmap(4, 4, Qt::red)
+                               << QStringLiteral("-");
+    }
+
+    void a_picture_not_loaded_is_logged_with_its_path() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, logged);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        if (!content.isNull()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(content), content.size());
+        }
+        const bool loads = logged == QLatin1String("-");
+        if (loads) {
+            QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        } else {
+            // The full path, or the name itself where it is no plain name.
+            const QString named = name.contains(QLatin1Char('/')) ? name : path;
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QRegularExpression::escape(named) +
+                                                    QStringLiteral(".*") + logged));
+        }
+        const QPixmap picture = load_picture(DataDir(dir.path()), name);
+        QCOMPARE(picture.isNull(), !loads);
     }
 
     void style_pictures_come_at_their_size_from_the_cache() {
