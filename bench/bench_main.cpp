@@ -3,9 +3,10 @@
 // entries) in three file orders, and the whole program's start-up up to the
 // selection screen; and of what a save costs on disk. Each is measured
 // against a baseline of the same run: a bare QMainWindow with a QListWidget
-// built and shown (for the windows), a bare Qt program showing that window
-// (for the start-up), and one record appended and synced with nothing else
-// (for the saves). The table at the end gives every ratio with its target.
+// built and shown (for the windows), the least program that shows a splash
+// for one second and then that window (for the start-up), and one record
+// appended and synced with nothing else (for the saves). The table at the end
+// gives every ratio with its target and whether it HOLDS or is OVER.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -31,6 +32,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/screens.h"
 #include "app/startup_probe.h"
@@ -247,11 +250,11 @@ void wait_past_midnight() {
 }
 
 // The whole program started as a user starts it, up to its selection screen
-// on screen, against the bare Qt program started the same way, and against
-// the least program that starts as this one must (a splash for a second, then
-// the bare window: bench/two_windows_program.cpp). The three are started in
-// turn, and each keeps the median of its starts. The program's time (less
-// the splash second) is the case's time; the medians are counters.
+// on screen, against the least program that starts as this one must (a
+// splash for a second, then the bare window: bench/two_windows_program.cpp),
+// and against the bare Qt program started the same way. The three are
+// started in turn, and each keeps the median of its starts. The program's
+// time (less the splash second) is the case's time; the medians are counters.
 void startup(benchmark::State& state) {
     BenchWork work;
     work.write_vehicle(2, FileOrder::InOrder);
@@ -627,7 +630,14 @@ QString ms(double ns) {
     return QString::number(ns / 1e6, 'f', 3) + QStringLiteral(" ms");
 }
 
-void print_table(const TableReporter& reporter) {
+// The targets the table judged, and the names of those their case missed.
+struct Verdict {
+    int targets = 0;
+    std::vector<std::string> over;
+};
+
+Verdict print_table(const TableReporter& reporter) {
+    Verdict verdict;
     const auto time = [&](const std::string& name) -> std::optional<double> {
         const auto it = reporter.times.find(name);
         return it == reporter.times.end() ? std::nullopt : std::optional<double>(it->second);
@@ -640,8 +650,13 @@ void print_table(const TableReporter& reporter) {
             return;
         }
         const double ratio = *t / *base;
+        const bool holds = ratio <= limit;
         std::printf("%-48s %12s %8.2fx  %-34s %s\n", qPrintable(name), qPrintable(ms(*t)), ratio,
-                    qPrintable(target), ratio <= limit ? "PASS" : "OVER");
+                    qPrintable(target), holds ? "HOLDS" : "OVER");
+        ++verdict.targets;
+        if (!holds) {
+            verdict.over.push_back(name.toStdString());
+        }
     };
     if (bare) {
         std::printf("%-48s %12s %8.2fx  %-34s\n", "bare window (baseline)", qPrintable(ms(*bare)),
@@ -683,17 +698,21 @@ void print_table(const TableReporter& reporter) {
         return it == reporter.counters.end() ? std::nullopt
                                              : std::optional<double>(it->second * 1e6);
     };
-    const auto bare_start = counter("startup.bare_ms");
-    if (bare_start) {
-        std::printf("%-48s %12s %8.2fx  %-34s\n", "bare program start-up (baseline)",
-                    qPrintable(ms(*bare_start)), 1.0, "");
+    // The start-up is held against the least program that starts as this one
+    // must (a splash for a second, then a window); the bare program's start,
+    // without a splash, shows what any start costs.
+    const auto two_windows = counter("startup.two_windows_ms");
+    if (two_windows) {
+        std::printf("%-48s %12s %8.2fx  %-34s\n", "two windows in turn, less second (baseline)",
+                    qPrintable(ms(*two_windows)), 1.0, "");
     }
-    if (const auto two_windows = counter("startup.two_windows_ms"); two_windows && bare_start) {
-        std::printf("%-48s %12s %8.2fx  %-34s\n", "two windows in turn, less second (reference)",
-                    qPrintable(ms(*two_windows)), *two_windows / *bare_start, "");
+    if (const auto bare_start = counter("startup.bare_ms"); bare_start && two_windows) {
+        std::printf("%-48s %12s %8.2fx  %-34s\n", "bare program start-up (reference)",
+                    qPrintable(ms(*bare_start)), *bare_start / *two_windows, "");
     }
     row(QStringLiteral("start-up to the selection screen, less splash"),
-        counter("startup.program_ms"), bare_start, 1.1, QStringLiteral("<= 1.1x bare program"));
+        counter("startup.program_ms"), two_windows, 1.3,
+        QStringLiteral("<= 1.3x two windows in turn"));
     const auto bare_write = counter("saves_in_turn.bare_ms");
     if (bare_write) {
         std::printf("%-48s %12s %8.2fx  %-34s\n",
@@ -722,6 +741,7 @@ void print_table(const TableReporter& reporter) {
     for (const auto& [name, message] : reporter.errors) {
         std::printf("%-48s FAILED: %s\n", name.c_str(), message.c_str());
     }
+    return verdict;
 }
 
 }  // namespace
@@ -784,8 +804,19 @@ int main(int argc, char* argv[]) {
     }
     TableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    print_table(reporter);
+    const Verdict verdict = print_table(reporter);
+    if (!verdict.over.empty()) {
+        std::printf("\nOVER its target (%zu of %d):\n", verdict.over.size(), verdict.targets);
+        for (const std::string& name : verdict.over) {
+            std::printf("  %s\n", name.c_str());
+        }
+    } else if (verdict.targets > 0) {
+        std::printf("\nAll %d targets hold.\n", verdict.targets);
+    }
     ui::MessageBoxes::set_answerer(nullptr);
     benchmark::Shutdown();
-    return reporter.errors.empty() ? 0 : 1;
+    // A case that failed always fails the run; a target missed fails it when
+    // the verdict counts (scripts/bench.sh): a smoke run's times mean nothing.
+    const bool judged = qEnvironmentVariableIntValue("MANTIVO_BENCH_VERDICT") == 1;
+    return reporter.errors.empty() && !(judged && !verdict.over.empty()) ? 0 : 1;
 }

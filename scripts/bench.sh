@@ -2,8 +2,10 @@
 # Builds the benchmarks in Release (build-bench/) and runs them properly: each
 # case runs for at least MANTIVO_BENCH_MIN_TIME seconds (0.5 by default), the
 # same run measures the baselines, and a table of every case with its time,
-# its ratio, its target and PASS/OVER ends the output. Extra arguments go to
-# the benchmark program (e.g. --benchmark_filter=fuel).
+# its ratio, its target and HOLDS or OVER ends the output. The script exits
+# with 0 when every target holds, and with 1 when a case fails or a target is
+# missed, naming those OVER. Extra arguments go to the benchmark program (e.g.
+# --benchmark_filter=fuel).
 #
 # The windows are timed on an X server of their own (Xvfb), until each is on
 # screen and painted, as on a user's desktop; MANTIVO_BENCH_PLATFORM=offscreen
@@ -50,6 +52,8 @@ else
     export DISPLAY=":$(tr -d '[:space:]' <"$number_file")"
     export QT_QPA_PLATFORM=xcb
 fi
-"$build/bench/mantivo_bench" --benchmark_min_time="${MANTIVO_BENCH_MIN_TIME:-0.5}" \
+# The benchmark program judges the targets (its exit status) when told to.
+MANTIVO_BENCH_VERDICT=1 "$build/bench/mantivo_bench" \
+    --benchmark_min_time="${MANTIVO_BENCH_MIN_TIME:-0.5}" \
     --benchmark_repetitions="${MANTIVO_BENCH_REPETITIONS:-5}" \
     --benchmark_report_aggregates_only=true --benchmark_enable_random_interleaving=true "$@"
