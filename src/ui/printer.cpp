@@ -32,16 +32,18 @@ constexpr int kBodyPoints = 10;
 constexpr double kColumnsPerInch = 12;
 constexpr double kLinesPerInch = 6;
 
-// Reports print in a proportional sans-serif face: Arial, or the face the
-// system puts in its place (one of the same widths where installed). Its
-// characters are narrower on average than a column, so a text of n
-// characters stays within its n columns, and the long lines (123 dashes, a
+// Reports print in a proportional sans-serif face: Arial or a face of the
+// same widths (Liberation Sans, Arimo, Nimbus Sans), else the system's sans
+// serif. Its characters are narrower on average than a column, so a text of
+// n characters stays within its n columns, and the long lines (123 dashes, a
 // 70-character description behind two print zones) fit across A4 and Letter
 // paper, where a fixed-pitch face, a column wide for every character, runs
 // past the edge; what still does not fit continues on the next row. A face
 // that is wider than a column on average is condensed to fit.
 QFont report_font(int points, QPaintDevice* device) {
-    QFont font(QStringLiteral("Arial"));
+    QFont font;
+    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Arimo"), QStringLiteral("Nimbus Sans")});
     font.setStyleHint(QFont::SansSerif);
     font.setPointSize(kBodyPoints);
     const double column = device->logicalDpiX() / kColumnsPerInch;
