@@ -110,6 +110,7 @@ frmmaintadd::frmmaintadd(AppContext& context, ui::FormRegistry& registry)
     set_check(txtmaintdt_, [this] { return txtmaintdt_Validate(); });
     set_check(txtmaintmi_, [this] { return txtmaintmi_Validate(); });
     txtmaintdt_->installEventFilter(this);
+    cmdcancel_->installEventFilter(this);
     connect(cmdok_, &QPushButton::clicked, this, &frmmaintadd::cmdok_Click);
     connect(cmdcancel_, &QPushButton::clicked, this, [this] { unload(); });
 
@@ -145,15 +146,30 @@ bool frmmaintadd::txtmaintdt_Validate() {
 bool frmmaintadd::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtmaintdt_ && event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        // LostFocus: the focus went to another control of this window. A click
-        // on Cancel closes the dialog without writing, so the date no longer
-        // matters then.
+        // LostFocus: the focus went to another control of this window. A press
+        // on Cancel reads the date itself, before the press acts (below).
         const bool to_control = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
                                 reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason;
-        const bool cancelling =
+        cancel_pressed_from_date_ =
             reason == Qt::MouseFocusReason && QApplication::focusWidget() == cmdcancel_;
-        if (to_control && !cancelling && !is_unloading()) {
+        if (to_control && !cancel_pressed_from_date_ && !is_unloading()) {
             txtmaintdt_LostFocus();
+        }
+    }
+    // A press on Cancel that took the focus from the date box: Cancel skips
+    // the box's check, but the date is still read as the box is left, and a
+    // date that cannot be read stops the press, so the dialog stays open with
+    // the date box to put right.
+    const bool press =
+        event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    if (watched == cmdcancel_ && press && cancel_pressed_from_date_) {
+        cancel_pressed_from_date_ = false;
+        if (const auto rewritten =
+                maint_date_rewritten(txtmaintdt_->text(), context().clock->today())) {
+            txtmaintdt_->setText(*rewritten);
+        } else {
+            refuse(txtmaintdt_, date_lost_focus_message());
+            return true;
         }
     }
     return Form::eventFilter(watched, event);

@@ -35,6 +35,8 @@ private:
     QLineEdit* txtmaintdesc_;
     QPushButton* cmdok_;
     QPushButton* cmdcancel_;
+    // The focus has just left the date box for a press on Cancel.
+    bool cancel_pressed_from_date_ = false;
 };
 
 }  // namespace mantivo

@@ -161,6 +161,39 @@ private slots:
         QVERIFY(registry->find(ui::ScreenId::MaintAdd));
     }
 
+    // A click on Cancel from a date box whose text is no date: the date is
+    // read as the box is left, before Cancel acts, and its failure stops the
+    // click; the dialog stays open with the date box to put right.
+    void cancel_reads_the_date_before_it_acts_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("no such day") << "2/30/24";
+        QTest::newRow("words") << "soon";
+    }
+
+    void cancel_reads_the_date_before_it_acts() {
+        QFETCH(QString, typed);
+        write_log(*work, kCar, {kStarted});
+        frmmaintadd* dialog = open_dialog();
+        QLineEdit* date = box(dialog, "txtmaintdt");
+        type_into(date, typed);
+        click(child<QPushButton>(dialog, "cmdcancel"));
+        QCoreApplication::processEvents();
+        QCOMPARE(answerer->texts(),
+                 QStringList{"Error. You entered the date in an invalid format. Use mm-dd-yy."});
+        QCOMPARE(answerer->shown().first().icon, MsgIcon::Warning);
+        QCOMPARE(registry->find(ui::ScreenId::MaintAdd), dialog);
+        QCOMPARE(dialog->focusWidget(), date);
+        QCOMPARE(date->selectedText(), typed);
+        QCOMPARE(work->read_data(kLogFile), log_bytes({kStarted}));
+
+        // Put right, the date lets Cancel close the dialog.
+        type_into(date, QStringLiteral("6/1/24"));
+        click(child<QPushButton>(dialog, "cmdcancel"));
+        QVERIFY(!registry->find(ui::ScreenId::MaintAdd));
+        QCOMPARE(answerer->texts().size(), 1);
+        QCOMPARE(work->read_data(kLogFile), log_bytes({kStarted}));
+    }
+
     void asks_about_an_old_date_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("asks");
@@ -275,7 +308,7 @@ private slots:
     void every_close_brings_the_viewer_back_data() {
         QTest::addColumn<QString>("way");
         QTest::newRow("Cancel") << "cancel";
-        QTest::newRow("Cancel with a date that is no date") << "cancel after 2/30/24";
+        QTest::newRow("Cancel with a date after today") << "cancel after 6/16/24";
         QTest::newRow("Esc") << "esc";
         QTest::newRow("another window becomes active") << "deactivate";
     }
@@ -287,8 +320,10 @@ private slots:
         type_into(box(dialog, "txtmaintdesc"), QStringLiteral("Not kept"));
         if (way == QLatin1String("cancel")) {
             click(child<QPushButton>(dialog, "cmdcancel"));
-        } else if (way == QLatin1String("cancel after 2/30/24")) {
-            type_into(box(dialog, "txtmaintdt"), QStringLiteral("2/30/24"));
+        } else if (way == QLatin1String("cancel after 6/16/24")) {
+            // Cancel skips the date box's check: a date after today is no
+            // reason to stay.
+            type_into(box(dialog, "txtmaintdt"), QStringLiteral("6/16/24"));
             click(child<QPushButton>(dialog, "cmdcancel"));
         } else if (way == QLatin1String("esc")) {
             QTest::keyClick(box(dialog, "txtmaintdesc"), Qt::Key_Escape);

@@ -190,6 +190,30 @@ private slots:
         QCOMPARE(work->read_data(kLogFile), log_bytes({kStarted, kTires}));
     }
 
+    // From the keyboard alone: the arrows move the row from the first press,
+    // "Delete Entry" acts on the row so chosen, and Tab and Shift+Tab leave
+    // the grid and come back.
+    void keyboard_chooses_the_row_to_delete() {
+        write_log(*work, kCar, {kStarted, kTires, kOil});
+        frmviewmaint* viewer = open_viewer();
+        ui::Grid* grid = grid_of(viewer);
+        grid->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(grid->current_row(), 3);
+        QTest::keyClick(grid, Qt::Key_Tab);
+        QWidget* next = QApplication::focusWidget();
+        QVERIFY(next && next != grid && next->window() == viewer);
+        QTest::keyClick(next, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), grid);
+
+        answerer->script(MsgAnswer::Yes);
+        click(button(viewer, "Command3"));
+        QCOMPARE(answerer->texts().first(),
+                 QStringLiteral("Are you sure you want to delete the selected entry?"));
+        QCOMPARE(work->read_data(kLogFile), log_bytes({kStarted, kTires}));
+    }
+
     // Deleting from a log kept out of date order writes it back in date order.
     void deletes_and_writes_the_log_in_date_order_data() {
         QTest::addColumn<MsgAnswer>("answer");
