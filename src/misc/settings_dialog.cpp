@@ -1,5 +1,7 @@
 #include "misc/settings_dialog.h"
 
+#include <QCheckBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -8,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "misc/reminder_timer.h"
 #include "store/app_context.h"
 #include "store/input_checks.h"
 #include "store/log.h"
@@ -21,6 +24,18 @@ namespace {
 // The three thresholds take four digits each.
 QLineEdit* number_box(QWidget* parent, const char* name) {
     return ui::make_box(parent, QLatin1String(name), 4, 60);
+}
+
+QString& systemctl_command() {
+    static QString command = QStringLiteral("systemctl");
+    return command;
+}
+
+// The reminder's timer for the data folder the program runs on, started by
+// the program that runs now.
+ReminderTimer reminder_timer(const AppContext& context) {
+    return ReminderTimer(QCoreApplication::applicationFilePath(), context.dir.working_dir(),
+                         ReminderTimer::user_unit_folder(), systemctl_command());
 }
 
 }  // namespace
@@ -67,15 +82,34 @@ frmsettings::frmsettings(AppContext& context, ui::FormRegistry& registry)
     buttons->addWidget(cmdok_);
     buttons->addWidget(cmdcancel_);
 
+    // The reminder sits in a row of its own between the frame and the
+    // buttons: it acts when it is ticked, not on OK, so it stays out of the
+    // frame whose values OK saves; the window grows by that row, and the
+    // frame and buttons keep their sizes. It is next after the boxes in the
+    // Tab order, before OK.
+    chkremind_ =
+        new QCheckBox(QStringLiteral("Remind me on the desktop when service is due"), this);
+    chkremind_->setObjectName(QStringLiteral("chkremind"));
+    QWidget::setTabOrder(txtduesoon_, chkremind_);
+    QWidget::setTabOrder(chkremind_, cmdok_);
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame);
+    layout->addWidget(chkremind_);
     layout->addLayout(buttons);
 
     set_default_button(cmdok_);
     set_cancel_button(cmdcancel_);
     connect(cmdok_, &QPushButton::clicked, this, &frmsettings::cmdok_Click);
     connect(cmdcancel_, &QPushButton::clicked, this, [this] { unload(); });
+    connect(chkremind_, &QCheckBox::clicked, this, &frmsettings::chkremind_Click);
     set_size_twips(6036, 3708);
+    setFixedHeight(height() + chkremind_->sizeHint().height() + layout->spacing());
+    center_on_screen();
+}
+
+void frmsettings::set_systemctl_command(const QString& command) {
+    systemctl_command() = command;
 }
 
 void frmsettings::on_load() {
@@ -92,6 +126,40 @@ void frmsettings::on_load() {
     lo_->setText(plain_decimal(state.due_lo));
     hi_->setText(plain_decimal(state.due_hi));
     txtduesoon_->setText(QString::number(state.due_soon));
+    show_reminder_state();
+}
+
+void frmsettings::show_reminder_state() {
+    QString why;
+    const ReminderTimer::State state = reminder_timer(context()).state(why);
+    const bool manager = state != ReminderTimer::State::NoManager;
+    chkremind_->setChecked(state == ReminderTimer::State::On);
+    chkremind_->setEnabled(manager);
+    chkremind_->setToolTip(
+        manager ? QStringLiteral("A daily systemd timer runs \"mantivo remind\" on this data "
+                                 "folder.")
+                : QStringLiteral("No systemd user manager runs here, so no reminder can be set "
+                                 "up."));
+    if (!manager) {
+        qCInfo(lcMantivo) << "Settings dialog: no desktop reminder to be had:" << why;
+    }
+}
+
+void frmsettings::chkremind_Click(bool checked) {
+    const ReminderTimer timer = reminder_timer(context());
+    QString error;
+    if (!(checked ? timer.switch_on(error) : timer.switch_off(error))) {
+        qCWarning(lcMantivo) << "Settings dialog: switching the desktop reminder failed:" << error;
+        ui::MessageBoxes::error(
+            this, checked ? QStringLiteral("Error. The desktop reminder could not be switched "
+                                           "on: %1")
+                                .arg(error)
+                          : QStringLiteral("Error. The desktop reminder could not be switched "
+                                           "off: %1")
+                                .arg(error));
+    }
+    // What the box shows is what the user manager says, whatever happened.
+    show_reminder_state();
 }
 
 void frmsettings::refuse(QLineEdit* box, const QString& message) {

@@ -2,12 +2,15 @@
 
 #include "ui/form.h"
 
+class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace mantivo {
 
-// frmsettings: the due thresholds of settings.dat.
+// frmsettings: the due thresholds of settings.dat, and the daily desktop
+// reminder of this data folder.
 class frmsettings : public ui::Form {
     Q_OBJECT
 
@@ -16,16 +19,23 @@ public:
 
     void on_load() override;
 
+    // The command that reaches the user manager for the reminder's timer:
+    // "systemctl" unless a test put a stand-in here.
+    static void set_systemctl_command(const QString& command);
+
 private:
     void cmdok_Click();
     bool refuse_unless_digits(QLineEdit* box);
     void refuse(QLineEdit* box, const QString& message);
+    void show_reminder_state();
+    void chkremind_Click(bool checked);
 
     QLineEdit* lo_;
     QLineEdit* hi_;
     QLineEdit* txtduesoon_;
     QPushButton* cmdok_;
     QPushButton* cmdcancel_;
+    QCheckBox* chkremind_;
 };
 
 }  // namespace mantivo

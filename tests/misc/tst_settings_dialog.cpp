@@ -1,11 +1,16 @@
-// The settings dialog: its load, OK's checks and the file it writes.
+// The settings dialog: its load, OK's checks and the file it writes; the
+// desktop reminder's check box, with a stand-in for systemctl.
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+#include <optional>
 
 #include "misc/help_viewer.h"
+#include "misc/reminder_timer.h"
 #include "misc/settings_dialog.h"
 #include "screen_fixture.h"
+#include "systemctl_stand_in.h"
 #include "ui/form_registry.h"
 
 using namespace mantivo;
@@ -15,9 +20,23 @@ class TestSettingsDialog : public QObject, private ScreenFixture {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { init_gui_test_environment(); }
+    void initTestCase() {
+        init_gui_test_environment();
+        // The reminder's units go into a folder of the test's, and its
+        // systemctl is the stand-in: no test reaches the real user manager.
+        QVERIFY(config_.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
+        systemctl_.emplace();
+        frmsettings::set_systemctl_command(systemctl_->command());
+    }
 
-    void init() { start(); }
+    void init() {
+        start();
+        systemctl_->set_active(false);
+        systemctl_->set_missing(false);
+        systemctl_->set_refusing(false);
+        QVERIFY(QDir(units()).removeRecursively());
+    }
 
     void cleanup() {
         const QString problems = finish();
@@ -154,7 +173,86 @@ private slots:
         QVERIFY(!work->data_exists(kSettingsFile));
     }
 
+    void reminder_shows_the_timer_state_data() {
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<bool>("manager");
+        QTest::addColumn<bool>("checked");
+        QTest::addColumn<QString>("tip");  // a part of the tooltip
+        QTest::newRow("off") << false << true << false << "daily";
+        QTest::newRow("on") << true << true << true << "daily";
+        QTest::newRow("no user manager") << false << false << false << "No systemd user manager";
+    }
+
+    void reminder_shows_the_timer_state() {
+        QFETCH(bool, active);
+        QFETCH(bool, manager);
+        QFETCH(bool, checked);
+        QFETCH(QString, tip);
+        systemctl_->set_active(active);
+        systemctl_->set_missing(!manager);
+        auto* form = registry->show<frmsettings>(ui::ScreenId::Settings);
+        auto* box = child<QCheckBox>(form, "chkremind");
+        QCOMPARE(box->text(), QStringLiteral("Remind me on the desktop when service is due"));
+        QCOMPARE(box->isChecked(), checked);
+        QCOMPARE(box->isEnabled(), manager);
+        QVERIFY2(box->toolTip().contains(tip), qPrintable(box->toolTip()));
+    }
+
+    void reminder_switches_by_keyboard() {
+        auto* form = registry->show<frmsettings>(ui::ScreenId::Settings);
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        auto* box = child<QCheckBox>(form, "chkremind");
+        // Next after the last box in the Tab order, before OK.
+        child<QLineEdit>(form, "txtduesoon")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), box);
+        QTest::keyClick(box, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), child<QPushButton>(form, "cmdok"));
+        box->setFocus();
+
+        QTest::keyClick(box, Qt::Key_Space);
+        QVERIFY(box->isChecked());
+        QVERIFY(systemctl_->active());
+        const ReminderTimer timer(QCoreApplication::applicationFilePath(), work->path(), units());
+        QFile file(timer.service_path());
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(timer.service_path()));
+        QCOMPARE(file.readAll(), timer.service_text());
+        QVERIFY(QString::fromUtf8(timer.service_text())
+                    .contains(ReminderTimer::quoted_word("--data-dir=" + work->path())));
+        QVERIFY(QFile::exists(timer.timer_path()));
+
+        QTest::keyClick(box, Qt::Key_Space);
+        QVERIFY(!box->isChecked());
+        QVERIFY(!systemctl_->active());
+        QVERIFY(!QFile::exists(timer.service_path()));
+        QVERIFY(!QFile::exists(timer.timer_path()));
+        QVERIFY(answerer->shown().isEmpty());
+        // It acts at once: the dialog stays open, settings.dat is not written.
+        QVERIFY(registry->find<frmsettings>() == form);
+        QVERIFY(!work->data_exists(kSettingsFile));
+    }
+
+    void reminder_refused_stays_off() {
+        systemctl_->set_refusing(true);
+        auto* form = registry->show<frmsettings>(ui::ScreenId::Settings);
+        auto* box = child<QCheckBox>(form, "chkremind");
+        click(box);
+        QCOMPARE(answerer->shown().size(), 1);
+        QVERIFY2(answerer->texts().first().startsWith(
+                     "Error. The desktop reminder could not be switched on: "),
+                 qPrintable(answerer->texts().first()));
+        QCOMPARE(answerer->shown().first().icon, ui::MsgIcon::Error);
+        answerer->clear_log();
+        QVERIFY(!box->isChecked());
+        QCOMPARE(QDir(units()).entryList(QDir::Files), QStringList());
+    }
+
 private:
+    QString units() const { return config_.path() + QStringLiteral("/systemd/user"); }
+
+    QTemporaryDir config_;
+    std::optional<SystemctlStandIn> systemctl_;
+
     static QStringList boxes(QWidget* form) {
         QStringList texts;
         for (const char* name : {"lo", "hi", "txtduesoon"}) {

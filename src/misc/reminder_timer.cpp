@@ -1,0 +1,194 @@
+#include "misc/reminder_timer.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+
+namespace mantivo {
+namespace {
+
+// systemctl answers at once when a user manager runs; one that hangs is none.
+constexpr int kSystemctlTimeoutMs = 20000;
+
+bool write_unit(const QString& path, const QByteArray& text, QString& error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+        error = QStringLiteral("Could not write %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+ReminderTimer::ReminderTimer(QString program, QString working_folder, QString unit_folder,
+                             QString systemctl)
+    : program_(std::move(program)),
+      working_folder_(QDir::cleanPath(QDir(working_folder).absolutePath())),
+      unit_folder_(std::move(unit_folder)),
+      systemctl_(std::move(systemctl)) {}
+
+QString ReminderTimer::user_unit_folder() {
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty() || !QDir::isAbsolutePath(config)) {
+        config = QDir::homePath() + QStringLiteral("/.config");
+    }
+    return config + QStringLiteral("/systemd/user");
+}
+
+QString ReminderTimer::unit_name() const {
+    // The folder as the file system knows it, so two spellings of one folder
+    // share one timer.
+    const QString canonical = QFileInfo(working_folder_).canonicalFilePath();
+    const QString folder = canonical.isEmpty() ? working_folder_ : canonical;
+    const QByteArray hash =
+        QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return QStringLiteral("mantivo-remind-") + QString::fromLatin1(hash.left(12));
+}
+
+QString ReminderTimer::timer_path() const {
+    return unit_folder_ + QLatin1Char('/') + unit_name() + QStringLiteral(".timer");
+}
+
+QString ReminderTimer::service_path() const {
+    return unit_folder_ + QLatin1Char('/') + unit_name() + QStringLiteral(".service");
+}
+
+QString ReminderTimer::quoted_word(const QString& word) {
+    QString quoted = QStringLiteral("\"");
+    for (const QChar c : word) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('"')) {
+            quoted += QLatin1Char('\\') + c;
+        } else if (c == QLatin1Char('%')) {
+            quoted += QStringLiteral("%%");
+        } else if (c == QLatin1Char('$')) {
+            quoted += QStringLiteral("$$");
+        } else if (c.unicode() < 0x20 || c.unicode() == 0x7f) {
+            // A line break would end the setting: written as an escape.
+            quoted += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + QLatin1Char('"');
+}
+
+QByteArray ReminderTimer::service_text() const {
+    // The folder goes in one word with its option, so whatever it is called
+    // it stays the option's value.
+    const QString exec = quoted_word(program_) + QLatin1Char(' ') +
+                         quoted_word(QStringLiteral("remind")) + QLatin1Char(' ') +
+                         quoted_word(QStringLiteral("--data-dir=") + working_folder_);
+    return QStringLiteral(
+               "[Unit]\n"
+               "Description=Mantivo: a desktop notification when service is due\n"
+               "\n"
+               "[Service]\n"
+               "Type=oneshot\n"
+               "ExecStart=%1\n"
+               "# remind ends with 1 when something is overdue: news, not a failure.\n"
+               "SuccessExitStatus=1\n")
+        .arg(exec)
+        .toUtf8();
+}
+
+QByteArray ReminderTimer::timer_text() const {
+    return QByteArrayLiteral(
+        "[Unit]\n"
+        "Description=Mantivo: daily reminder when service is due\n"
+        "\n"
+        "[Timer]\n"
+        "OnCalendar=daily\n"
+        "# A day the computer was off is made up for at the next start.\n"
+        "Persistent=true\n"
+        "\n"
+        "[Install]\n"
+        "WantedBy=timers.target\n");
+}
+
+bool ReminderTimer::systemctl(const QStringList& arguments, QString& error, QString* output) const {
+    QProcess process;
+    process.start(systemctl_, QStringList{QStringLiteral("--user")} + arguments);
+    const QString command = QStringLiteral("systemctl --user ") + arguments.join(QLatin1Char(' '));
+    if (!process.waitForStarted(kSystemctlTimeoutMs)) {
+        error = QStringLiteral("%1: %2").arg(command, process.errorString());
+        return false;
+    }
+    if (!process.waitForFinished(kSystemctlTimeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        error = QStringLiteral("%1 did not answer.").arg(command);
+        return false;
+    }
+    if (output) {
+        *output = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        const QString told = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+        error = QStringLiteral("%1 failed: %2")
+                    .arg(command, told.isEmpty()
+                                      ? QStringLiteral("exit status %1").arg(process.exitCode())
+                                      : told);
+        return false;
+    }
+    return true;
+}
+
+ReminderTimer::State ReminderTimer::state(QString& why) const {
+    // is-active prints the unit's state when the manager answers ("active",
+    // "inactive" for a unit it does not know) and ends with 3 when it is not
+    // active; without a manager it prints nothing.
+    QString output;
+    if (systemctl({QStringLiteral("is-active"), unit_name() + QStringLiteral(".timer")}, why,
+                  &output)) {
+        return output == QLatin1String("active") ? State::On : State::Off;
+    }
+    if (output.isEmpty()) {
+        return State::NoManager;
+    }
+    why.clear();
+    return State::Off;
+}
+
+bool ReminderTimer::switch_on(QString& error) const {
+    if (!QDir().mkpath(unit_folder_)) {
+        error = QStringLiteral("Could not make the folder %1.").arg(unit_folder_);
+        return false;
+    }
+    const QString timer = unit_name() + QStringLiteral(".timer");
+    if (write_unit(service_path(), service_text(), error) &&
+        write_unit(timer_path(), timer_text(), error) &&
+        systemctl({QStringLiteral("daemon-reload")}, error) &&
+        systemctl({QStringLiteral("enable"), QStringLiteral("--now"), timer}, error)) {
+        return true;
+    }
+    // Nothing half done is left: the units go again.
+    QFile::remove(timer_path());
+    QFile::remove(service_path());
+    QString ignored;
+    (void)systemctl({QStringLiteral("daemon-reload")}, ignored);
+    return false;
+}
+
+bool ReminderTimer::switch_off(QString& error) const {
+    const bool stopped = systemctl({QStringLiteral("disable"), QStringLiteral("--now"),
+                                    unit_name() + QStringLiteral(".timer")},
+                                   error);
+    for (const QString& path : {timer_path(), service_path()}) {
+        if (QFileInfo::exists(path) && !QFile::remove(path) && stopped) {
+            error = QStringLiteral("Could not remove %1.").arg(path);
+            return false;
+        }
+    }
+    QString reload_error;
+    const bool reloaded = systemctl({QStringLiteral("daemon-reload")}, reload_error);
+    if (stopped && !reloaded) {
+        error = reload_error;
+    }
+    return stopped && reloaded;
+}
+
+}  // namespace mantivo
