@@ -90,7 +90,9 @@ QByteArray ReminderTimer::service_text() const {
                "Type=oneshot\n"
                "ExecStart=%1\n"
                "# remind ends with 1 when something is overdue: news, not a failure.\n"
-               "SuccessExitStatus=1\n")
+               "SuccessExitStatus=1\n"
+               "# The window that the notification's \"Open Mantivo\" starts outlives remind.\n"
+               "KillMode=process\n")
         .arg(exec)
         .toUtf8();
 }

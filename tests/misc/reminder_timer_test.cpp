@@ -53,6 +53,8 @@ private slots:
         QVERIFY(lines.contains(QStringLiteral("Type=oneshot")));
         // An overdue item (exit status 1) is no failure of the service.
         QVERIFY(lines.contains(QStringLiteral("SuccessExitStatus=1")));
+        // The window remind starts is not ended with the service.
+        QVERIFY(lines.contains(QStringLiteral("KillMode=process")));
     }
 
     void timer_is_daily_and_persistent() {
