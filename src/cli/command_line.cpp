@@ -285,7 +285,7 @@ bool read_range_date(Context& c, const QCommandLineParser& parser, const QComman
     if (!parser.isSet(option)) {
         return true;
     }
-    date = parse_command_date(parser.value(option));
+    date = parse_command_date(parser.value(option), c.today);
     if (!date.isValid()) {
         fail(c.err, QStringLiteral("\"%1\" is no date (write 2024-06-15 or 6/15/2024).")
                         .arg(parser.value(option)));

@@ -47,13 +47,13 @@ QString trimmed_right(const QString& text) {
 
 }  // namespace
 
-QDate parse_command_date(const QString& text) {
+QDate parse_command_date(const QString& text, QDate today) {
     const QString t = text.trimmed();
     const QDate iso_date = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
     if (iso_date.isValid()) {
         return iso_date;
     }
-    return parse_month_first_date(t);
+    return parse_month_first_date(t, today);
 }
 
 bool export_fuel_csv(SharedState& state, const DataDir& dir, QDate from, QDate to, QString& csv,

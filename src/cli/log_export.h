@@ -9,8 +9,9 @@
 namespace mantivo::cli {
 
 // A date as a command takes it: ISO (2024-06-15) or month first (6/15/2024,
-// 6/15/24, with the program's two-digit year rule). Invalid when it is neither.
-QDate parse_command_date(const QString& text);
+// 6/15/24, with the program's two-digit year window on `today`). Invalid when
+// it is neither.
+QDate parse_command_date(const QString& text, QDate today);
 
 // The current vehicle's fuel log (the vehicle's part of the shared state is
 // set) as CSV: a header row "date,mileage,gallons,mpg", then one row per entry

@@ -2,7 +2,6 @@
 
 #include <QRegularExpression>
 
-#include "store/clock.h"
 #include "store/values.h"
 
 namespace mantivo {
@@ -114,14 +113,6 @@ DateFieldResult check_date_field(const QString& text, QDate today) {
         return {};
     }
     return {true, date, date_box_text(date, today)};
-}
-
-QDate parse_month_first_date(const QString& text) {
-    return parse_month_first_date(text, SystemClock().today());
-}
-
-DateFieldResult check_date_field(const QString& text) {
-    return check_date_field(text, SystemClock().today());
 }
 
 QString invalid_date_message() {

@@ -37,10 +37,6 @@ struct DateFieldResult {
 };
 DateFieldResult check_date_field(const QString& text, QDate today);
 
-// The same on the system clock's date, for callers not yet given today's date.
-QDate parse_month_first_date(const QString& text);
-DateFieldResult check_date_field(const QString& text);
-
 // The message of a failed date-field check.
 QString invalid_date_message();
 
