@@ -429,7 +429,7 @@ bool plan_fuel_import(const SharedState& state, const VehicleUnits& units, const
         }
         MileageUpdate update;
         const QList<MileageCheck> checks = mileage_update_checks(
-            after, box_text, file_row.mileage_text, file_row.gallons_text, today, update);
+            after, box_text, file_row.mileage_text, file_row.gallons_text, today, update, units);
         if (!checks.isEmpty() && is_refusal(checks.constLast())) {
             refuse(checks.constLast().text.trimmed());
             continue;

@@ -15,6 +15,7 @@
 #include "fuel/mileage_update_logic.h"
 #include "nav/routes.h"
 #include "store/app_context.h"
+#include "store/log.h"
 #include "store/values.h"
 #include "ui/controls.h"
 #include "ui/message_box.h"
@@ -172,10 +173,20 @@ void frmmiupdate::cmdOK_Click() {
     const QDate today = context().clock->today();
     const QString mileage_text = txtnewmi_->text();
 
+    // The questions' thresholds are scaled to the vehicle's units; its
+    // figures are never checked in units it does not keep.
+    VehicleUnits units;
+    QString units_error;
+    if (!read_vehicle_units(context().dir, state.car_list[state.car_index], units, units_error)) {
+        qCWarning(lcMantivo) << "Mileage update:" << units_error;
+        ui::MessageBoxes::error(this, vehicle_units_unreadable_message());
+        return;
+    }
+
     // Every check and question first: nothing is written until all pass.
     MileageUpdate update;
-    const QList<MileageCheck> checks = mileage_update_checks(state, txtdt_->text(), mileage_text,
-                                                             txtnewgas_->text(), today, update);
+    const QList<MileageCheck> checks = mileage_update_checks(
+        state, txtdt_->text(), mileage_text, txtnewgas_->text(), today, update, units);
     if (!update.date_text.isEmpty()) {
         txtdt_->setText(update.date_text);
     }

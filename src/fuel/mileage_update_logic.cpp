@@ -87,6 +87,12 @@ QString car_info_write_failure_message() {
         "nothing was changed.");
 }
 
+QString vehicle_units_unreadable_message() {
+    return QStringLiteral(
+        "Error. The vehicle's units file cannot be read, so its figures cannot be checked. "
+        "Nothing was changed.");
+}
+
 UpdateDateCheck check_update_date(const QString& text, QDate today) {
     UpdateDateCheck result;
     const DateFieldResult field = check_date_field(text, today);
@@ -128,7 +134,8 @@ QStringList check_update_gallons(const QString& text) {
 
 QList<MileageCheck> mileage_update_checks(const SharedState& state, const QString& date_text,
                                           const QString& mileage_text, const QString& gallons_text,
-                                          QDate today, MileageUpdate& update) {
+                                          QDate today, MileageUpdate& update,
+                                          const VehicleUnits& units) {
     using Kind = MileageCheck::Kind;
     QList<MileageCheck> checks;
     const auto refuse = [&](Kind kind, const QString& text, MileageField field) {
@@ -182,7 +189,8 @@ QList<MileageCheck> mileage_update_checks(const SharedState& state, const QStrin
     if (!first_fill_up && update.mileage <= state.cur_mi) {
         return refuse(Kind::ErrorRefusal, mileage_below_current_message(), MileageField::Mileage);
     }
-    if (double(update.mileage) > double(state.cur_mi) + 1000) {
+    const double far_higher = scale_threshold(1000, ThresholdKind::Distance, units);
+    if (double(update.mileage) > double(state.cur_mi) + far_higher) {
         checks.append({Kind::Question, mileage_far_higher_question(), MileageField::Mileage});
     }
 
@@ -193,7 +201,11 @@ QList<MileageCheck> mileage_update_checks(const SharedState& state, const QStrin
         }
         const double gallons = leading_number(gallons_text);
         const double mpg = (double(update.mileage) - double(last_mileage)) / gallons;
-        if (mpg > 80 || mpg < 0.5 * state.avg_mpg || mpg > 1.5 * state.avg_mpg) {
+        // The figure is distance per fuel unit in the vehicle's units, as
+        // stored (and as avg_mpg is): higher is the better economy, so the
+        // bounds keep their meaning for a vehicle shown in L/100 km.
+        const double highest = scale_threshold(80, ThresholdKind::Economy, units);
+        if (mpg > highest || mpg < 0.5 * state.avg_mpg || mpg > 1.5 * state.avg_mpg) {
             checks.append({Kind::Question, values_plausible_question(), MileageField::Gallons});
         }
         update.entry =

@@ -8,6 +8,7 @@
 #include "store/data_dir.h"
 #include "store/records.h"
 #include "store/shared_state.h"
+#include "store/vehicle_units.h"
 
 namespace mantivo {
 
@@ -58,9 +59,13 @@ struct MileageUpdate {
 // (last_mi_date, cur_mi). Before the questions come the capacity of the log
 // (1500 entries), the date box's check and the characters of the mileage and
 // the gallons, so that nothing but a number typed as one is ever stored.
+// The questions' thresholds (a jump of 1000 miles, 80 miles per gallon) are
+// given for miles and US gallons and scaled to the vehicle's units by
+// scale_threshold: 1500 km and 30 km/L for a kilometre/litre vehicle.
 QList<MileageCheck> mileage_update_checks(const SharedState& state, const QString& date_text,
                                           const QString& mileage_text, const QString& gallons_text,
-                                          QDate today, MileageUpdate& update);
+                                          QDate today, MileageUpdate& update,
+                                          const VehicleUnits& units = VehicleUnits{});
 
 // Saves the update as one change, whole or absent: the fuel entry after the
 // last complete record of the fuel log (when tracking is on) and the
@@ -99,5 +104,7 @@ QString values_plausible_question();
 // Our own messages for the files that could not be written.
 QString fuel_log_write_failure_message();
 QString car_info_write_failure_message();
+// Our own message for a vehicle whose units file cannot be read.
+QString vehicle_units_unreadable_message();
 
 }  // namespace mantivo

@@ -16,6 +16,7 @@
 #include "store/input_checks.h"
 #include "store/store_change.h"
 #include "store/values.h"
+#include "store/vehicle_units.h"
 
 using namespace mantivo;
 using namespace mantivo::test;
@@ -319,6 +320,100 @@ private slots:
         if (tracking) {
             QCOMPARE(state().gas_count, count_before + 1);
         }
+    }
+
+    // The questions' thresholds in the vehicle's units: the jump of 1000
+    // miles is 1500 km and 80 miles per US gallon is 30 km/L for a kilometre/
+    // litre vehicle (20 miles per litre for a miles/litre one); a vehicle in
+    // miles and US gallons is asked as before. The log's average is 29.9
+    // (distance per fuel unit), so the figures below stay within its bounds.
+    void asks_at_the_thresholds_of_the_vehicles_units_data() {
+        QTest::addColumn<QString>("units");  // distance,fuel
+        QTest::addColumn<QString>("mileage");
+        QTest::addColumn<QString>("gallons");
+        QTest::addColumn<QStringList>("messages");
+        const QString higher = mileage_far_higher_question();
+        const QString plausible = values_plausible_question();
+        const QStringList quiet;
+
+        // The current mileage is 27999.
+        QTest::newRow("km/l: 1500 km more") << "km,l"
+                                            << "29499"
+                                            << "55" << quiet;
+        QTest::newRow("km/l: 1501 km more") << "km,l"
+                                            << "29500"
+                                            << "55" << QStringList{higher};
+        QTest::newRow("mi/gal: 1001 miles more") << "mi,gal"
+                                                 << "29000"
+                                                 << "33.4" << QStringList{higher};
+        QTest::newRow("mi/gal: 1500 miles more") << "mi,gal"
+                                                 << "29499"
+                                                 << "50" << QStringList{higher};
+        QTest::newRow("km/l: 29.7 km/L") << "km,l"
+                                         << "28299"
+                                         << "10.1" << quiet;
+        QTest::newRow("km/l: 31.25 km/L, above 30") << "km,l"
+                                                    << "28299"
+                                                    << "9.6" << QStringList{plausible};
+        QTest::newRow("mi/gal: 31.25 mpg") << "mi,gal"
+                                           << "28299"
+                                           << "9.6" << quiet;
+        QTest::newRow("mi/l: 1001 miles more") << "mi,l"
+                                               << "29000"
+                                               << "55" << QStringList{higher};
+        QTest::newRow("mi/l: 21.4 miles per litre, above 20") << "mi,l"
+                                                              << "28299"
+                                                              << "14" << QStringList{plausible};
+        QTest::newRow("mi/l: 18.75 miles per litre") << "mi,l"
+                                                     << "28299"
+                                                     << "16" << quiet;
+    }
+
+    void asks_at_the_thresholds_of_the_vehicles_units() {
+        QFETCH(QString, units);
+        QFETCH(QString, mileage);
+        QFETCH(QString, gallons);
+        QFETCH(QStringList, messages);
+        write_vehicle(TwoEntries);
+        const QStringList codes = units.split(QLatin1Char(','));
+        const VehicleUnits chosen{*distance_from_code(codes[0]), *fuel_from_code(codes[1]),
+                                  EconomyFigure::KmPerLitre};
+        QString error;
+        QVERIFY2(save_vehicle_units(work->data_dir(), blue(true), chosen, error),
+                 qPrintable(error));
+        for (qsizetype i = 0; i < messages.size(); ++i) {
+            answerer->script(MsgAnswer::No);
+        }
+        const QByteArray gas_before = work->read_data(kGasFile);
+
+        auto* dialog = open_dialog();
+        QVERIFY(dialog);
+        child<QLineEdit>(dialog, "txtdt")->setText(QStringLiteral("6/20/24"));
+        child<QLineEdit>(dialog, "txtnewmi")->setText(mileage);
+        child<QLineEdit>(dialog, "txtnewgas")->setText(gallons);
+        click(child<QPushButton>(dialog, "cmdOK"));
+
+        QCOMPARE(answerer->texts(), messages);
+        // A question answered No keeps the dialog open and writes nothing.
+        QCOMPARE(registry->find<frmmiupdate>() == dialog, !messages.isEmpty());
+        QCOMPARE(work->read_data(kGasFile) == gas_before, !messages.isEmpty());
+    }
+
+    void refuses_when_the_units_file_is_damaged() {
+        write_vehicle(TwoEntries);
+        work->write_data(units_file_name(QStringLiteral("Blueedan")), QByteArray("damaged\n"));
+        const QByteArray gas_before = work->read_data(kGasFile);
+        const QByteArray cars_before = work->read_data(kCarInfoFile);
+        auto* dialog = open_dialog();
+        QVERIFY(dialog);
+        child<QLineEdit>(dialog, "txtdt")->setText(QStringLiteral("6/20/24"));
+        child<QLineEdit>(dialog, "txtnewmi")->setText(QStringLiteral("28299"));
+        child<QLineEdit>(dialog, "txtnewgas")->setText(QStringLiteral("10"));
+        click(child<QPushButton>(dialog, "cmdOK"));
+        QCOMPARE(answerer->texts(), QStringList{vehicle_units_unreadable_message()});
+        QCOMPARE(work->read_data(kGasFile), gas_before);
+        QCOMPARE(work->read_data(kCarInfoFile), cars_before);
+        QCOMPARE(registry->find<frmmiupdate>(), dialog);
     }
 
     // From 1 January 2030 on, a date of this year is read as this year, not
