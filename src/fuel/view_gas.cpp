@@ -26,6 +26,7 @@
 #include "ui/pictures.h"
 #include "ui/printer.h"
 #include "ui/program.h"
+#include "ui/twips.h"
 
 namespace mantivo {
 namespace {
@@ -45,6 +46,11 @@ frmviewgas::frmviewgas(AppContext& context, ui::FormRegistry& registry)
         ui::make_frame(this, QStringLiteral("Frame1"), QStringLiteral("Fuel Usage Log"));
     grdfuel_ = new ui::Grid(log_frame);
     grdfuel_->setObjectName(QStringLiteral("grdfuel"));
+    // A small face, so that the four columns fit left of the graph.
+    QFont small = grdfuel_->font();
+    small.setFamilies({QStringLiteral("Arial"), small.family()});
+    small.setPointSizeF(ui::scaled_points(7.2));
+    grdfuel_->setFont(small);
     grdfuel_->set_format(fuel_grid_format());
     lblmiles_ = ui::make_label(log_frame, QStringLiteral("lblmiles"), QString());
     lblgals_ = ui::make_label(log_frame, QStringLiteral("lblgals"), QString());
@@ -52,10 +58,12 @@ frmviewgas::frmviewgas(AppContext& context, ui::FormRegistry& registry)
     auto* totals = new QHBoxLayout;
     totals->addWidget(
         ui::make_label(log_frame, QStringLiteral("Label3"), QStringLiteral("Totals:")));
-    totals->addWidget(lblmiles_, 1);
-    totals->addWidget(lblgals_, 1);
-    totals->addWidget(lblchartavg_, 1);
+    totals->addWidget(lblmiles_);
+    totals->addWidget(lblgals_);
+    totals->addWidget(lblchartavg_);
+    totals->addStretch();
     auto* log_layout = new QVBoxLayout(log_frame);
+    log_layout->setContentsMargins(6, 6, 6, 6);
     log_layout->addWidget(grdfuel_, 1);
     log_layout->addLayout(totals);
 
@@ -177,6 +185,9 @@ void frmviewgas::show_listing(const FuelLogListing& listing) {
         cells.append(row.cells);
     }
     grdfuel_->set_data_rows(cells);
+    // The room left of the graph is narrow: each column takes what its
+    // heading and its cells need, so that all four show whole.
+    grdfuel_->resizeColumnsToContents();
     lblgals_->setText(listing.gallons_text);
     lblmiles_->setText(listing.miles_text);
 }
