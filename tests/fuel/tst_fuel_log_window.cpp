@@ -463,6 +463,14 @@ private slots:
         // The frame from (3960, 360) to (9120, 3480) twips, drawn 60 twips
         // inside the graph's edges.
         QCOMPARE(graph->geometry().adjusted(4, 4, -4, -4), QRect(264, 24, 344, 208));
+        // The log's four columns show whole beside it.
+        auto* grid = child<ui::Grid>(window, "grdfuel");
+        int columns = 0;
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            columns += grid->columnWidth(c);
+        }
+        QVERIFY2(columns <= grid->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(columns).arg(grid->viewport()->width())));
         // No other control lies on the graph or outside the window.
         for (QWidget* control : window->findChildren<QWidget*>()) {
             if (control == graph || !control->isVisible() || control->parentWidget() != window) {
