@@ -11,6 +11,7 @@
 #include "store/maint_log_file.h"
 #include "store/ole_date.h"
 #include "store/values.h"
+#include "store/vehicle_units.h"
 
 namespace mantivo::cli {
 namespace {
@@ -45,6 +46,44 @@ QString trimmed_right(const QString& text) {
     return text.left(end);
 }
 
+// The current vehicle's units (car_list position car_index).
+bool current_units(const SharedState& state, const DataDir& dir, VehicleUnits& units,
+                   QString& error) {
+    return read_vehicle_units(dir, state.car_list[state.car_index], units, error);
+}
+
+// The header's names of the columns that carry units. Miles, US gallons and
+// MPG keep the names the export always had.
+QString distance_column(DistanceUnit unit) {
+    return unit == DistanceUnit::Miles ? QStringLiteral("mileage") : QStringLiteral("mileage_km");
+}
+
+QString fuel_column(FuelUnit unit) {
+    switch (unit) {
+        case FuelUnit::UsGallons:
+            return QStringLiteral("gallons");
+        case FuelUnit::ImperialGallons:
+            return QStringLiteral("imperial_gallons");
+        case FuelUnit::Litres:
+            break;
+    }
+    return QStringLiteral("litres");
+}
+
+QString economy_column(EconomyFigure figure) {
+    switch (figure) {
+        case EconomyFigure::MpgUs:
+            return QStringLiteral("mpg");
+        case EconomyFigure::MpgImperial:
+            return QStringLiteral("mpg_imperial");
+        case EconomyFigure::KmPerLitre:
+            return QStringLiteral("km_per_l");
+        case EconomyFigure::LitresPer100Km:
+            break;
+    }
+    return QStringLiteral("l_per_100km");
+}
+
 }  // namespace
 
 QDate parse_command_date(const QString& text, QDate today) {
@@ -62,7 +101,9 @@ bool export_fuel_csv(SharedState& state, const DataDir& dir, QDate from, QDate t
         error = QStringLiteral("This vehicle keeps no fuel log.");
         return false;
     }
-    if (!check_log(dir, fuel_log_file_name(state.car_file), kGasEntrySize, error) ||
+    VehicleUnits units;
+    if (!current_units(state, dir, units, error) ||
+        !check_log(dir, fuel_log_file_name(state.car_file), kGasEntrySize, error) ||
         !read_gas_view(state, dir, error)) {
         return false;
     }
@@ -71,12 +112,14 @@ bool export_fuel_csv(SharedState& state, const DataDir& dir, QDate from, QDate t
             ? update_log(state.gas_view, state.gas_view_count, from.isValid() ? from : kEarliest,
                          to.isValid() ? to : kLatest)
             : list_fuel_log(state.gas_view, state.gas_view_count);
-    csv = csv::record({QStringLiteral("date"), QStringLiteral("mileage"), QStringLiteral("gallons"),
-                       QStringLiteral("mpg")});
+    csv = csv::record({QStringLiteral("date"), distance_column(units.distance),
+                       fuel_column(units.fuel), economy_column(units.economy)});
     for (const FuelLogRow& row : listing.rows) {
         const GasEntry& e = state.gas_view[row.entry];
+        const double shown =
+            units.is_default() ? double(e.mpg) : shown_economy(single_as_decimal(e.mpg), units);
         csv += csv::record({iso(ole_to_date(e.date)), QString::number(e.mileage),
-                            single_text(e.gallons), format_picture(e.mpg, u"0.00")});
+                            single_text(e.gallons), format_picture(shown, u"0.00")});
     }
     return true;
 }
@@ -87,7 +130,9 @@ bool export_maint_csv(SharedState& state, const DataDir& dir, QDate from, QDate 
         error = QStringLiteral("This vehicle keeps no maintenance log.");
         return false;
     }
-    if (!check_log(dir, maintenance_log_file_name(state.car_file), kMaintEntrySize, error) ||
+    VehicleUnits units;
+    if (!current_units(state, dir, units, error) ||
+        !check_log(dir, maintenance_log_file_name(state.car_file), kMaintEntrySize, error) ||
         !load_maint_log(state, dir, error)) {
         return false;
     }
@@ -102,7 +147,7 @@ bool export_maint_csv(SharedState& state, const DataDir& dir, QDate from, QDate 
         }
     }
     csv = csv::record(
-        {QStringLiteral("date"), QStringLiteral("mileage"), QStringLiteral("description")});
+        {QStringLiteral("date"), distance_column(units.distance), QStringLiteral("description")});
     for (int i : positions) {
         const MaintEntry& e = state.maint_log[i];
         csv += csv::record({iso(entry_date(e)), QString::number(e.mileage), trimmed_right(e.text)});

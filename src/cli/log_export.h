@@ -18,12 +18,17 @@ QDate parse_command_date(const QString& text, QDate today);
 // in the order of the fuel log window (by mileage). With from or to given,
 // only entries dated within them (both inclusive). Dates are ISO; gallons the
 // shortest decimal that reads back as the stored figure; MPG with two
-// decimals. Fails when the vehicle keeps no fuel log, or its file is missing,
-// cannot be read, ends in a cut-off record or is damaged.
+// decimals. The header names the vehicle's units: "date,mileage,gallons,mpg"
+// is miles, US gallons and MPG; a vehicle in other units has its columns named
+// after them ("mileage_km", "imperial_gallons" or "litres", "mpg_imperial",
+// "km_per_l" or "l_per_100km") and its economy in the figure it shows. Fails
+// when the vehicle keeps no fuel log, or its file is missing, cannot be read,
+// ends in a cut-off record or is damaged, or its units file cannot be read.
 [[nodiscard]] bool export_fuel_csv(SharedState& state, const DataDir& dir, QDate from, QDate to,
                                    QString& csv, QString& error);
 
-// The maintenance log the same way: "date,mileage,description", in date
+// The maintenance log the same way: "date,mileage,description" ("mileage_km"
+// for a vehicle in kilometres), in date
 // order as the log viewer shows it, descriptions without trailing blanks,
 // with the same failures (a missing maintenance log included).
 [[nodiscard]] bool export_maint_csv(SharedState& state, const DataDir& dir, QDate from, QDate to,

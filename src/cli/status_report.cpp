@@ -107,6 +107,12 @@ bool vehicle_status(SharedState& state, const DataDir& dir, int index, QDate tod
                     .arg(out.line, car.mileage);
         return false;
     }
+    VehicleUnits units;
+    if (!read_vehicle_units(dir, car, units, error)) {
+        error = out.line + QStringLiteral(": ") + error;
+        return false;
+    }
+    out.distance = units.distance;
     out.mileage = state.cur_mi;
     out.mileage_date = ole_to_date(state.last_mi_date);
     if (!read_items_as_stored(state, dir, state.car_file, error)) {
@@ -144,15 +150,19 @@ QString status_text(const QList<VehicleStatus>& vehicles) {
         if (!text.isEmpty()) {
             text += QLatin1Char('\n');
         }
+        // Miles go without a word, as they always did; kilometres are named.
+        const QString unit = v.distance == DistanceUnit::Miles
+                                 ? QString()
+                                 : QLatin1Char(' ') + distance_name(v.distance);
         text += v.line + QLatin1Char('\n');
-        text += QStringLiteral("  Mileage: %1").arg(v.mileage);
+        text += QStringLiteral("  Mileage: %1").arg(v.mileage) + unit;
         if (v.mileage_date.isValid()) {
             text += QStringLiteral(" (updated %1)").arg(iso(v.mileage_date));
         }
         text += QLatin1Char('\n');
         text += QStringLiteral("  Service notice: ") + v.notice + QLatin1Char('\n');
-        const auto list = [&text](const QString& heading, const QList<StatusRow>& rows,
-                                  bool by_mileage) {
+        const auto list = [&text, &unit](const QString& heading, const QList<StatusRow>& rows,
+                                         bool by_mileage) {
             text += QStringLiteral("  ") + heading;
             if (rows.isEmpty()) {
                 text += QStringLiteral(" nothing\n");
@@ -161,7 +171,7 @@ QString status_text(const QList<VehicleStatus>& vehicles) {
             text += QLatin1Char('\n');
             for (const StatusRow& row : rows) {
                 const QString when =
-                    by_mileage ? QString::number(row.due_mileage) : iso(row.due_date);
+                    by_mileage ? QString::number(row.due_mileage) + unit : iso(row.due_date);
                 text += QStringLiteral("    %1 %2 %3\n")
                             .arg(class_word(row.due_class), -8)
                             .arg(when, -10)
@@ -181,6 +191,9 @@ QByteArray status_json(const QList<VehicleStatus>& vehicles, QDate today) {
         o[QStringLiteral("vehicle")] = v.line;
         o[QStringLiteral("description")] = v.description;
         o[QStringLiteral("mileage")] = v.mileage;
+        if (v.distance != DistanceUnit::Miles) {
+            o[QStringLiteral("distance_unit")] = distance_code(v.distance);
+        }
         o[QStringLiteral("mileage_date")] = iso(v.mileage_date);
         o[QStringLiteral("notice")] = v.notice;
         o[QStringLiteral("overdue")] = v.overdue();

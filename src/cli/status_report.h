@@ -8,6 +8,7 @@
 #include "status/due_computation.h"
 #include "store/data_dir.h"
 #include "store/shared_state.h"
+#include "store/vehicle_units.h"
 
 namespace mantivo::cli {
 
@@ -24,7 +25,8 @@ struct StatusRow {
 struct VehicleStatus {
     QString line;  // as on the selection screen
     QString description;
-    qint32 mileage = 0;
+    qint32 mileage = 0;  // in the vehicle's distance unit, as are the due mileages
+    DistanceUnit distance = DistanceUnit::Miles;
     QDate mileage_date;
     QString notice;  // the service notice, without its leading blank
     DueCounts counts;
@@ -37,15 +39,18 @@ struct VehicleStatus {
 // Works out the status of car_list position index the way the main screen's
 // load does: the vehicle's part of the shared state, its service items, the
 // due computation for today with the thresholds of the shared state. Fails on
-// a mileage that is no number, or an item file that is missing, unreadable,
-// cut off or damaged; the item file is only read, never created.
+// a mileage that is no number, an item file that is missing, unreadable,
+// cut off or damaged (it is only read, never created), or a units file that
+// cannot be read.
 [[nodiscard]] bool vehicle_status(SharedState& state, const DataDir& dir, int index, QDate today,
                                   VehicleStatus& out, QString& error);
 
 // The class as the report words it: "OVERDUE", "DUE", "DUE SOON".
 QString class_word(DueClass due_class);
 
-// The report for people and the one for scripts (JSON, UTF-8).
+// The report for people and the one for scripts (JSON, UTF-8). A vehicle in
+// miles is reported as it always was; one in kilometres has "km" after its
+// mileages, and "distance_unit": "km" in the JSON.
 QString status_text(const QList<VehicleStatus>& vehicles);
 QByteArray status_json(const QList<VehicleStatus>& vehicles, QDate today);
 

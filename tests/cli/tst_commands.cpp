@@ -192,6 +192,9 @@ private slots:
     void import_two_digit_years_move_with_today_data();
     void import_two_digit_years_move_with_today();
     void import_into_a_kilometre_vehicle_shows_its_units();
+    void status_and_export_name_the_units_data();
+    void status_and_export_name_the_units();
+    void status_and_export_refuse_a_damaged_units_file();
     void read_only_commands_refuse_bad_files_data();
     void read_only_commands_refuse_bad_files();
     void commands_finish_a_stopped_change_first();
@@ -1089,6 +1092,119 @@ void CommandsTest::import_into_a_kilometre_vehicle_shows_its_units() {
                  QStringLiteral("  line 6: 2024-06-14  28420 km  43.2 litres  13.50 L/100 km\n")),
              qPrintable(run.out));
     QCOMPARE(snapshot(work), before);
+}
+
+// A vehicle in miles and US gallons is reported as it always was; another
+// one's mileages carry its distance unit and its export's header names every
+// unit, with its economy in the figure it shows.
+void CommandsTest::status_and_export_name_the_units_data() {
+    QTest::addColumn<QString>("units");     // empty: none chosen
+    QTest::addColumn<QString>("mileages");  // the status's mileage line and first due row
+    QTest::addColumn<QString>("fuel");
+    QTest::addColumn<QString>("maintenance");  // the header
+
+    QTest::newRow("miles, US gallons") << QString()
+                                       << "  Mileage: 27999 (updated 2024-06-01)\n"
+                                          "  Service notice: 2 service item(s) are OVERDUE!\n"
+                                          "  Due by mileage:\n"
+                                          "    OVERDUE  22500      Rotate tires\n"
+                                       << "date,mileage,gallons,mpg\r\n"
+                                          "2024-03-01,27000,0,0.00\r\n"
+                                          "2024-04-02,27300,10,30.00\r\n"
+                                          "2024-05-03,27650,11.5,30.43\r\n"
+                                          "2024-06-01,27999,12.25,28.49\r\n"
+                                       << "date,mileage,description\r\n";
+    // 300 km on 10 litres is 3.33 L/100 km.
+    QTest::newRow("km, litres, L/100 km") << "km,l,l/100km"
+                                          << "  Mileage: 27999 km (updated 2024-06-01)\n"
+                                             "  Service notice: 2 service item(s) are OVERDUE!\n"
+                                             "  Due by mileage:\n"
+                                             "    OVERDUE  22500 km   Rotate tires\n"
+                                          << "date,mileage_km,litres,l_per_100km\r\n"
+                                             "2024-03-01,27000,0,0.00\r\n"
+                                             "2024-04-02,27300,10,3.33\r\n"
+                                             "2024-05-03,27650,11.5,3.29\r\n"
+                                             "2024-06-01,27999,12.25,3.51\r\n"
+                                          << "date,mileage_km,description\r\n";
+    QTest::newRow("km, litres, km/L") << "km,l,km/l"
+                                      << "  Mileage: 27999 km (updated 2024-06-01)\n"
+                                         "  Service notice: 2 service item(s) are OVERDUE!\n"
+                                         "  Due by mileage:\n"
+                                         "    OVERDUE  22500 km   Rotate tires\n"
+                                      << "date,mileage_km,litres,km_per_l\r\n"
+                                         "2024-03-01,27000,0,0.00\r\n"
+                                         "2024-04-02,27300,10,30.00\r\n"
+                                         "2024-05-03,27650,11.5,30.43\r\n"
+                                         "2024-06-01,27999,12.25,28.49\r\n"
+                                      << "date,mileage_km,description\r\n";
+    QTest::newRow("miles, imperial gallons") << "mi,impgal,mpg-imp"
+                                             << "  Mileage: 27999 (updated 2024-06-01)\n"
+                                                "  Service notice: 2 service item(s) are OVERDUE!\n"
+                                                "  Due by mileage:\n"
+                                                "    OVERDUE  22500      Rotate tires\n"
+                                             << "date,mileage,imperial_gallons,mpg_imperial\r\n"
+                                                "2024-03-01,27000,0,0.00\r\n"
+                                                "2024-04-02,27300,10,30.00\r\n"
+                                                "2024-05-03,27650,11.5,30.43\r\n"
+                                                "2024-06-01,27999,12.25,28.49\r\n"
+                                             << "date,mileage,description\r\n";
+}
+
+void CommandsTest::status_and_export_name_the_units() {
+    QFETCH(QString, units);
+    QFETCH(QString, mileages);
+    QFETCH(QString, fuel);
+    QFETCH(QString, maintenance);
+    TempWorkDir work;
+    write_fixture(work);
+    if (!units.isEmpty()) {
+        set_units(work, units);
+    }
+    const QString blue = QStringLiteral("Blue Sedan");
+
+    const Run status = run_program(on(work, {QStringLiteral("status"), blue}));
+    QCOMPARE(status.err, QString());
+    QCOMPARE(status.status, 1);
+    QVERIFY2(status.out.startsWith(QStringLiteral("1999 Blue Sedan\n") + mileages),
+             qPrintable(status.out));
+
+    const Run json =
+        run_program(on(work, {QStringLiteral("status"), blue, QStringLiteral("--json")}));
+    QCOMPARE(json.status, 1);
+    const QJsonObject shown = json_of(json.out)[QStringLiteral("vehicles")].toArray()[0].toObject();
+    QCOMPARE(shown[QStringLiteral("mileage")].toInt(), 27999);
+    // Only a vehicle in kilometres names its distance unit: the key is new.
+    const bool km = units.startsWith(QStringLiteral("km"));
+    QCOMPARE(shown.contains(QStringLiteral("distance_unit")), km);
+    if (km) {
+        QCOMPARE(shown[QStringLiteral("distance_unit")].toString(), QStringLiteral("km"));
+    }
+
+    const Run fuel_run =
+        run_program(on(work, {QStringLiteral("export"), blue, QStringLiteral("--fuel")}));
+    QCOMPARE(fuel_run.err, QString());
+    QCOMPARE(fuel_run.status, 0);
+    QCOMPARE(fuel_run.out, fuel);
+    const Run maint_run =
+        run_program(on(work, {QStringLiteral("export"), blue, QStringLiteral("--maintenance")}));
+    QCOMPARE(maint_run.status, 0);
+    QVERIFY2(maint_run.out.startsWith(maintenance), qPrintable(maint_run.out));
+}
+
+// The figures are never reported in units the vehicle does not keep.
+void CommandsTest::status_and_export_refuse_a_damaged_units_file() {
+    TempWorkDir work;
+    write_fixture(work);
+    write_file(work.data_path(QStringLiteral("Blueedan.units")), "damaged\n");
+    const QStringList commands[] = {{"status", "Blue Sedan"},
+                                    {"status", "Blue Sedan", "--json"},
+                                    {"export", "Blue Sedan", "--fuel"},
+                                    {"export", "Blue Sedan", "--maintenance"}};
+    for (const QStringList& arguments : commands) {
+        const Run run = run_program(on(work, arguments));
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains(QStringLiteral("Blueedan.units")), qPrintable(run.err));
+    }
 }
 
 void CommandsTest::read_only_commands_refuse_bad_files_data() {
