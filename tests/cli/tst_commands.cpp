@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include "../status/status_fixtures.h"
+#include "fuel/mileage_update_logic.h"
 #include "store/maint_log_file.h"
 #include "store/record_file.h"
 #include "store/store_change.h"
@@ -192,6 +193,8 @@ private slots:
     void import_two_digit_years_move_with_today_data();
     void import_two_digit_years_move_with_today();
     void import_into_a_kilometre_vehicle_shows_its_units();
+    void import_asks_at_the_vehicles_scaled_jump_data();
+    void import_asks_at_the_vehicles_scaled_jump();
     void status_and_export_name_the_units_data();
     void status_and_export_name_the_units();
     void status_and_export_refuse_a_damaged_units_file();
@@ -1092,6 +1095,42 @@ void CommandsTest::import_into_a_kilometre_vehicle_shows_its_units() {
                  QStringLiteral("  line 6: 2024-06-14  28420 km  43.2 litres  13.50 L/100 km\n")),
              qPrintable(run.out));
     QCOMPARE(snapshot(work), before);
+}
+
+// import-fuel asks what the fill-up dialog asks, at the vehicle's thresholds:
+// a jump of 1000 miles is one of 1500 km for a kilometre vehicle.
+void CommandsTest::import_asks_at_the_vehicles_scaled_jump_data() {
+    QTest::addColumn<QString>("units");  // empty: none chosen
+    QTest::addColumn<QByteArray>("row");
+    QTest::addColumn<bool>("asks");
+
+    // The current mileage is 27999; 60 of fuel keeps the figure near the
+    // log's average.
+    QTest::newRow("miles: 1200 more") << QString() << QByteArray("2024-06-10,29199,60\n") << true;
+    QTest::newRow("km: 1200 more") << "km,l,km/l" << QByteArray("2024-06-10,29199,60\n") << false;
+    QTest::newRow("km: 1500 more") << "km,l,km/l" << QByteArray("2024-06-10,29499,60\n") << false;
+    QTest::newRow("km: 1501 more") << "km,l,km/l" << QByteArray("2024-06-10,29500,60\n") << true;
+}
+
+void CommandsTest::import_asks_at_the_vehicles_scaled_jump() {
+    QFETCH(QString, units);
+    QFETCH(QByteArray, row);
+    QFETCH(bool, asks);
+    TempWorkDir work;
+    write_fixture(work);
+    if (!units.isEmpty()) {
+        set_units(work, units);
+    }
+    const Run run =
+        run_program(on(work, {QStringLiteral("import-fuel"), QStringLiteral("Blue Sedan"),
+                              import_file(work, row), QStringLiteral("--dry-run")}));
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.out.startsWith(QStringLiteral("Would add 1 fill-up(s)")), qPrintable(run.out));
+    QCOMPARE(run.out.contains(QStringLiteral("the update dialog would ask: ") +
+                              mileage_far_higher_question()),
+             asks);
+    QVERIFY2(!run.out.contains(values_plausible_question()), qPrintable(run.out));
 }
 
 // A vehicle in miles and US gallons is reported as it always was; another
