@@ -273,7 +273,7 @@ private slots:
         const QString small = mileage_interval_too_small_message();
         const QString digits = not_digits_message();
         const QString future = future_date_message();
-        const QDate later(2026, 3, 1);
+        const QDate in2030(2030, 3, 1);
         QTest::newRow("interval 250") << kToday << "txtmi_inc_2"
                                       << "250"
                                       << ""
@@ -329,14 +329,21 @@ private slots:
         QTest::newRow("date empty") << kToday << "txtlast_date_2"
                                     << "" << invalid_date_message() << ""
                                     << "" << 0.0;
-        QTest::newRow("1/1/1925 is 2025, after today") << kToday << "txtlast_date_2"
-                                                       << "1/1/1925" << future << "1/1/25"
-                                                       << "" << 0.0;
-        QTest::newRow("1/1/1925 is 2025") << later << "txtlast_date_2"
-                                          << "1/1/1925"
-                                          << ""
-                                          << "1/1/25"
-                                          << "date" << date_to_ole(QDate(2025, 1, 1));
+        // A year typed with four digits keeps its value; from 2030 on, a date
+        // of this year typed with two digits is this year's, not 1930's.
+        QTest::newRow("1/1/1925 keeps its year") << kToday << "txtlast_date_2"
+                                                 << "1/1/1925"
+                                                 << ""
+                                                 << "1/1/1925"
+                                                 << "date" << date_to_ole(QDate(1925, 1, 1));
+        QTest::newRow("in 2030, 1/15/30 stays 2030") << in2030 << "txtlast_date_2"
+                                                     << "1/15/30"
+                                                     << ""
+                                                     << "1/15/30"
+                                                     << "date" << date_to_ole(QDate(2030, 1, 15));
+        QTest::newRow("in 2030, 3/2/30 is after today") << in2030 << "txtlast_date_2"
+                                                        << "3/2/30" << future << "3/2/30"
+                                                        << "" << 0.0;
     }
 
     void box_checks() {
