@@ -319,6 +319,7 @@ int run_export(Context& c, const QString& vehicle, bool fuel, QDate from, QDate 
     return kExitOk;
 }
 
+// A fill-up in the vehicle's units and economy figure.
 QString row_text(const ImportRow& row, const VehicleUnits& units) {
     const double shown = units.is_default()
                              ? double(row.entry.mpg)
