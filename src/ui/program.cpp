@@ -12,7 +12,7 @@ namespace mantivo::ui {
 namespace {
 std::function<void()> g_end_hook;
 std::function<void()> g_before_end;
-}
+}  // namespace
 
 void end_program() {
     if (g_end_hook) {
