@@ -67,6 +67,19 @@ QString clipped(QWidget* control) {
     return {};
 }
 
+// Every visible control of the window whose text does not fit it.
+QString clipped_controls(QWidget* window) {
+    QStringList cut;
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        if (control->isVisible()) {
+            if (const QString what = clipped(control); !what.isEmpty()) {
+                cut.append(what);
+            }
+        }
+    }
+    return cut.join(QStringLiteral(", "));
+}
+
 }  // namespace
 
 class TestScaling : public QObject, private ScreenFixture {
@@ -111,15 +124,8 @@ private slots:
         QVERIFY(form);
         QCOMPARE(form->size(), kDpi == 144 ? at_144 : at_96);
         // Nothing is cut off.
-        QStringList cut;
-        for (QWidget* control : form->findChildren<QWidget*>()) {
-            if (control->isVisible()) {
-                if (const QString what = clipped(control); !what.isEmpty()) {
-                    cut.append(what);
-                }
-            }
-        }
-        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+        const QString cut = clipped_controls(form);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut));
     }
 
     void a_larger_face_grows_the_windows_data() {
@@ -146,15 +152,8 @@ private slots:
         QVERIFY2(qAbs(form->width() - usual.width() * 4.0 / 3.0) <= 1,
                  qPrintable(QStringLiteral("%1 from %2").arg(form->width()).arg(usual.width())));
         QVERIFY(qAbs(form->height() - usual.height() * 4.0 / 3.0) <= 1);
-        QStringList cut;
-        for (QWidget* control : form->findChildren<QWidget*>()) {
-            if (control->isVisible()) {
-                if (const QString what = clipped(control); !what.isEmpty()) {
-                    cut.append(what);
-                }
-            }
-        }
-        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+        const QString cut = clipped_controls(form);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut));
     }
 };
 
