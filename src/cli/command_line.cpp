@@ -598,7 +598,10 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err, QDate 
     } else if (command == QLatin1String("export")) {
         sub.setApplicationDescription(QStringLiteral(
             "A vehicle's fuel or maintenance log as CSV (UTF-8, a header row, ISO dates), in the "
-            "order the log windows show it."));
+            "order the log windows show it. The fuel log's columns are date, mileage, gallons, "
+            "mpg; a vehicle in other units has them named after its units (mileage_km, "
+            "imperial_gallons or litres, mpg_imperial, km_per_l or l_per_100km), and import-fuel "
+            "reads such a file back in those units."));
         sub.addOptions({fuel, maintenance, from, to, output});
         sub.addPositionalArgument(QStringLiteral("export"), QString(), QStringLiteral("export"));
         sub.addPositionalArgument(QStringLiteral("VEHICLE"), QStringLiteral("The vehicle."));

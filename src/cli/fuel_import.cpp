@@ -226,7 +226,9 @@ bool plan_fuel_import(const SharedState& state, const VehicleUnits& units, const
     const FuelUnit fuel = table.fuel.value_or(options.fuel.value_or(units.fuel));
     const bool converts = distance != units.distance || fuel != units.fuel;
     // This program's own files hold the figures as typed into the dialog;
-    // every other file's are numbers of the tracker's own writing.
+    // every other file's are numbers of the tracker's own writing, and so
+    // are an own file's in other units (an export of a vehicle in other
+    // units), which go through the same conversion.
     const bool own_texts = table.shape == ImportShape::Own && !converts;
     if (table.shape != ImportShape::Own && (!table.distance || !table.fuel) && !options.distance) {
         plan.notes.append(QStringLiteral("The file does not name its units: its figures are "
@@ -333,7 +335,12 @@ bool plan_fuel_import(const SharedState& state, const VehicleUnits& units, const
                     missed_lines.append(t.row.line);
                 }
                 const std::optional<qint32> mileage = to_int32(round_half_even(t.odometer));
-                const std::optional<QString> box = fuel_box_text(t.fuel);
+                // No fuel at all (the opening entry of a log, as an export
+                // writes it) stays a 0: the log's own opening entry matches
+                // it, and anywhere else the dialog's check refuses it.
+                const std::optional<QString> box = t.fuel == 0.0
+                                                       ? std::optional<QString>(QStringLiteral("0"))
+                                                       : fuel_box_text(t.fuel);
                 if (!mileage) {
                     t.row.problem = QStringLiteral("the odometer %1 does not fit the log")
                                         .arg(plain_decimal(t.odometer));

@@ -52,19 +52,21 @@ inline constexpr int kGallonsBoxWidth = 5;
 
 // Reads the fill-ups of a CSV file of one of the shapes import_shapes.h
 // knows (this program's own: a header row naming the date, odometer (or
-// mileage) and gallons columns in any case; a comma or a semicolon between
-// fields) and checks each row with the rules of the mileage and fuel update
-// against the current vehicle's fuel log, as if the rows before it had been
-// added: no date after today or before the last entry, a mileage of digits
-// above the last one, gallons above zero typed as the dialog's box takes them
-// (digits and a point, at most kGallonsBoxWidth characters), an MPG the fuel
-// log can show ("###.00": below 1000), room in the log of 1500 entries. Each
-// MPG is worked out as the dialog does.
-// The other trackers' figures are read as numbers, converted from the file's
-// units into the vehicle's (units; this is the one place an import converts),
-// the odometer rounded to a whole number and the fuel to what the dialog's
-// box takes; their rows are taken in odometer order, and a partial fill-up's
-// fuel is added to the next full one.
+// mileage) and gallons columns in any case, or the export's columns named
+// after a vehicle's units; a comma or a semicolon between fields) and checks
+// each row with the rules of the mileage and fuel update against the current
+// vehicle's fuel log, as if the rows before it had been added: no date after
+// today or before the last entry, a mileage of digits above the last one,
+// gallons above zero typed as the dialog's box takes them (digits and a
+// point, at most kGallonsBoxWidth characters), an MPG the fuel log can show
+// ("###.00": below 1000), room in the log of 1500 entries. Each MPG is worked
+// out as the dialog does.
+// The other trackers' figures, and this program's own in units other than
+// the vehicle's, are read as numbers, converted from the file's units into
+// the vehicle's (units; this is the one place an import converts), the
+// odometer rounded to a whole number and the fuel to what the dialog's box
+// takes (no fuel stays 0); their rows are taken in odometer order, and a
+// partial fill-up's fuel is added to the next full one.
 // A row the fuel log already holds (the same date, mileage and gallons, the
 // gallons compared as the stored single-precision figure) is left out and
 // counted in skipped, without those checks: an import run again after it

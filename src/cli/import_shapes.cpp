@@ -158,6 +158,34 @@ void take_rows(const QList<csv::Record>& rows, const Columns& columns, ShapeTabl
     }
 }
 
+// The units of this program's own export. It names its columns after the
+// vehicle's units when they are not miles, US gallons and MPG ("mileage_km";
+// "imperial_gallons", "litres"; "mpg_imperial", "km_per_l", "l_per_100km"),
+// and such a header names them all: its "mileage" is miles and its "gallons"
+// US gallons. A header of none of those names ("date,mileage,gallons,mpg")
+// names no units: its figures are the vehicle's own, or those of --units.
+void own_units(const QStringList& header, const Columns& columns, ShapeTable& table) {
+    if (column_of(header, {"mileage_km", "imperial_gallons", "litres", "mpg_imperial", "km_per_l",
+                           "l_per_100km"}) < 0) {
+        return;
+    }
+    if (columns.odometer >= 0) {
+        const QString name = key(header[columns.odometer]);
+        if (name == QLatin1String("mileage_km")) {
+            table.distance = DistanceUnit::Kilometres;
+        } else if (name == QLatin1String("mileage")) {
+            table.distance = DistanceUnit::Miles;
+        }
+        // "odometer" is no name the export writes: it says nothing of the unit.
+    }
+    if (columns.fuel >= 0) {
+        const QString name = key(header[columns.fuel]);
+        table.fuel = name == QLatin1String("litres")             ? FuelUnit::Litres
+                     : name == QLatin1String("imperial_gallons") ? FuelUnit::ImperialGallons
+                                                                 : FuelUnit::UsGallons;
+    }
+}
+
 // The records from index first up to the next section marker ("##...").
 QList<csv::Record> section(const QList<csv::Record>& records, qsizetype first) {
     QList<csv::Record> rows;
@@ -453,9 +481,10 @@ bool read_shape(const QString& text, const std::optional<ColumnMap>& map, ShapeT
     } else {
         table.shape = ImportShape::Own;
         columns.date = column_of(header, {"date"});
-        columns.odometer = column_of(header, {"odometer", "mileage"});
-        columns.fuel = column_of(header, {"gallons"});
+        columns.odometer = column_of(header, {"odometer", "mileage", "mileage_km"});
+        columns.fuel = column_of(header, {"gallons", "imperial_gallons", "litres"});
         needs = QStringLiteral("date, odometer and gallons");
+        own_units(header, columns, table);
     }
     if (!map) {
         QStringList missing;

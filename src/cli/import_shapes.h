@@ -12,7 +12,8 @@ namespace mantivo::cli {
 
 // The CSV files import-fuel knows by their headers.
 enum class ImportShape {
-    Own,         // date, odometer (or mileage), gallons: this program's own export
+    Own,         // date, odometer (or mileage), gallons: this program's own export, also with
+                 // its columns named after other units (mileage_km, imperial_gallons, litres)
     LubeLogger,  // its fuel records: Date, Odometer, FuelConsumed, IsFillToFull, MissedFuelUp, ...
     Fuelly,      // fuelup_date, odometer, gallons or litres, miles or km, partial_fuelup, ...
     Fuelio,  // "## Vehicle" (with DistUnit, FuelUnit) and "## Log" (Data, Odo, Fuel, Full, Missed)
@@ -45,7 +46,8 @@ struct ShapeRow {
 struct ShapeTable {
     ImportShape shape = ImportShape::Own;
     QList<ShapeRow> rows;
-    // The units the file names (Fuelio's unit codes, Fuelly's column names).
+    // The units the file names (Fuelio's unit codes, Fuelly's column names,
+    // the unit-named columns of this program's own export).
     std::optional<DistanceUnit> distance;
     std::optional<FuelUnit> fuel;
     DateOrder declared_order = DateOrder::Unsettled;  // Fuelio's ImportCSVDateFormat

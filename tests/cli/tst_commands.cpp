@@ -198,6 +198,8 @@ private slots:
     void status_and_export_name_the_units_data();
     void status_and_export_name_the_units();
     void status_and_export_refuse_a_damaged_units_file();
+    void an_export_in_other_units_imports_back_data();
+    void an_export_in_other_units_imports_back();
     void read_only_commands_refuse_bad_files_data();
     void read_only_commands_refuse_bad_files();
     void commands_finish_a_stopped_change_first();
@@ -215,6 +217,12 @@ void CommandsTest::version_and_help() {
     QVERIFY2(help.out.contains(QStringLiteral("import-fuel VEHICLE FILE.csv")),
              qPrintable(help.out));
     QVERIFY(!help.out.contains(QStringLiteral("--today")));  // the tests' option stays hidden
+    // The export's help names the columns of a vehicle in other units.
+    const Run export_help = run_program({QStringLiteral("export"), QStringLiteral("--help")});
+    QCOMPARE(export_help.status, 0);
+    QVERIFY2(export_help.out.contains(QStringLiteral("mileage_km")) &&
+                 export_help.out.contains(QStringLiteral("l_per_100km")),
+             qPrintable(export_help.out));
 
     const Run unknown = run_program({QStringLiteral("frobnicate")});
     QCOMPARE(unknown.status, 2);
@@ -1002,6 +1010,15 @@ void CommandsTest::import_columns_and_units_options_data() {
     QTest::newRow("--units against the file's own")
         << QByteArray() << QStringList{"--units", "mi,gal"}
         << "the file names its units (km, litres), and --units names others" << false;
+    QTest::newRow("--units against the units an export's header names")
+        << QByteArray("date,mileage_km,litres,l_per_100km\n2024-06-05,45100,13.25,3.00\n")
+        << QStringList{"--units", "mi,gal"}
+        << "the file names its units (km, litres), and --units names others" << false;
+    // An export of a miles and litres vehicle: its "mileage" is miles.
+    QTest::newRow("--units that agree with an export's header")
+        << QByteArray("date,mileage,litres,km_per_l\n2024-06-05,28100,13.25,0.00\n")
+        << QStringList{"--units", "mi,l"}
+        << "Added 1 fill-up(s) to 1999 Blue Sedan; its mileage is now 28100." << true;
     QTest::newRow("--date-order of no order")
         << QByteArray("date,odometer,gallons\n") << QStringList{"--date-order", "dym"}
         << "--date-order takes mdy, dmy or ymd" << false;
@@ -1244,6 +1261,117 @@ void CommandsTest::status_and_export_refuse_a_damaged_units_file() {
         QCOMPARE(run.status, 2);
         QVERIFY2(run.err.contains(QStringLiteral("Blueedan.units")), qPrintable(run.err));
     }
+}
+
+// An export names the units of a vehicle that keeps other ones in its
+// header, and import-fuel takes them from there: into a fresh vehicle of the
+// same units as written, into one of other units converted as another
+// tracker's figures are. Each fresh vehicle starts on 2024-03-01 at the
+// exported log's opening reading (in its own units), so that opening row is
+// in its log already.
+void CommandsTest::an_export_in_other_units_imports_back_data() {
+    QTest::addColumn<QString>("from");  // the exporting vehicle's units; empty: none chosen
+    QTest::addColumn<QString>("into");  // the fresh vehicle's
+    QTest::addColumn<qint32>("start");  // the fresh vehicle's opening reading
+    QTest::addColumn<QList<GasEntry>>("added");
+    QTest::addColumn<QString>("notes");  // after the "Added" line
+
+    // The exported log: 27000 (opening), 27300 on 10, 27650 on 11.5, 27999
+    // on 12.25.
+    const auto as_written = [](qint32 start) {
+        return QList<GasEntry>{fill_up(QDate(2024, 4, 2), 27300, "10", start),
+                               fill_up(QDate(2024, 5, 3), 27650, "11.5", 27300),
+                               fill_up(QDate(2024, 6, 1), 27999, "12.25", 27650)};
+    };
+    QTest::newRow("km and litres into km and litres")
+        << "km,l,l/100km"
+        << "km,l,l/100km" << 27000 << as_written(27000) << QString();
+    // The economy column plays no part: each figure is worked out again.
+    QTest::newRow("km and litres shown as km/L into km and litres")
+        << "km,l,km/l"
+        << "km,l,l/100km" << 27000 << as_written(27000) << QString();
+    // 27000 km are 16777 miles, 27300 16963, 27650 17181, 27999 17398;
+    // 10 litres are 2.642 US gallons, 11.5 3.038, 12.25 3.236.
+    QTest::newRow("km and litres into miles and US gallons")
+        << "km,l,l/100km" << QString() << 16777
+        << QList<GasEntry>{fill_up(QDate(2024, 4, 2), 16963, "2.642", 16777),
+                           fill_up(QDate(2024, 5, 3), 17181, "3.038", 16963),
+                           fill_up(QDate(2024, 6, 1), 17398, "3.236", 17181)}
+        << "Its figures were converted from km and litres into the vehicle's miles and gallons "
+           "(odometer readings to whole miles).\n";
+    // "mileage" beside "imperial_gallons" is miles: 27000 miles are 43452 km,
+    // 27300 43935, 27650 44498, 27999 45060; 10 imperial gallons are 45.46
+    // litres, 11.5 52.28, 12.25 55.69.
+    QTest::newRow("miles and imperial gallons into km and litres")
+        << "mi,impgal,mpg-imp"
+        << "km,l,km/l" << 43452
+        << QList<GasEntry>{fill_up(QDate(2024, 4, 2), 43935, "45.46", 43452),
+                           fill_up(QDate(2024, 5, 3), 44498, "52.28", 43935),
+                           fill_up(QDate(2024, 6, 1), 45060, "55.69", 44498)}
+        << "Its figures were converted from miles and imperial gallons into the vehicle's km and "
+           "litres (odometer readings to whole km).\n";
+    // The header of miles and US gallons names no units: its figures are the
+    // vehicle's own, as they always were.
+    QTest::newRow("the default header into km and litres")
+        << QString() << "km,l,l/100km" << 27000 << as_written(27000) << QString();
+}
+
+void CommandsTest::an_export_in_other_units_imports_back() {
+    QFETCH(QString, from);
+    QFETCH(QString, into);
+    QFETCH(qint32, start);
+    QFETCH(QList<GasEntry>, added);
+    QFETCH(QString, notes);
+    TempWorkDir source;
+    write_fixture(source);
+    if (!from.isEmpty()) {
+        set_units(source, from);
+    }
+    const QString exported = source.path() + QStringLiteral("/exported.csv");
+    const Run export_run =
+        run_program(on(source, {QStringLiteral("export"), QStringLiteral("Blue Sedan"),
+                                QStringLiteral("--fuel"), QStringLiteral("-o"), exported}));
+    QCOMPARE(export_run.err, QString());
+    QCOMPARE(export_run.status, 0);
+
+    // A vehicle just set up: its fuel log holds its opening entry only.
+    TempWorkDir fresh;
+    const CarInfo grey =
+        car(QStringLiteral("Grey Estate"), QStringLiteral("Greytate"), QString::number(start),
+            QStringLiteral("YES"), QStringLiteral("NO"), QDate(2024, 3, 1));
+    const GasEntry opening{date_to_ole(QDate(2024, 3, 1)), start, 0.0f, 0.0f};
+    write_records(fresh, kCarInfoFile, QList<CarInfo>{grey});
+    write_records(fresh, QStringLiteral("Greytate"), fixture_schedule());
+    write_records(fresh, QStringLiteral("Greytate.gas"), QList<GasEntry>{opening});
+    const QStringList c = into.split(QLatin1Char(','));
+    if (!into.isEmpty()) {
+        write_file(fresh.data_path(QStringLiteral("Greytate.units")),
+                   units_file_bytes(VehicleUnits{*distance_from_code(c[0]), *fuel_from_code(c[1]),
+                                                 *economy_from_code(c[2])},
+                                    grey));
+    }
+
+    const QStringList import = {QStringLiteral("import-fuel"), QStringLiteral("Grey Estate"),
+                                exported};
+    const Run run = run_program(on(fresh, import));
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, QStringLiteral("Added 3 fill-up(s) to 1999 Grey Estate; its mileage is now "
+                                     "%1. Skipped 1 row already in its fuel log.\n")
+                              .arg(added.constLast().mileage) +
+                          notes);
+    QCOMPARE(fresh.read_data(QStringLiteral("Greytate.gas")),
+             record_file_bytes(QList<GasEntry>{opening} + added));
+
+    // Run again: every row, the converted ones too, is in the log now.
+    const auto imported = snapshot(fresh);
+    const Run again = run_program(on(fresh, import));
+    QCOMPARE(again.err, QString());
+    QCOMPARE(again.status, 0);
+    QCOMPARE(again.out, QStringLiteral("Nothing to add to 1999 Grey Estate: all 4 rows are already "
+                                       "in its fuel log. Nothing was written.\n") +
+                            notes);
+    QCOMPARE(snapshot(fresh), imported);
 }
 
 void CommandsTest::read_only_commands_refuse_bad_files_data() {
