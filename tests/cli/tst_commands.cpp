@@ -12,7 +12,7 @@
 #include <QScopeGuard>
 #include <QtTest>
 
-#include "../status/status_fixtures.h"
+#include "cli_garage.h"
 #include "fuel/mileage_update_logic.h"
 #include "store/maint_log_file.h"
 #include "store/record_file.h"
@@ -32,56 +32,8 @@ struct Run {
     QString err;
 };
 
-// The fixture folder: three vehicles on 15 June 2024 with the default
-// thresholds.
-//   Blue Sedan  (1999) overdue: item 5 overdue by mileage and date, item 1 due
-//                      by both (the status screen's fixture schedule)
-//   Red Wagon   (2005) due: item 1 due at 1300 miles, due by date in 12/2024
-//   Green Coupe (2010) nothing due
-// Blue Sedan keeps both logs; the files are not in the order the windows
-// show them.
-const QList<GasEntry> kFuel = {
-    GasEntry{date_to_ole(QDate(2024, 3, 1)), 27000, 0.0f, 0.0f},
-    GasEntry{date_to_ole(QDate(2024, 4, 2)), 27300, 10.0f, 30.0f},
-    GasEntry{date_to_ole(QDate(2024, 6, 1)), 27999, 12.25f, 28.4898f},
-    GasEntry{date_to_ole(QDate(2024, 5, 3)), 27650, 11.5f, 30.4348f},
-};
-const QList<MaintEntry> kMaint = {
-    make_maint_entry(QDate(2024, 3, 1), 27000, QStringLiteral("Maintenance Log Started")),
-    make_maint_entry(QDate(2024, 5, 20), 27700, QStringLiteral("Rotate tires")),
-    make_maint_entry(QDate(2024, 4, 10), 27350, QStringLiteral("Oil change, 5W-30 \"synthetic\"")),
-};
-
-QList<ServiceItem> schedule_with(const ServiceItem& one) {
-    QList<ServiceItem> items;
-    for (int k = 1; k <= kItemCount; ++k) {
-        items.append(item(k, QStringLiteral("Item %1").arg(k), 0, 0, 0, QDate(2024, 1, 1), false));
-    }
-    items[one.item_number - 1] = one;
-    return items;
-}
-
-CarInfo vehicle(const QString& year, const QString& description, const QString& file,
-                const QString& mileage, const QString& logs) {
-    CarInfo c = car(description, file, mileage, logs, logs, QDate(2024, 6, 1));
-    c.year = year;
-    return c;
-}
-
 void write_fixture(const TempWorkDir& work) {
-    write_records(work, kCarInfoFile,
-                  QList<CarInfo>{vehicle("1999", "Blue Sedan", "Blueedan", "27999", "YES"),
-                                 vehicle("2005", "Red Wagon", "Red agon", "1200", "NO"),
-                                 vehicle("2010", "Green Coupe", "Greeoupe", "5000", "NO")});
-    write_records(work, QStringLiteral("Blueedan"), fixture_schedule());
-    write_records(work, QStringLiteral("Blueedan.gas"), kFuel);
-    write_records(work, QStringLiteral("Blueedan.log"), kMaint);
-    write_records(
-        work, QStringLiteral("Red agon"),
-        schedule_with(item(1, QStringLiteral("Change oil"), 1300, 12, 0, QDate(2023, 12, 20))));
-    write_records(
-        work, QStringLiteral("Greeoupe"),
-        schedule_with(item(1, QStringLiteral("Change oil"), 3000, 12, 4000, QDate(2024, 5, 1))));
+    write_garage(work, true);
 }
 
 Run run_program(const QStringList& arguments, const QString& working_dir = QString(),
@@ -507,7 +459,7 @@ void CommandsTest::import_good_file() {
 
     // Appended after the file's last record as the update dialog appends:
     // MPG from the highest mileage before each entry.
-    QList<GasEntry> expected = kFuel;
+    QList<GasEntry> expected = kGarageFuel;
     expected.append(GasEntry{date_to_ole(QDate(2024, 6, 5)), 28100, 3.5f, float(101 / 3.5)});
     expected.append(GasEntry{date_to_ole(QDate(2024, 6, 10)), 28400, 10.0f, float(300 / 10.0)});
     QCOMPARE(work.read_data(QStringLiteral("Blueedan.gas")), record_file_bytes(expected));
@@ -682,7 +634,7 @@ void CommandsTest::import_refuses_gallons() {
     QCOMPARE(run.err, QString());
     QCOMPARE(run.status, 0);
     const double miles = mileage.toDouble() - 27999;
-    QList<GasEntry> expected = kFuel;
+    QList<GasEntry> expected = kGarageFuel;
     expected.append(GasEntry{date_to_ole(QDate(2024, 6, 5)), mileage.toInt(),
                              float(gallons.toDouble()), float(miles / gallons.toDouble())});
     QCOMPARE(work.read_data(QStringLiteral("Blueedan.gas")), record_file_bytes(expected));
@@ -759,7 +711,7 @@ void CommandsTest::import_run_again_adds_nothing() {
     QCOMPARE(first.status, 0);
     QCOMPARE(first.out, QStringLiteral("Added 2 fill-up(s) to 1999 Blue Sedan; its mileage is now "
                                        "28400. Skipped 2 rows already in its fuel log.\n"));
-    QList<GasEntry> expected = kFuel;
+    QList<GasEntry> expected = kGarageFuel;
     expected.append(GasEntry{date_to_ole(QDate(2024, 6, 5)), 28100, 3.5f, float(101 / 3.5)});
     expected.append(GasEntry{date_to_ole(QDate(2024, 6, 10)), 28400, 10.0f, float(300 / 10.0)});
     QCOMPARE(work.read_data(QStringLiteral("Blueedan.gas")), record_file_bytes(expected));
@@ -902,7 +854,8 @@ void CommandsTest::import_tracker_files() {
                               .arg(added.size())
                               .arg(added.constLast().mileage) +
                           notes);
-    QCOMPARE(work.read_data(QStringLiteral("Blueedan.gas")), record_file_bytes(kFuel + added));
+    QCOMPARE(work.read_data(QStringLiteral("Blueedan.gas")),
+             record_file_bytes(kGarageFuel + added));
 
     // Run again: every row (the folded partial ones with it) is in the log.
     const auto imported = snapshot(work);
@@ -981,9 +934,9 @@ void CommandsTest::import_date_orders() {
     QString read_error;
     QVERIFY(record_file::read_all(work.data_path(QStringLiteral("Blueedan.gas")), kMaxLogEntries,
                                   log, read_error));
-    QCOMPARE(log.size(), kFuel.size() + dates.size());
+    QCOMPARE(log.size(), kGarageFuel.size() + dates.size());
     for (qsizetype i = 0; i < dates.size(); ++i) {
-        QCOMPARE(ole_to_date(log[kFuel.size() + i].date), dates[i]);
+        QCOMPARE(ole_to_date(log[kGarageFuel.size() + i].date), dates[i]);
     }
 }
 
@@ -1052,8 +1005,8 @@ void CommandsTest::import_columns_and_units_options() {
         QVERIFY2(run.out.contains(message), qPrintable(run.out));
         // 13.25 litres are 3.5 gallons as the gallons box takes them.
         QCOMPARE(work.read_data(QStringLiteral("Blueedan.gas")),
-                 record_file_bytes(
-                     kFuel + QList<GasEntry>{fill_up(QDate(2024, 6, 5), 28100, "3.5", 27999)}));
+                 record_file_bytes(kGarageFuel + QList<GasEntry>{fill_up(QDate(2024, 6, 5), 28100,
+                                                                         "3.5", 27999)}));
         return;
     }
     QCOMPARE(run.status, 2);
@@ -1089,7 +1042,7 @@ void CommandsTest::import_two_digit_years_move_with_today() {
     QCOMPARE(run.err, QString());
     QCOMPARE(run.status, 0);
     QCOMPARE(work.read_data(QStringLiteral("Blueedan.gas")),
-             record_file_bytes(kFuel +
+             record_file_bytes(kGarageFuel +
                                QList<GasEntry>{fill_up(QDate(2030, 2, 20), 28100, "3.5", 27999)}));
 }
 

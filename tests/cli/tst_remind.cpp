@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "../status/status_fixtures.h"
+#include "cli_garage.h"
 #include "store/store_files.h"
 
 using namespace mantivo;
@@ -77,39 +77,10 @@ struct Run {
     QString err;
 };
 
-// The fixture folder on 15 June 2024 with the default thresholds:
-//   Blue Sedan  (1999) item 5 overdue by mileage and date, item 1 due by both
-//   Red Wagon   (2005) item 1 due by mileage
-//   Green Coupe (2010) nothing due
-QList<ServiceItem> schedule_with(const ServiceItem& one) {
-    QList<ServiceItem> items;
-    for (int k = 1; k <= kItemCount; ++k) {
-        items.append(item(k, QStringLiteral("Item %1").arg(k), 0, 0, 0, QDate(2024, 1, 1), false));
-    }
-    items[one.item_number - 1] = one;
-    return items;
-}
-
-CarInfo vehicle(const QString& year, const QString& description, const QString& file,
-                const QString& mileage) {
-    CarInfo c = car(description, file, mileage, QStringLiteral("NO"), QStringLiteral("NO"),
-                    QDate(2024, 6, 1));
-    c.year = year;
-    return c;
-}
-
+// The garage without logs: Blue Sedan has item 5 overdue and item 1 due,
+// Red Wagon item 1 due, Green Coupe nothing.
 void write_fixture(const TempWorkDir& work, const QString& wagon = QStringLiteral("Red Wagon")) {
-    write_records(work, kCarInfoFile,
-                  QList<CarInfo>{vehicle("1999", "Blue Sedan", "Blueedan", "27999"),
-                                 vehicle("2005", wagon, "Red agon", "1200"),
-                                 vehicle("2010", "Green Coupe", "Greeoupe", "5000")});
-    write_records(work, QStringLiteral("Blueedan"), fixture_schedule());
-    write_records(
-        work, QStringLiteral("Red agon"),
-        schedule_with(item(1, QStringLiteral("Change oil"), 1300, 12, 0, QDate(2023, 12, 20))));
-    write_records(
-        work, QStringLiteral("Greeoupe"),
-        schedule_with(item(1, QStringLiteral("Change oil"), 3000, 12, 4000, QDate(2024, 5, 1))));
+    write_garage(work, false, wagon);
 }
 
 const QString kTwoVehicles = QStringLiteral(
