@@ -377,10 +377,14 @@ bool append(const QString& folder, const QList<Step>& steps, qint64& offset, QSt
     }
     if (!write_journal_at(folder, tail.end, content, true, error) ||
         (!existed && !durable::sync_folder(folder, error))) {
-        // Whatever reached the file must not count as an entry.
+        // Whatever reached the file must not count as an entry; a journal
+        // this change made goes again, so that a refused change leaves the
+        // folder as it was.
         QString blank_error;
-        if (!write_journal_at(folder, tail.end, QByteArray(kMagic.size(), '\0'), false,
-                              blank_error)) {
+        if (!existed) {
+            ::unlink(QFile::encodeName(path).constData());
+        } else if (!write_journal_at(folder, tail.end, QByteArray(kMagic.size(), '\0'), false,
+                                     blank_error)) {
             qCWarning(lcMantivo) << "Could not blank a failed journal entry:" << blank_error;
         }
         return false;
