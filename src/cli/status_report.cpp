@@ -113,6 +113,8 @@ bool vehicle_status(SharedState& state, const DataDir& dir, int index, QDate tod
         return false;
     }
     out.distance = units.distance;
+    // The due computation compares in the vehicle's units.
+    state.units = units;
     out.mileage = state.cur_mi;
     out.mileage_date = ole_to_date(state.last_mi_date);
     if (!read_items_as_stored(state, dir, state.car_file, error)) {

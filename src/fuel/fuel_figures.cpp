@@ -126,19 +126,25 @@ FuelFigures compute_fuel_figures(SharedState& state, const DataDir& dir) {
     state.hi_mpg = highest;
     figures.count = n;
 
+    // The figures are worked out on the stored figures (distance per fuel
+    // unit, higher is better) and shown as the vehicle's economy figure, so
+    // the low figure is the worst economy: the highest L/100 km.
+    const auto shown = [&state](double stored) {
+        return mpg_text(shown_economy(stored, state.units));
+    };
     if (n > 1) {
         const double current = single_as_decimal(entries[n - 1].mpg);
-        figures.current_text = mpg_text(current);
+        figures.current_text = shown(current);
         // Without any fuel there is no average to give; the last one is kept.
         if (damaged_gallons) {
             figures.average_text = damaged_figure_text();
         } else if (total_gallons > 0) {
             state.avg_mpg =
                 (double(entries[n - 1].mileage) - double(entries[0].mileage)) / total_gallons;
-            figures.average_text = mpg_text(state.avg_mpg);
+            figures.average_text = shown(state.avg_mpg);
         }
-        figures.low_text = damaged_mpg ? damaged_figure_text() : mpg_text(lowest);
-        figures.high_text = damaged_mpg ? damaged_figure_text() : mpg_text(highest);
+        figures.low_text = damaged_mpg ? damaged_figure_text() : shown(lowest);
+        figures.high_text = damaged_mpg ? damaged_figure_text() : shown(highest);
     }
 
     sort_gas_log_by_mileage(state.gas_log, n);

@@ -24,7 +24,8 @@ struct FuelTrend {
     bool operator==(const FuelTrend&) const = default;
 };
 
-// The figures of the "Fuel / Maintenance Info" frame. Every label text starts
+// The figures of the "Fuel / Maintenance Info" frame, in the vehicle's economy
+// figure (state.units). Every label text starts
 // as "N/A", as the screen shows it before the figures are worked out; after a
 // failure the texts stay "N/A" and error says what went wrong.
 struct FuelFigures {
@@ -61,7 +62,10 @@ QString mpg_text(double mpg);
 // The fuel step of the main screen's load: reads the vehicle's whole fuel log
 // (MNVDATA/<car_file>.gas, created empty when missing) and works out the
 // figures. On success it sets gas_log (sorted by mileage), gas_count, lo_mpg,
-// hi_mpg and, when the log holds more than one entry and some fuel, avg_mpg.
+// hi_mpg and, when the log holds more than one entry and some fuel, avg_mpg,
+// all as stored figures (distance per fuel unit); only the texts show the
+// vehicle's economy figure. The trend is worked out on the stored figures, so
+// "FALLING" is a worsening economy whatever figure the vehicle shows.
 // An unreadable or damaged file, or one of more than 1500 records, is a
 // failure: nothing of the shared state changes then. The caller runs this
 // only when the vehicle keeps a fuel log (gas_log_on).

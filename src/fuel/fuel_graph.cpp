@@ -20,22 +20,22 @@ void follow(GasGraph& g, float value) {
 }
 
 // Entry mode: each entry from the start through e is one point.
-void plot_entries(GasGraph& g, const std::vector<GasEntry>& log, int b, int e, double& gallons,
-                  qint32& start_mileage) {
+void plot_entries(GasGraph& g, const std::vector<GasEntry>& log, int b, int e,
+                  const VehicleUnits& units, double& gallons, qint32& start_mileage) {
     const int first = b == 1 ? 2 : b;  // the creation record is never plotted
     start_mileage = log[first - 1].mileage;
     for (int i = first; i <= e; ++i) {
         ++g.points;
-        g.values[g.points] = log[i].mpg;
+        g.values[g.points] = float(shown_economy(log[i].mpg, units));
         g.times[g.points] = date_of(log[i]);
         gallons += log[i].gallons;
-        follow(g, log[i].mpg);
+        follow(g, g.values[g.points]);
     }
 }
 
 // Bucket mode: ten buckets of equal time from the start to the end date.
 void plot_buckets(GasGraph& g, const std::vector<GasEntry>& log, int b, int e, QDate start,
-                  QDate end, double& gallons, qint32& start_mileage) {
+                  QDate end, const VehicleUnits& units, double& gallons, qint32& start_mileage) {
     g.bucket_mode = true;
     if (b == 1) {
         start = date_of(log[2]);
@@ -86,7 +86,7 @@ void plot_buckets(GasGraph& g, const std::vector<GasEntry>& log, int b, int e, Q
             close(k);
             ++k;
         }
-        sum += log[i].mpg;
+        sum += shown_economy(log[i].mpg, units);
         gallons += log[i].gallons;
         ++count;
     }
@@ -151,7 +151,8 @@ double GetY(double lomi, double himi, double qavg) {
     return kBottomLine - double(kBottomLine - kTopLine) * (qavg - lomi) / (himi - lomi);
 }
 
-GasGraph Gas_Graph(const std::vector<GasEntry>& log, int count, QDate start, QDate end) {
+GasGraph Gas_Graph(const std::vector<GasEntry>& log, int count, QDate start, QDate end,
+                   const VehicleUnits& units) {
     GasGraph g;
     if (start == end || count < 3) {
         return g;
@@ -165,9 +166,9 @@ GasGraph Gas_Graph(const std::vector<GasEntry>& log, int count, QDate start, QDa
     double gallons = 0;
     qint32 start_mileage = 0;
     if (e - b + 1 <= 11) {
-        plot_entries(g, log, b, e, gallons, start_mileage);
+        plot_entries(g, log, b, e, units, gallons, start_mileage);
     } else {
-        plot_buckets(g, log, b, e, start, end, gallons, start_mileage);
+        plot_buckets(g, log, b, e, start, end, units, gallons, start_mileage);
     }
 
     const double step_y = (double(g.hi) - double(g.lo)) / 9;
@@ -180,7 +181,7 @@ GasGraph Gas_Graph(const std::vector<GasEntry>& log, int count, QDate start, QDa
     if (gallons > 0) {
         g.has_mpg = true;
         g.mpg = (double(log[e].mileage) - double(start_mileage)) / gallons;
-        g.average_text = format_picture(round_half_even(g.mpg, 2), u"##.##");
+        g.average_text = format_picture(round_half_even(shown_economy(g.mpg, units), 2), u"##.##");
     }
     return g;
 }

@@ -46,12 +46,14 @@ struct GasGraph {
     std::array<QDate, 12> bounds{};  // bucket mode: the bounds B1..B11
     float lo = 9999;
     float hi = 0;
-    // Miles per gallon of the range; has_mpg false when the range holds no fuel.
+    // The range's distance per fuel unit, as stored figures are (the report
+    // shows it in the vehicle's economy figure); has_mpg false when the range
+    // holds no fuel.
     double mpg = 0;
     bool has_mpg = false;
     QStringList scale_texts;  // the ten MPG labels, bottom to top
     QStringList time_texts;   // the time labels, one per time column or point
-    QString average_text;     // lblchartavg
+    QString average_text;     // lblchartavg, in the vehicle's economy figure
 
     // Where point k (1..points) lies, in twips.
     double x(int k) const;
@@ -73,7 +75,11 @@ double GetY(double lomi, double himi, double qavg);
 // is a point; more are gathered in ten buckets of equal time. Empty buckets
 // copy the nearest earlier bucket's value, an empty first bucket the nearest
 // later one with entries, and buckets after the last entry repeat its value.
-GasGraph Gas_Graph(const std::vector<GasEntry>& log, int count, QDate start, QDate end);
+// The points are the figures the user reads: the vehicle's economy figure
+// (L/100 km inverted, so its line rises as the consumption does); a bucket
+// is the mean of its entries' shown figures.
+GasGraph Gas_Graph(const std::vector<GasEntry>& log, int count, QDate start, QDate end,
+                   const VehicleUnits& units = VehicleUnits{});
 
 // Keeps a drawing's values in the shared state (graph_lo, graph_hi,
 // graph_points, graph_values, graph_mpg), where the printed report finds the

@@ -1,6 +1,7 @@
 #include "fuel/fuel_log_logic.h"
 
 #include "fuel/fuel_figures.h"
+#include "fuel/unit_captions.h"
 #include "store/ole_date.h"
 #include "store/record_file.h"
 #include "store/store_change.h"
@@ -14,9 +15,10 @@ QDate date_of(const GasEntry& entry) {
     return ole_to_date(entry.date);
 }
 
-QStringList cells_of(const GasEntry& entry) {
+QStringList cells_of(const GasEntry& entry, const VehicleUnits& units) {
     return {short_date(date_of(entry)), QString::number(entry.mileage),
-            format_picture(entry.gallons, u"###.00"), format_picture(entry.mpg, u"###.00")};
+            format_picture(entry.gallons, u"###.00"),
+            format_picture(shown_economy(entry.mpg, units), u"###.00")};
 }
 
 }  // namespace
@@ -37,15 +39,24 @@ bool read_gas_view(SharedState& state, const DataDir& dir, QString& error) {
     return true;
 }
 
-QString fuel_grid_format() {
-    return QStringLiteral("<DATE        |<MILEAGE  |<GALLONS|<MPG   ");
+QString fuel_grid_format(const VehicleUnits& units) {
+    // Each heading padded to the width of the column for miles and gallons,
+    // "<DATE        |<MILEAGE  |<GALLONS|<MPG   ".
+    const UnitCaptions captions = unit_captions(units);
+    const auto column = [](const QString& heading, int width) {
+        return QLatin1Char('<') + heading.leftJustified(width);
+    };
+    return QStringList{column(QStringLiteral("DATE"), 12), column(captions.odometer_heading, 9),
+                       column(captions.fuel_heading, 7), column(captions.economy_heading, 6)}
+        .join(QLatin1Char('|'));
 }
 
-FuelLogListing list_fuel_log(const std::vector<GasEntry>& log, int count) {
+FuelLogListing list_fuel_log(const std::vector<GasEntry>& log, int count,
+                             const VehicleUnits& units) {
     FuelLogListing listing;
     double gallons = 0;
     for (int i = 1; i <= count; ++i) {
-        listing.rows.append({i, cells_of(log[i])});
+        listing.rows.append({i, cells_of(log[i], units)});
         gallons += log[i].gallons;
     }
     listing.gallons_text = format_picture(gallons, u"####.00");
@@ -54,13 +65,14 @@ FuelLogListing list_fuel_log(const std::vector<GasEntry>& log, int count) {
     return listing;
 }
 
-FuelLogListing update_log(const std::vector<GasEntry>& log, int count, QDate lo, QDate hi) {
+FuelLogListing update_log(const std::vector<GasEntry>& log, int count, QDate lo, QDate hi,
+                          const VehicleUnits& units) {
     FuelLogListing listing;
     double gallons = 0;
     for (int i = 1; i <= count; ++i) {
         const QDate d = date_of(log[i]);
         if (lo <= d && d <= hi) {
-            listing.rows.append({i, cells_of(log[i])});
+            listing.rows.append({i, cells_of(log[i], units)});
             gallons += log[i].gallons;
         }
     }

@@ -18,11 +18,12 @@ namespace mantivo {
 // 1500 records, fails with the detail in error; gas_view is then left empty.
 bool read_gas_view(SharedState& state, const DataDir& dir, QString& error);
 
-// The grid's format text.
-QString fuel_grid_format();
+// The grid's format text, its headings in the vehicle's units.
+QString fuel_grid_format(const VehicleUnits& units = VehicleUnits{});
 
 // One grid row: the entry's position in gas_view and its four cells (date,
-// mileage, gallons "###.00", MPG "###.00").
+// mileage, gallons "###.00", MPG "###.00"), in the vehicle's units: the
+// figures as stored, the economy as the vehicle shows it (L/100 km inverted).
 struct FuelLogRow {
     int entry = 0;
     QStringList cells;
@@ -37,10 +38,12 @@ struct FuelLogListing {
 
 // Every entry, with the totals of the whole log (the last mileage less the
 // first).
-FuelLogListing list_fuel_log(const std::vector<GasEntry>& log, int count);
+FuelLogListing list_fuel_log(const std::vector<GasEntry>& log, int count,
+                             const VehicleUnits& units = VehicleUnits{});
 // update_log: the entries dated lo..hi, with their totals (the last counted
 // mileage less the first counted).
-FuelLogListing update_log(const std::vector<GasEntry>& log, int count, QDate lo, QDate hi);
+FuelLogListing update_log(const std::vector<GasEntry>& log, int count, QDate lo, QDate hi,
+                          const VehicleUnits& units = VehicleUnits{});
 
 // The range boxes shown at load: entries 2 and N, or entry 1 twice.
 QString first_range_date(const std::vector<GasEntry>& log, int count);

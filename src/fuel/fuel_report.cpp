@@ -1,5 +1,6 @@
 #include "fuel/fuel_report.h"
 
+#include "fuel/unit_captions.h"
 #include "store/ole_date.h"
 #include "store/values.h"
 
@@ -10,7 +11,9 @@ QString fuel_report_title() {
 }
 
 void lay_out_fuel_report(ui::ReportPrinter& printer, const std::vector<GasEntry>& log, int count,
-                         QDate lo, QDate hi, double range_mpg, QDate today) {
+                         QDate lo, QDate hi, double range_mpg, QDate today,
+                         const VehicleUnits& units) {
+    const UnitCaptions captions = unit_captions(units);
     const QString dashes(72, QLatin1Char('-'));
     printer.set_origin(8, 2);
     printer.set_font_size(12);
@@ -19,8 +22,9 @@ void lay_out_fuel_report(ui::ReportPrinter& printer, const std::vector<GasEntry>
     printer.new_line();
     printer.new_line();
     printer.set_font_size(10);
-    for (const char* heading : {"DATE", "MILEAGE", "GALS", "MPG"}) {
-        printer.print_in_zone(QString::fromLatin1(heading));
+    for (const QString& heading : {QStringLiteral("DATE"), captions.odometer_heading,
+                                   captions.fuel_report, captions.economy_heading}) {
+        printer.print_in_zone(heading);
     }
     printer.new_line();
     printer.print(dashes);
@@ -37,7 +41,7 @@ void lay_out_fuel_report(ui::ReportPrinter& printer, const std::vector<GasEntry>
         printer.print_in_zone(short_date(d));
         printer.print_in_zone(QString::number(log[i].mileage));
         printer.print_in_zone(format_picture(log[i].gallons, u"###.00"));
-        printer.print_in_zone(format_picture(log[i].mpg, u"#00.00"));
+        printer.print_in_zone(format_picture(shown_economy(log[i].mpg, units), u"#00.00"));
         printer.new_line();
         gallons += log[i].gallons;
         if (first == 0) {
@@ -52,7 +56,7 @@ void lay_out_fuel_report(ui::ReportPrinter& printer, const std::vector<GasEntry>
     printer.print_in_zone(QStringLiteral("Totals:"));
     printer.print_in_zone(format_picture(miles, u"#####"));
     printer.print_in_zone(format_picture(gallons, u"####.00"));
-    printer.print_in_zone(format_picture(range_mpg, u"#00.00"));
+    printer.print_in_zone(format_picture(shown_economy(range_mpg, units), u"#00.00"));
     printer.new_line();
 }
 

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "fuel/mileage_update_logic.h"
+#include "fuel/unit_captions.h"
 #include "nav/routes.h"
 #include "store/app_context.h"
 #include "store/log.h"
@@ -58,9 +59,8 @@ frmmiupdate::frmmiupdate(AppContext& context, ui::FormRegistry& registry)
     hint->setFont(small);
     txtdt_ = ui::make_box(frame, QStringLiteral("txtdt"), 8, 80);
 
-    auto* mileage_heading =
-        ui::make_label(frame, QStringLiteral("Label5"), QStringLiteral("MILEAGE"));
-    ui::set_bold(mileage_heading);
+    mileage_heading_ = ui::make_label(frame, QStringLiteral("Label5"), QStringLiteral("MILEAGE"));
+    ui::set_bold(mileage_heading_);
     txtnewmi_ = ui::make_box(frame, QStringLiteral("txtnewmi"), 6, 80);
 
     lblgals_ = ui::make_label(frame, QStringLiteral("lblgals"), QStringLiteral("GALLONS USED"));
@@ -71,14 +71,15 @@ frmmiupdate::frmmiupdate(AppContext& context, ui::FormRegistry& registry)
     boxes->addWidget(date_heading, 0, 0);
     boxes->addWidget(hint, 1, 0);
     boxes->addWidget(txtdt_, 2, 0);
-    boxes->addWidget(mileage_heading, 0, 1);
+    boxes->addWidget(mileage_heading_, 0, 1);
     boxes->addWidget(txtnewmi_, 2, 1);
     boxes->addWidget(lblgals_, 0, 2);
     boxes->addWidget(txtnewgas_, 2, 2);
 
     auto* current = new QHBoxLayout;
-    current->addWidget(ui::make_label(frame, QStringLiteral("Label1"),
-                                      QStringLiteral("Your current mileage is:")));
+    current_caption_ =
+        ui::make_label(frame, QStringLiteral("Label1"), QStringLiteral("Your current mileage is:"));
+    current->addWidget(current_caption_);
     lblcurmi_ = ui::make_label(frame, QStringLiteral("lblcurmi"), QString());
     current->addWidget(lblcurmi_);
     current->addStretch();
@@ -120,6 +121,12 @@ frmmiupdate::frmmiupdate(AppContext& context, ui::FormRegistry& registry)
 
 void frmmiupdate::on_load() {
     const SharedState& state = context().state;
+    // The headings name the vehicle's units (OK reads them again from the
+    // file before it checks anything).
+    const UnitCaptions captions = unit_captions(state.units);
+    mileage_heading_->setText(captions.odometer_heading);
+    lblgals_->setText(captions.fuel_used_heading);
+    current_caption_->setText(captions.current_sentence);
     if (!state.gas_log_on) {
         txtnewgas_->hide();
         lblgals_->hide();

@@ -33,6 +33,8 @@ private:
     QLineEdit* txtdt_;
     QLineEdit* txtnewmi_;
     QLineEdit* txtnewgas_;
+    QLabel* mileage_heading_;  // Label5
+    QLabel* current_caption_;  // Label1
     QLabel* lblgals_;
     QLabel* lblcurmi_;
     QPushButton* cmdOK_;

@@ -14,6 +14,7 @@
 #include "fuel/fuel_graph_view.h"
 #include "fuel/fuel_log_logic.h"
 #include "fuel/fuel_report.h"
+#include "fuel/unit_captions.h"
 #include "store/app_context.h"
 #include "store/input_checks.h"
 #include "store/log.h"
@@ -101,6 +102,17 @@ frmviewgas::frmviewgas(AppContext& context, ui::FormRegistry& registry)
     set_size_twips(kWindowWidthTwips, kWindowHeightTwips);
     graph_ = new GasGraphView(this);
     const QRect graph_place = graph_->geometry();
+    // The scale's caption above the graph, over its labels, for a vehicle
+    // whose economy figure is not MPG (the graph of MPG has none).
+    lblgraphunit_ = ui::make_label(this, QStringLiteral("lblgraphunit"), QString());
+    QFont caption_font = lblgraphunit_->font();
+    caption_font.setFamilies({QStringLiteral("Arial"), caption_font.family()});
+    caption_font.setPointSizeF(ui::scaled_points(7.2));
+    caption_font.setBold(true);
+    lblgraphunit_->setFont(caption_font);
+    lblgraphunit_->setGeometry(graph_place.left(), 0, graph_place.width(), graph_place.top());
+    lblgraphunit_->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    lblgraphunit_->hide();
     constexpr int kGap = 6;
     log_frame->setFixedWidth(graph_place.left() - 2 * kGap);
     range_frame->setFixedWidth(graph_place.left() - 2 * kGap);
@@ -145,7 +157,18 @@ void frmviewgas::on_load() {
     SharedState& state = context().state;
     shown_log_ = files_digest(context().dir.data_dir(), {fuel_log_file_name(state.car_file)});
     state.graph_whole_log = true;
-    grdfuel_->set_format(fuel_grid_format());
+    grdfuel_->set_format(fuel_grid_format(state.units));
+    const QString graph_caption = unit_captions(state.units).graph_caption;
+    lblgraphunit_->setText(graph_caption);
+    lblgraphunit_->setVisible(!graph_caption.isEmpty());
+    if (!state.units_known) {
+        // Figures in units the vehicle may not keep are never shown.
+        qCWarning(lcMantivo) << "Fuel log window: the units of" << state.car_name
+                             << "are unknown; the log is not shown.";
+        state.gas_view_count = 0;
+        ui::MessageBoxes::error(this, units_unknown_message());
+        return;
+    }
     QString error;
     if (!read_gas_view(state, context().dir, error)) {
         qCWarning(lcMantivo) << "Fuel log window: reading the fuel log failed:" << error;
@@ -153,7 +176,7 @@ void frmviewgas::on_load() {
         return;
     }
     const int n = state.gas_view_count;
-    show_listing(list_fuel_log(state.gas_view, n));
+    show_listing(list_fuel_log(state.gas_view, n, state.units));
     txtlorange_->setText(first_range_date(state.gas_view, n));
     txthirange_->setText(last_range_date(state.gas_view, n));
     if (n >= 1) {
@@ -176,7 +199,7 @@ void frmviewgas::on_deactivate() {
 
 void frmviewgas::show_listing(const FuelLogListing& listing) {
     grdfuel_->clearContents();
-    grdfuel_->set_format(fuel_grid_format());
+    grdfuel_->set_format(fuel_grid_format(context().state.units));
     row_entries_.clear();
     QList<QStringList> cells;
     cells.reserve(listing.rows.size());
@@ -194,13 +217,13 @@ void frmviewgas::show_listing(const FuelLogListing& listing) {
 
 void frmviewgas::update_log(int glogcnt, QDate lorange, QDate hirange) {
     const SharedState& state = context().state;
-    show_listing(
-        mantivo::update_log(state.gas_view, qMin(glogcnt, state.gas_view_count), lorange, hirange));
+    show_listing(mantivo::update_log(state.gas_view, qMin(glogcnt, state.gas_view_count), lorange,
+                                     hirange, state.units));
 }
 
 void frmviewgas::draw_graph(QDate start, QDate end) {
     SharedState& state = context().state;
-    GasGraph drawing = Gas_Graph(state.gas_view, state.gas_view_count, start, end);
+    GasGraph drawing = Gas_Graph(state.gas_view, state.gas_view_count, start, end, state.units);
     keep_graph(state, drawing);
     if (drawing.insufficient) {
         // Nothing is drawn; the labels keep what they showed.
@@ -309,7 +332,7 @@ void frmviewgas::Command1_Click() {
         this, fuel_report_title(), today,
         [&](ui::ReportPrinter& printer) {
             lay_out_fuel_report(printer, state.gas_view, state.gas_view_count, lo, hi,
-                                state.graph_mpg, today);
+                                state.graph_mpg, today, state.units);
         },
         error);
     if (outcome == ui::PrintOutcome::Failed) {

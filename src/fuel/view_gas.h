@@ -59,6 +59,7 @@ private:
     QLabel* lblmiles_;
     QLabel* lblgals_;
     QLabel* lblchartavg_;
+    QLabel* lblgraphunit_;  // the graph's scale caption, for figures other than MPG
     QLineEdit* txtlorange_;
     QLineEdit* txthirange_;
     GasGraphView* graph_;

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "fuel/unit_captions.h"
 #include "maintlog/maint_log_logic.h"
 #include "nav/routes.h"
 #include "store/app_context.h"
@@ -58,11 +59,10 @@ frmmaintadd::frmmaintadd(AppContext& context, ui::FormRegistry& registry)
     txtmaintmi_ = ui::make_box(frame, QStringLiteral("txtmaintmi"), 7, 72);
     txtmaintdesc_ = ui::make_box(frame, QStringLiteral("txtmaintdesc"), 60, 240);
     QLabel* date_label = ui::make_label(frame, QStringLiteral("Label1"), QStringLiteral("DATE"));
-    QLabel* mileage_label =
-        ui::make_label(frame, QStringLiteral("Label2"), QStringLiteral("MILEAGE"));
+    mileage_label_ = ui::make_label(frame, QStringLiteral("Label2"), QStringLiteral("MILEAGE"));
     QLabel* text_label =
         ui::make_label(frame, QStringLiteral("Label3"), QStringLiteral("DESCRIPTION"));
-    for (QLabel* label : {date_label, mileage_label, text_label}) {
+    for (QLabel* label : {date_label, mileage_label_, text_label}) {
         ui::set_bold(label);
     }
     QLabel* picture = ui::make_label(frame, QStringLiteral("Image1"), QString());
@@ -73,7 +73,7 @@ frmmaintadd::frmmaintadd(AppContext& context, ui::FormRegistry& registry)
     boxes->setHorizontalSpacing(6);
     boxes->setVerticalSpacing(2);
     boxes->addWidget(date_label, 0, 0);
-    boxes->addWidget(mileage_label, 0, 1);
+    boxes->addWidget(mileage_label_, 0, 1);
     boxes->addWidget(text_label, 0, 2);
     boxes->addWidget(txtmaintdt_, 1, 0);
     boxes->addWidget(txtmaintmi_, 1, 1);
@@ -119,6 +119,7 @@ frmmaintadd::frmmaintadd(AppContext& context, ui::FormRegistry& registry)
 
 void frmmaintadd::on_load() {
     SharedState& state = context().state;
+    mileage_label_->setText(unit_captions(state.units).odometer_heading);
     txtmaintdt_->setText(short_date(context().clock->today()));
     txtmaintmi_->setText(QString::number(state.cur_mi));
     txtmaintdesc_->clear();
@@ -213,7 +214,7 @@ void frmmaintadd::cmdok_Click() {
         return;
     }
     const double mileage = leading_number(txtmaintmi_->text());
-    if (is_far_mileage(mileage, state.cur_mi) &&
+    if (is_far_mileage(mileage, state.cur_mi, state.units) &&
         !ui::MessageBoxes::ask_yes_no(this, far_mileage_question())) {
         keep_focus_in(txtmaintmi_);
         return;

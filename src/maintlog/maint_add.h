@@ -2,6 +2,7 @@
 
 #include "ui/form.h"
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -30,6 +31,7 @@ private:
     bool txtmaintmi_Validate();
     void cmdok_Click();
 
+    QLabel* mileage_label_;  // Label2, "MILEAGE" in the vehicle's units
     QLineEdit* txtmaintdt_;
     QLineEdit* txtmaintmi_;
     QLineEdit* txtmaintdesc_;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <utility>
 
+#include "fuel/unit_captions.h"
 #include "store/input_checks.h"
 #include "store/maint_log_file.h"
 #include "store/ole_date.h"
@@ -67,19 +68,20 @@ QString entry_date_text(const MaintEntry& entry) {
 
 namespace {
 
-QString grid_format(int description_blanks) {
-    return QStringLiteral("<DATE") + QString(9, QLatin1Char(' ')) + QStringLiteral("|<MILEAGE") +
-           QString(6, QLatin1Char(' ')) + QStringLiteral("|<DESCRIPTION") +
+QString grid_format(int description_blanks, const VehicleUnits& units) {
+    const QString mileage = unit_captions(units).odometer_heading;
+    return QStringLiteral("<DATE") + QString(9, QLatin1Char(' ')) + QStringLiteral("|<") +
+           mileage.leftJustified(13) + QStringLiteral("|<DESCRIPTION") +
            QString(description_blanks, QLatin1Char(' '));
 }
 
 }  // namespace
 
-QString load_grid_format() {
-    return grid_format(95);
+QString load_grid_format(const VehicleUnits& units) {
+    return grid_format(95, units);
 }
-QString refill_grid_format() {
-    return grid_format(75);
+QString refill_grid_format(const VehicleUnits& units) {
+    return grid_format(75, units);
 }
 
 QList<int> positions_in_range(const std::vector<MaintEntry>& log, int count, QDate lo, QDate hi) {
@@ -259,8 +261,9 @@ bool is_old_entry_date(QDate date, QDate today) {
     return date < add_months(today, -2);
 }
 
-bool is_far_mileage(double mileage, qint32 cur_mi) {
-    return mileage > double(cur_mi) + 1000 || mileage < double(cur_mi) - 1000;
+bool is_far_mileage(double mileage, qint32 cur_mi, const VehicleUnits& units) {
+    const double far = scale_threshold(1000, ThresholdKind::Distance, units);
+    return mileage > double(cur_mi) + far || mileage < double(cur_mi) - far;
 }
 
 QString old_date_question() {

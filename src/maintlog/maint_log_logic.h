@@ -9,6 +9,7 @@
 #include "store/data_dir.h"
 #include "store/records.h"
 #include "store/shared_state.h"
+#include "store/vehicle_units.h"
 
 namespace mantivo {
 
@@ -40,9 +41,10 @@ QDate entry_date(const MaintEntry& entry);
 QString entry_date_text(const MaintEntry& entry);
 
 // The table's column formats: when the viewer loads (widths 14, 14, 107) and
-// when the range refills it (14, 14, 87).
-QString load_grid_format();
-QString refill_grid_format();
+// when the range refills it (14, 14, 87). The mileage column is headed in
+// the vehicle's units ("KILOMETRES" for a kilometre vehicle), at its width.
+QString load_grid_format(const VehicleUnits& units = VehicleUnits{});
+QString refill_grid_format(const VehicleUnits& units = VehicleUnits{});
 
 // update_maint: the positions among 1..cnt whose dates lie from lo to hi,
 // both inclusive, after widening the range once to reach the entry of
@@ -116,7 +118,9 @@ std::optional<QString> maint_date_rewritten(const QString& text, QDate today);
 
 // The questions of "Add to Maintenance Log".
 bool is_old_entry_date(QDate date, QDate today);
-bool is_far_mileage(double mileage, qint32 cur_mi);
+// More than 1000 miles from the current mileage, either way; the 1000 miles
+// scaled to the vehicle's units by scale_threshold (1500 km).
+bool is_far_mileage(double mileage, qint32 cur_mi, const VehicleUnits& units = VehicleUnits{});
 QString old_date_question();
 QString far_mileage_question();
 QString add_entry_failure_message();

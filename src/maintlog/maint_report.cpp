@@ -1,5 +1,6 @@
 #include "maintlog/maint_report.h"
 
+#include "fuel/unit_captions.h"
 #include "maintlog/maint_log_logic.h"
 #include "store/values.h"
 
@@ -32,7 +33,8 @@ QString report_number(qint32 value) {
 }
 
 void lay_out_maint_report(ui::ReportPrinter& printer, QDate today,
-                          const std::vector<MaintEntry>& log, int count, QDate lo, QDate hi) {
+                          const std::vector<MaintEntry>& log, int count, QDate lo, QDate hi,
+                          const VehicleUnits& units) {
     printer.set_origin(kLeftMargin, 0);
     printer.set_font_size(kTitlePoints);
     printer.new_line();
@@ -42,7 +44,7 @@ void lay_out_maint_report(ui::ReportPrinter& printer, QDate today,
 
     printer.set_font_size(kBodyPoints);
     printer.print_in_zone(QStringLiteral("DATE"));
-    printer.print_in_zone(QStringLiteral("MILEAGE"));
+    printer.print_in_zone(unit_captions(units).odometer_heading);
     print_description(printer, QStringLiteral("DESCRIPTION"));
     printer.new_line();
     print_dashes(printer);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "store/records.h"
+#include "store/vehicle_units.h"
 #include "ui/printer.h"
 
 namespace mantivo {
@@ -14,9 +15,11 @@ namespace mantivo {
 // dashes (with the title, the heading of every page), one line for each entry
 // of positions 1..count whose date lies from lo to hi (both inclusive), and
 // the dashes again. The description follows three blank columns into the
-// third print zone, in the heading and in every line.
+// third print zone, in the heading and in every line. The mileage heading
+// names the vehicle's units.
 void lay_out_maint_report(ui::ReportPrinter& printer, QDate today,
-                          const std::vector<MaintEntry>& log, int count, QDate lo, QDate hi);
+                          const std::vector<MaintEntry>& log, int count, QDate lo, QDate hi,
+                          const VehicleUnits& units = VehicleUnits{});
 
 // A mileage as the report prints a number: a blank where a plus sign would
 // stand, the digits, a blank after them.

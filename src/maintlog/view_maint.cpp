@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "fuel/unit_captions.h"
 #include "maintlog/maint_log_logic.h"
 #include "maintlog/maint_report.h"
 #include "nav/routes.h"
@@ -133,10 +134,18 @@ void frmviewmaint::on_load() {
     shown_log_ =
         files_digest(context().dir.data_dir(), {maintenance_log_file_name(state.car_file)});
     state.maint_row_clicked = false;
-    grdmaint_->set_format(load_grid_format());
+    grdmaint_->set_format(load_grid_format(state.units));
     grdmaint_->set_rows(1);
     row_positions_.clear();
     Command2_->setFocus(Qt::OtherFocusReason);
+    if (!state.units_known) {
+        // Mileages in units the vehicle may not keep are never shown.
+        qCWarning(lcMantivo) << "Maintenance log viewer: the units of" << state.car_name
+                             << "are unknown; the log is not shown.";
+        state.maint_count = 0;
+        ui::MessageBoxes::error(this, units_unknown_message());
+        return;
+    }
 
     QString error;
     if (!load_maint_log(state, context().dir, error)) {
@@ -199,7 +208,7 @@ void frmviewmaint::update_maint(int cnt, const QString& lo, const QString& hi) {
     if (fill.lo_widened) {
         txtlorange_->setText(short_date(fill.lo));
     }
-    grdmaint_->set_format(refill_grid_format());
+    grdmaint_->set_format(refill_grid_format(state.units));
     grdmaint_->set_rows(state.maint_count + 1);
     row_positions_.clear();
     int row = 0;
@@ -252,7 +261,8 @@ void frmviewmaint::Command1_Click() {
     const ui::PrintOutcome outcome = ui::print_report(
         this, kPdfTitle, today,
         [&](ui::ReportPrinter& printer) {
-            lay_out_maint_report(printer, today, state.maint_log, state.maint_count, lo, hi);
+            lay_out_maint_report(printer, today, state.maint_log, state.maint_count, lo, hi,
+                                 state.units);
         },
         error);
     if (outcome == ui::PrintOutcome::Failed) {

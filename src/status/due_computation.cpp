@@ -123,6 +123,13 @@ DueClass classify_mileage(qint32 cur_mi, qint32 due, double due_lo, double due_h
     return DueClass::NotDue;
 }
 
+MileageWindow mileage_window(const SharedState& state) {
+    const auto scaled = [&state](double miles) {
+        return scale_threshold(miles, ThresholdKind::Distance, state.units);
+    };
+    return {scaled(state.due_lo), scaled(state.due_hi), scaled(double(state.due_soon))};
+}
+
 DueClass classify_date(QDate today, QDate due, int due_months) {
     if (!due.isValid() || !today.isValid()) {
         return DueClass::NotDue;
@@ -229,11 +236,12 @@ DueResult run_due_computation(SharedState& state, QDate today, RandomSource& ran
     DueResult result;
     DueCounts& counts = result.counts;
 
+    const MileageWindow window_by_mi = mileage_window(state);
     for (int row = 0; row < state.mi_row_count; ++row) {
         const qint32 due = state.mi_row_due[row];
         result.mi_texts.append(mileage_row_text(due, row_description(state, state.mi_rows[row])));
-        const DueClass c =
-            classify_mileage(state.cur_mi, due, state.due_lo, state.due_hi, state.due_soon);
+        const DueClass c = classify_mileage(state.cur_mi, due, window_by_mi.due_lo,
+                                            window_by_mi.due_hi, window_by_mi.due_soon);
         result.mi_classes.append(c);
         counts.due_by_mi += c == DueClass::Due;
         counts.overdue_by_mi += c == DueClass::Overdue;

@@ -91,6 +91,17 @@ QString date_row_text(QDate due, const QString& description);
 // reaches due + due_months months (due not in a later year), due soon once
 // today reaches due - due_months months (due not in an earlier year).
 DueClass classify_mileage(qint32 cur_mi, qint32 due, double due_lo, double due_hi, double due_soon);
+
+// The mileage window of the classification in the vehicle's units. The
+// settings give due_lo, due_hi and due_soon in miles and keep them so; a
+// vehicle in kilometres compares its own figures with them scaled by
+// scale_threshold (250, 500 and 500 miles are 400, 800 and 800 km).
+struct MileageWindow {
+    double due_lo = 0;
+    double due_hi = 0;
+    double due_soon = 0;
+};
+MileageWindow mileage_window(const SharedState& state);
 DueClass classify_date(QDate today, QDate due, int due_months);
 
 // The whole months of the date window: due_months rounded halves to even.
@@ -115,8 +126,9 @@ QStringList status_picture_files();
 void seed_from_time_of_day(RandomSource& random, double seconds_of_day);
 
 // One run on the shared state: copies and sorts the items, fills the row
-// tables, classifies the rows, words the notice and draws the picture with
-// the given (already seeded) random source.
+// tables, classifies the rows (by mileage in the window of mileage_window),
+// words the notice and draws the picture with the given (already seeded)
+// random source.
 DueResult run_due_computation(SharedState& state, QDate today, RandomSource& random);
 
 // The run as the main screen does it: today from the context's clock, the

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "fuel/fuel_figures.h"
+#include "fuel/unit_captions.h"
 #include "nav/routes.h"
 #include "status/due_computation.h"
 #include "status/main_screen_logic.h"
@@ -25,6 +26,7 @@
 #include "store/store_files.h"
 #include "store/values.h"
 #include "store/vehicle_files.h"
+#include "store/vehicle_units.h"
 #include "ui/controls.h"
 #include "ui/form_registry.h"
 #include "ui/line_list_delegate.h"
@@ -136,6 +138,7 @@ QLayout* frmMainScreen::build_vehicle_column() {
 
 QWidget* frmMainScreen::build_mileage_frame() {
     auto* frame = ui::make_frame(this, QStringLiteral("Frame1"), QStringLiteral("Current Mileage"));
+    mileage_frame_ = frame;
     lblCurMi_ = ui::make_label(frame, QStringLiteral("lblCurMi"), QString());
     lblCurMi_->setFont(sized_font(font(), 12, true));
     lblCurMi_->setAlignment(Qt::AlignCenter);
@@ -175,10 +178,13 @@ QWidget* frmMainScreen::build_fuel_frame() {
     lblhi_ = value_label("lblhi");
     lblgasstat_ = value_label("lblgasstat");
     lblgasstat_->setAutoFillBackground(true);
-    auto* lo_caption = caption("Label8", "LOW MPG:");
-    ui::set_text_colours(lo_caption, QColor(255, 0, 0));
-    auto* hi_caption = caption("Label9", "HI MPG:");
-    ui::set_text_colours(hi_caption, QColor(0, 0, 255));
+    current_caption_ = caption("Label6", "CURRENT MPG:");
+    average_caption_ = caption("Label7", "AVERAGE MPG:");
+    // The worst figure in red, the best in blue.
+    lo_caption_ = caption("Label8", "LOW MPG:");
+    ui::set_text_colours(lo_caption_, QColor(255, 0, 0));
+    hi_caption_ = caption("Label9", "HI MPG:");
+    ui::set_text_colours(hi_caption_, QColor(0, 0, 255));
     QPixmap car = ui::load_picture(context().dir, QStringLiteral("mantivo_car.ico"));
     if (car.isNull()) {
         car = ui::style_picture(style(), QStyle::SP_DriveHDIcon, 32);
@@ -192,13 +198,13 @@ QWidget* frmMainScreen::build_fuel_frame() {
     figures->setHorizontalSpacing(6);
     figures->setVerticalSpacing(1);
     figures->addWidget(ui::make_picture(frame, QString(), car, 32), 0, 0, 2, 1, Qt::AlignTop);
-    figures->addWidget(caption("Label6", "CURRENT MPG:"), 0, 1);
+    figures->addWidget(current_caption_, 0, 1);
     figures->addWidget(lblcurgasmi_, 0, 2);
-    figures->addWidget(caption("Label7", "AVERAGE MPG:"), 1, 1);
+    figures->addWidget(average_caption_, 1, 1);
     figures->addWidget(lblavggasmi_, 1, 2);
-    figures->addWidget(lo_caption, 2, 1);
+    figures->addWidget(lo_caption_, 2, 1);
     figures->addWidget(lbllo_, 2, 2);
-    figures->addWidget(hi_caption, 3, 1);
+    figures->addWidget(hi_caption_, 3, 1);
     figures->addWidget(lblhi_, 3, 2);
     figures->setColumnStretch(2, 1);
     auto* trend_row = new QHBoxLayout;
@@ -243,7 +249,7 @@ QLayout* frmMainScreen::build_service_column() {
 
     QPushButton* by_mi = nullptr;
     QPushButton* by_dt = nullptr;
-    QWidget* mi_frame = build_due_frame(
+    by_mileage_frame_ = build_due_frame(
         "Frame4", QStringLiteral("Service Due By Mileage"), "lstmi", QColor(192, 0, 0),
         QStringLiteral("To update: double-click item, or select item and press: press:"),
         "btnDueByMi", lstmi_, by_mi);
@@ -258,7 +264,7 @@ QLayout* frmMainScreen::build_service_column() {
     right->setSpacing(4);
     right->addWidget(title);
     right->addWidget(build_notice_frame());
-    right->addWidget(mi_frame, 1);
+    right->addWidget(by_mileage_frame_, 1);
     right->addWidget(dt_frame, 1);
     return right;
 }
@@ -296,10 +302,10 @@ QWidget* frmMainScreen::build_notice_frame() {
     return frame;
 }
 
-QWidget* frmMainScreen::build_due_frame(const char* frame_name, const QString& caption,
-                                        const char* list_name, const QColor& text_colour,
-                                        const QString& hint, const char* button_name,
-                                        QListWidget*& list, QPushButton*& button) {
+QGroupBox* frmMainScreen::build_due_frame(const char* frame_name, const QString& caption,
+                                          const char* list_name, const QColor& text_colour,
+                                          const QString& hint, const char* button_name,
+                                          QListWidget*& list, QPushButton*& button) {
     QGroupBox* frame = ui::make_frame(this, QLatin1String(frame_name), caption);
     list = new QListWidget(frame);
     list->setObjectName(QLatin1String(list_name));
@@ -339,7 +345,8 @@ void frmMainScreen::on_load() {
 
 QStringList frmMainScreen::shown_file_names() const {
     const QString& file = context().state.car_file;
-    return {kCarInfoFile, file, file + QStringLiteral(".gas"), file + QStringLiteral(".log")};
+    return {kCarInfoFile, file, file + QStringLiteral(".gas"), file + QStringLiteral(".log"),
+            units_file_name(file)};
 }
 
 void frmMainScreen::on_activate() {
@@ -372,6 +379,9 @@ bool frmMainScreen::load_vehicle() {
     };
 
     sel_row_ = kNoRow;
+    // Until the vehicle's units are read, no window shows its figures.
+    state.units = VehicleUnits{};
+    state.units_known = false;
 
     int count = 0;
     QString list_error;
@@ -400,6 +410,20 @@ bool frmMainScreen::load_vehicle() {
     Command3_->setEnabled(state.maint_log_on);
     Command8_->setEnabled(state.gas_log_on);
     lblCarName_->setText(name);
+    QString units_error;
+    state.units_known = read_vehicle_units(context().dir, state.car_list[state.car_index],
+                                           state.units, units_error);
+    if (!state.units_known) {
+        // Figures in units the vehicle may not keep are never shown: the
+        // windows of its figures stay shut until the file is mended.
+        qCWarning(lcMantivo) << "Main screen:" << units_error;
+        for (QPushButton* button : {Command1_, Command8_, Command3_}) {
+            button->setEnabled(false);
+        }
+        ui::MessageBoxes::error(this, units_unknown_message());
+        return false;
+    }
+    show_unit_captions();
     lblCurMi_->setText(six_digit_mileage(state.cur_mi));
     const QDate last_update = ole_to_date(state.last_mi_date);
     lbllastdate_->setText(last_update.isValid() ? short_date(last_update) : QString());
@@ -432,6 +456,16 @@ bool frmMainScreen::load_vehicle() {
         show_fuel_figures(figures);
     }
     return true;
+}
+
+void frmMainScreen::show_unit_captions() {
+    const UnitCaptions captions = unit_captions(context().state.units);
+    mileage_frame_->setTitle(captions.current_odometer);
+    by_mileage_frame_->setTitle(captions.due_by_odometer);
+    current_caption_->setText(captions.current_economy);
+    average_caption_->setText(captions.average_economy);
+    lo_caption_->setText(captions.worst_economy);
+    hi_caption_->setText(captions.best_economy);
 }
 
 void frmMainScreen::show_fuel_figures(const FuelFigures& figures) {

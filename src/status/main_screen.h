@@ -3,6 +3,7 @@
 #include "ui/form.h"
 
 class QColor;
+class QGroupBox;
 class QLabel;
 class QLayout;
 class QListWidget;
@@ -61,14 +62,17 @@ private:
     QWidget* build_options_frame();
     QLayout* build_service_column();
     QWidget* build_notice_frame();
-    QWidget* build_due_frame(const char* frame_name, const QString& caption, const char* list_name,
-                             const QColor& text_colour, const QString& hint,
-                             const char* button_name, QListWidget*& list, QPushButton*& button);
+    QGroupBox* build_due_frame(const char* frame_name, const QString& caption,
+                               const char* list_name, const QColor& text_colour,
+                               const QString& hint, const char* button_name, QListWidget*& list,
+                               QPushButton*& button);
 
     // The load's steps after the placement; false when a step failed and the
     // rest were skipped (or the program was ended).
     bool load_vehicle();
     void place_window();
+    // The captions of the vehicle's figures in its units.
+    void show_unit_captions();
     void show_fuel_figures(const FuelFigures& figures);
 
     // A click in a list chooses its selected row (-1 for none); a double
@@ -85,6 +89,12 @@ private:
     // The row chosen in either list (kNoRow until a click chooses one).
     int sel_row_ = kNoRow;
 
+    QGroupBox* mileage_frame_;     // "Current Mileage"
+    QGroupBox* by_mileage_frame_;  // "Service Due By Mileage"
+    QLabel* current_caption_;      // "CURRENT MPG:"
+    QLabel* average_caption_;      // "AVERAGE MPG:"
+    QLabel* lo_caption_;           // "LOW MPG:", the worst figure
+    QLabel* hi_caption_;           // "HI MPG:", the best figure
     QLabel* lblCarName_;
     QLabel* lbllastdate_;
     QLabel* lblCurMi_;

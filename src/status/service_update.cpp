@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "fuel/unit_captions.h"
 #include "nav/routes.h"
 #include "status/service_update_logic.h"
 #include "store/app_context.h"
@@ -88,8 +89,9 @@ void frmServiceUpdate::build_service_text(QWidget* frame, QVBoxLayout* layout) {
     every_row->addWidget(lblinc_);
     every_row->addWidget(lblm_);
     every_row->addSpacing(16);
-    every_row->addWidget(
-        ui::make_label(frame, QStringLiteral("Label3"), QStringLiteral("Date/Mileage:")));
+    date_or_mileage_caption_ =
+        ui::make_label(frame, QStringLiteral("Label3"), QStringLiteral("Date/Mileage:"));
+    every_row->addWidget(date_or_mileage_caption_);
     every_row->addWidget(lbldtmi_);
     every_row->addStretch();
 
@@ -123,8 +125,8 @@ void frmServiceUpdate::build_choices(QWidget* frame, QVBoxLayout* layout) {
         ui::make_label(frame, QStringLiteral("Label4"), QStringLiteral("Date:")));
     performed_row->addWidget(txtdt_);
     performed_row->addSpacing(8);
-    performed_row->addWidget(
-        ui::make_label(frame, QStringLiteral("Label6"), QStringLiteral("Mileage:")));
+    mileage_caption_ = ui::make_label(frame, QStringLiteral("Label6"), QStringLiteral("Mileage:"));
+    performed_row->addWidget(mileage_caption_);
     performed_row->addWidget(txtmi_);
     performed_row->addStretch();
 
@@ -165,9 +167,12 @@ void frmServiceUpdate::on_load() {
     const WaitChoices choices = available_wait_choices(by_mileage, item.item_number);
 
     txtsvc_->setPlainText(fixed_text(item.description).left(kServiceTextLimit));
+    const UnitCaptions captions = unit_captions(state.units);
+    date_or_mileage_caption_->setText(captions.date_or_odometer);
+    mileage_caption_->setText(captions.odometer_label);
     if (by_mileage) {
         lblinc_->setText(QString::number(item.mileage_interval));
-        lblm_->setText(QStringLiteral("Miles"));
+        lblm_->setText(captions.distance_unit);
         lbldtmi_->setText(QString::number(state.mi_row_due[state.sel_row]));
     } else {
         lblinc_->setText(QString::number(item.month_interval));
@@ -212,8 +217,9 @@ void frmServiceUpdate::Command1_Click() {
     // Every check and question first: nothing is written until all pass.
     PerformedValues performed;
     if (choice == ServiceChoice::Performed) {
-        const QList<ServiceCheck> checks = performed_checks(
-            txtmi_->text(), txtdt_->text(), state.cur_mi, context().clock->today(), performed);
+        const QList<ServiceCheck> checks =
+            performed_checks(txtmi_->text(), txtdt_->text(), state.cur_mi, context().clock->today(),
+                             performed, state.units);
         for (const ServiceCheck& check : checks) {
             QLineEdit* box = check.field == ServiceField::Mileage ? txtmi_ : txtdt_;
             bool go_on = false;

@@ -47,6 +47,8 @@ private:
     QLabel* lblinc_;
     QLabel* lblm_;
     QLabel* lbldtmi_;
+    QLabel* date_or_mileage_caption_;  // Label3, "Date/Mileage:"
+    QLabel* mileage_caption_;          // Label6, "Mileage:"
     QRadioButton* optservice_;
     QRadioButton* optmi_;
     QRadioButton* optdt_;

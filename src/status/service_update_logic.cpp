@@ -86,7 +86,8 @@ QString date_over_two_months_question() {
 }
 
 QList<ServiceCheck> performed_checks(const QString& mileage_text, const QString& date_text,
-                                     qint32 cur_mi, QDate today, PerformedValues& values) {
+                                     qint32 cur_mi, QDate today, PerformedValues& values,
+                                     const VehicleUnits& units) {
     using Kind = ServiceCheck::Kind;
     QList<ServiceCheck> checks;
 
@@ -101,7 +102,8 @@ QList<ServiceCheck> performed_checks(const QString& mileage_text, const QString&
     if (m > cur_mi) {
         checks.append({Kind::Question, mileage_greater_question(), ServiceField::Mileage});
     }
-    if (qint64(m) < qint64(cur_mi) - 1000) {
+    const double far_less = scale_threshold(1000, ThresholdKind::Distance, units);
+    if (double(m) < double(cur_mi) - far_less) {
         checks.append({Kind::Question, mileage_far_less_question(), ServiceField::Mileage});
     }
 

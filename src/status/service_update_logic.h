@@ -63,9 +63,12 @@ struct PerformedValues {
 // The checks a performed service meets, in order, for the two boxes' texts.
 // The list ends at the first refusal, since nothing after it is looked at.
 // values receives the mileage and date that pass (when the list holds no
-// refusal).
+// refusal). The question about a mileage far below the current one asks
+// from 1000 miles down, scaled to the vehicle's units by scale_threshold
+// (1500 km).
 QList<ServiceCheck> performed_checks(const QString& mileage_text, const QString& date_text,
-                                     qint32 cur_mi, QDate today, PerformedValues& values);
+                                     qint32 cur_mi, QDate today, PerformedValues& values,
+                                     const VehicleUnits& units = VehicleUnits{});
 
 // The messages and questions of OK.
 QString mileage_not_digits_message();

@@ -6,6 +6,7 @@
 
 #include "store/records.h"
 #include "store/settings_file.h"
+#include "store/vehicle_units.h"
 
 namespace mantivo {
 
@@ -25,8 +26,13 @@ struct SharedState {
     bool maint_log_on = false;
     double last_mi_date = 0.0;  // OLE day number
     std::array<ServiceItem, kItemTableSize + 1> svc_items{};
+    // The vehicle's units, read with its record by the main screen's load.
+    // units_known is false when its units file could not be read: no window
+    // then shows the vehicle's figures, which would be in unknown units.
+    VehicleUnits units;
+    bool units_known = true;
 
-    // Due thresholds.
+    // Due thresholds, as the settings give them: in miles.
     double due_lo = 0;
     double due_hi = 0;
     double due_months = 0;

@@ -401,11 +401,13 @@ private slots:
 
     void refuses_when_the_units_file_is_damaged() {
         write_vehicle(TwoEntries);
-        work->write_data(units_file_name(QStringLiteral("Blueedan")), QByteArray("damaged\n"));
         const QByteArray gas_before = work->read_data(kGasFile);
         const QByteArray cars_before = work->read_data(kCarInfoFile);
         auto* dialog = open_dialog();
         QVERIFY(dialog);
+        // Damaged while the dialog is open (with a damaged file the main
+        // screen does not open the dialog at all): OK reads the file again.
+        work->write_data(units_file_name(QStringLiteral("Blueedan")), QByteArray("damaged\n"));
         child<QLineEdit>(dialog, "txtdt")->setText(QStringLiteral("6/20/24"));
         child<QLineEdit>(dialog, "txtnewmi")->setText(QStringLiteral("28299"));
         child<QLineEdit>(dialog, "txtnewgas")->setText(QStringLiteral("10"));
