@@ -10,6 +10,7 @@
 #include "misc/settings_dialog.h"
 #include "setup/new_vehicle_profile.h"
 #include "setup/setup_screen.h"
+#include "setup/vehicle_units_dialog.h"
 #include "shell/select_car.h"
 #include "shell/splash.h"
 #include "status/main_screen.h"
@@ -55,6 +56,7 @@ void register_screens(ui::FormRegistry& forms) {
     add<frmmaintadd>(forms, ScreenId::MaintAdd);
     add<frmmiupdate>(forms, ScreenId::MileageUpdate);
     add<frmviewgas>(forms, ScreenId::ViewGas);
+    add<frmunits>(forms, ScreenId::Units);
 }
 
 }  // namespace mantivo

@@ -1,6 +1,7 @@
 #include "nav/routes.h"
 
 #include <QPointer>
+#include <utility>
 
 #include "store/app_context.h"
 #include "ui/form_registry.h"
@@ -15,6 +16,23 @@ SharedState& state_of(ui::FormRegistry& forms) {
 }
 
 constexpr int kNoRow = 999;
+
+// The request of the units dialog, kept by the registry until the dialog
+// takes it (and gone with the registry).
+class UnitsRequestHolder final : public QObject {
+public:
+    explicit UnitsRequestHolder(QObject* parent) : QObject(parent) {
+        setObjectName(QStringLiteral("unitsRequest"));
+    }
+    UnitsRequest request;
+};
+
+UnitsRequestHolder* units_holder(ui::FormRegistry& forms) {
+    // Only this file makes a child of that name.
+    auto* found =
+        forms.findChild<QObject*>(QStringLiteral("unitsRequest"), Qt::FindDirectChildrenOnly);
+    return found ? static_cast<UnitsRequestHolder*>(found) : new UnitsRequestHolder(&forms);
+}
 
 }  // namespace
 
@@ -99,6 +117,16 @@ void close_setup_screens(ui::FormRegistry& forms) {
     }
     forms.unload_if_loaded(ScreenId::Help);
     state.setup_done = false;
+}
+
+void choose_vehicle_units(ui::FormRegistry& forms, UnitsRequest request) {
+    forms.unload_if_loaded(ScreenId::Units);
+    units_holder(forms)->request = std::move(request);
+    forms.show(ScreenId::Units);
+}
+
+UnitsRequest take_units_request(ui::FormRegistry& forms) {
+    return std::exchange(units_holder(forms)->request, UnitsRequest{});
 }
 
 void open_service_update(ui::FormRegistry& forms, int row, bool by_mileage) {

@@ -4,6 +4,7 @@
 #include <QtGlobal>
 #include <functional>
 
+#include "store/vehicle_units.h"
 #include "ui/screen_id.h"
 
 namespace mantivo::ui {
@@ -46,6 +47,18 @@ void start_modify_setup(ui::FormRegistry& forms,
 // Closes, without asking, the profile screen, the five setup screens and the
 // help viewer, those that are open; setup_done is set while this runs.
 void close_setup_screens(ui::FormRegistry& forms);
+
+// The units dialog, showing `current`; its OK hands the units chosen to
+// `chosen` once the dialog is gone, its Cancel hands nothing. A dialog still
+// open for another opener gives way to the new one.
+struct UnitsRequest {
+    VehicleUnits current;
+    std::function<void(const VehicleUnits&)> chosen;
+};
+void choose_vehicle_units(ui::FormRegistry& forms, UnitsRequest request);
+// What the units dialog was opened for, taken by the dialog as it loads (the
+// default units and no opener when it was opened some other way).
+UnitsRequest take_units_request(ui::FormRegistry& forms);
 
 // The service update dialog for one row of the main screen's due list by
 // mileage (by_mileage) or by date. A dialog still open for another row gives

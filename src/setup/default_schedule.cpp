@@ -114,7 +114,7 @@ QString own_item_placeholder() {
     return QStringLiteral("Add your own maintenance item here");
 }
 
-void load_default_schedule(SharedState& state, QDate today) {
+void load_default_schedule(SharedState& state, QDate today, const VehicleUnits& units) {
     for (int i = 1; i <= kBuiltInItemCount; ++i) {
         const BuiltInItem& row = kBuiltIn[static_cast<size_t>(i - 1)];
         ServiceItem& item = state.svc_items[static_cast<size_t>(i)];
@@ -122,7 +122,7 @@ void load_default_schedule(SharedState& state, QDate today) {
         item.ticked = row.ticked;
         item.description = fixed_text(QString::fromLatin1(row.description));
         item.month_interval = row.months;
-        item.mileage_interval = row.miles;
+        item.mileage_interval = scale_schedule_interval(row.miles, units);
         item.last_mileage = 0;
         item.last_date = 0.0;
     }
@@ -138,12 +138,15 @@ void load_default_schedule(SharedState& state, QDate today) {
     }
 }
 
-void estimate_last_service(SharedState& state, qint32 mileage, qint16 year, QDate today) {
+void estimate_last_service(SharedState& state, qint32 mileage, qint16 year, QDate today,
+                           const VehicleUnits& units) {
     const int this_year = today.year();
     // A new vehicle, or one with few miles, is taken to drive 15000 miles a
     // year; otherwise its own average since the model year.
-    const double yearly = (mileage <= 15000 || year == this_year)
-                              ? kDefaultYearlyMileage
+    const double default_yearly =
+        scale_threshold(kDefaultYearlyMileage, ThresholdKind::Distance, units);
+    const double yearly = (mileage <= default_yearly || year == this_year)
+                              ? default_yearly
                               : static_cast<double>(mileage) / (this_year - year);
     for (int i = 1; i <= kBuiltInItemCount; ++i) {
         ServiceItem& item = state.svc_items[static_cast<size_t>(i)];

@@ -107,7 +107,8 @@ QString base_file_name(const QString& description) {
 }
 
 CreateVehicleResult create_vehicle(SharedState& state, const DataDir& dir,
-                                   const NewVehicleEntry& entry, QDate today) {
+                                   const NewVehicleEntry& entry, QDate today,
+                                   const VehicleUnits& units) {
     using Outcome = CreateVehicleResult::Outcome;
     CreateVehicleResult result;
     const QString name = base_file_name(entry.description);
@@ -177,6 +178,7 @@ CreateVehicleResult create_vehicle(SharedState& state, const DataDir& dir,
     if (entry.maint_log) {
         change.write_at(log_name, 0, encode_record(first_log));
     }
+    add_units_change(change, car, units);
     QString error;
     if (!change.commit(error)) {
         result.outcome = Outcome::WriteFailed;
@@ -195,8 +197,8 @@ CreateVehicleResult create_vehicle(SharedState& state, const DataDir& dir,
         state.maint_log[1] = first_log;
     }
     state.new_car_setup = true;
-    load_default_schedule(state, today);
-    estimate_last_service(state, state.setup_cur_mi, state.car_year, today);
+    load_default_schedule(state, today, units);
+    estimate_last_service(state, state.setup_cur_mi, state.car_year, today, units);
     return result;
 }
 

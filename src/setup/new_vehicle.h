@@ -5,6 +5,7 @@
 
 #include "store/data_dir.h"
 #include "store/shared_state.h"
+#include "store/vehicle_units.h"
 
 namespace mantivo {
 
@@ -52,13 +53,17 @@ struct CreateVehicleResult {
 // Continue's file work and hand-over: derives the base name, refuses a name
 // already in use (its item file, fuel log or maintenance log exists, or a
 // vehicle of carinfo.dat names it) and a 51st vehicle, appends the CarInfo
-// record, starts the fuel and maintenance logs that were chosen, and then
+// record, starts the fuel and maintenance logs that were chosen, writes its
+// units file (none for miles and US gallons), all in one change, and then
 // sets the new vehicle's part of the shared state: car_list, car_year,
 // car_file, setup_cur_mi, the first log entries, new_car_setup, and
-// svc_items with the default schedule and its first estimates. The entries
+// svc_items with the default schedule in its units and its first
+// estimates. The entries
 // must have passed their checks. On any refusal or failure no file is left
 // changed and nothing of the shared state but car_list (re-read) changes.
+// units: what its figures are typed and kept in.
 CreateVehicleResult create_vehicle(SharedState& state, const DataDir& dir,
-                                   const NewVehicleEntry& entry, QDate today);
+                                   const NewVehicleEntry& entry, QDate today,
+                                   const VehicleUnits& units = {});
 
 }  // namespace mantivo

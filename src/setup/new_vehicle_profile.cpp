@@ -5,11 +5,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "nav/routes.h"
 #include "setup/new_vehicle.h"
+#include "setup/units_choice.h"
 #include "store/app_context.h"
 #include "store/input_checks.h"
 #include "store/log.h"
@@ -93,7 +95,14 @@ frmGetInfo::frmGetInfo(AppContext& context, ui::FormRegistry& registry)
 
     cmdgetinfo_ =
         ui::make_button(this, QStringLiteral("cmdgetinfo"), QStringLiteral(">> Continue >>"));
+    // The units button takes the empty left end of the Continue button's
+    // row, so nothing the screen draws moves for it. It opens a dialog and
+    // saves nothing, so the box the focus leaves for it is not checked yet
+    // (Continue checks every box).
+    cmdunits_ = ui::make_button(this, QStringLiteral("cmdunits"), QString());
+    set_causes_checks(cmdunits_, false);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdunits_);
     buttons->addStretch();
     buttons->addWidget(cmdgetinfo_);
 
@@ -106,12 +115,14 @@ frmGetInfo::frmGetInfo(AppContext& context, ui::FormRegistry& registry)
     setTabOrder(txtdesc_, txtcurmi_);
     setTabOrder(txtcurmi_, cbogaslog_);
     setTabOrder(cbogaslog_, cbomailog_);
-    setTabOrder(cbomailog_, cmdgetinfo_);
+    setTabOrder(cbomailog_, cmdunits_);
+    setTabOrder(cmdunits_, cmdgetinfo_);
 
     set_check(txtyear_, [this] { return txtyear_Validate(); });
     set_check(txtdesc_, [this] { return txtdesc_Validate(); });
     set_check(txtcurmi_, [this] { return txtcurmi_Validate(); });
     connect(cmdgetinfo_, &QPushButton::clicked, this, &frmGetInfo::cmdgetinfo_Click);
+    connect(cmdunits_, &QPushButton::clicked, this, &frmGetInfo::cmdunits_Click);
 
     set_size_twips(9360, 6720);
     txtyear_->setFocus();
@@ -131,11 +142,11 @@ void frmGetInfo::build_entry_lines(QWidget* inside, QVBoxLayout* layout) {
         label(inside, "Label15", QStringLiteral("DESCRIPTION"), true),
         label(inside, "Label16", QStringLiteral("of your vehicle (Example: Bob's Bomber LX)  -->")),
         txtdesc_));
-    layout->addLayout(entry_line(
-        label(inside, "Label4", QStringLiteral("Enter the")),
-        label(inside, "Label17", QStringLiteral("CURRENT MILEAGE"), true),
-        label(inside, "Label18", QStringLiteral("of your vehicle (Example: 27999)  -->")),
-        txtcurmi_));
+    mileage_example_ =
+        label(inside, "Label18", QStringLiteral("of your vehicle (Example: 27999)  -->"));
+    layout->addLayout(entry_line(label(inside, "Label4", QStringLiteral("Enter the")),
+                                 label(inside, "Label17", QStringLiteral("CURRENT MILEAGE"), true),
+                                 mileage_example_, txtcurmi_));
 }
 
 void frmGetInfo::build_log_questions(QWidget* inside, QVBoxLayout* layout) {
@@ -202,6 +213,25 @@ void frmGetInfo::on_load() {
         list->addItem(QStringLiteral("NO"));
         list->setCurrentIndex(0);
     }
+    show_units(VehicleUnits{});
+}
+
+void frmGetInfo::show_units(const VehicleUnits& units) {
+    units_ = units;
+    cmdunits_->setText(units_button_caption(units));
+    mileage_example_->setText(units.distance == DistanceUnit::Kilometres
+                                  ? QStringLiteral("of your vehicle, in km (Example: 45000)  -->")
+                                  : QStringLiteral("of your vehicle (Example: 27999)  -->"));
+}
+
+void frmGetInfo::cmdunits_Click() {
+    QPointer<frmGetInfo> self(this);
+    nav::choose_vehicle_units(forms(), {units_, [self](const VehicleUnits& units) {
+                                            if (self) {
+                                                self->show_units(units);
+                                                self->activateWindow();
+                                            }
+                                        }});
 }
 
 bool frmGetInfo::txtyear_Validate() {
@@ -246,7 +276,7 @@ void frmGetInfo::cmdgetinfo_Click() {
                                 cbogaslog_->currentText() == QLatin1String("YES"),
                                 cbomailog_->currentText() == QLatin1String("YES")};
     const CreateVehicleResult result =
-        create_vehicle(context().state, context().dir, entry, context().clock->today());
+        create_vehicle(context().state, context().dir, entry, context().clock->today(), units_);
     using Outcome = CreateVehicleResult::Outcome;
     switch (result.outcome) {
         case Outcome::Created:

@@ -2,9 +2,11 @@
 
 #include <optional>
 
+#include "store/vehicle_units.h"
 #include "ui/form.h"
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -41,6 +43,10 @@ private:
     bool txtdesc_Validate();
     bool txtcurmi_Validate();
     void cmdgetinfo_Click();
+    void cmdunits_Click();
+    // The units the new vehicle is created in, shown on the units button and
+    // in the mileage line's example.
+    void show_units(const VehicleUnits& units);
 
     QLineEdit* txtyear_;
     QLineEdit* txtdesc_;
@@ -48,6 +54,9 @@ private:
     QComboBox* cbogaslog_;
     QComboBox* cbomailog_;
     QPushButton* cmdgetinfo_;
+    QPushButton* cmdunits_;
+    QLabel* mileage_example_ = nullptr;
+    VehicleUnits units_;
     // The mileage text for which the user confirmed a mileage of 0, so that
     // Continue does not ask again for the same entry.
     std::optional<QString> confirmed_zero_;

@@ -70,11 +70,44 @@ std::optional<QString> check_month_interval(const QString& text) {
     return std::nullopt;
 }
 
-std::optional<QString> check_mileage_interval(const QString& text) {
+qint32 least_mileage_interval(DistanceUnit unit) {
+    VehicleUnits units;
+    units.distance = unit;
+    return qint32(scale_threshold(kMinMileageInterval, ThresholdKind::Distance, units));
+}
+
+std::optional<CarInfo> setup_vehicle(const std::array<CarInfo, kMaxVehicles + 1>& car_list,
+                                     const QString& car_file) {
+    std::optional<CarInfo> found;
+    for (int i = 1; i <= kMaxVehicles; ++i) {
+        if (!car_file.isEmpty() && car_list[i].file_name == car_file) {
+            found = car_list[i];
+        }
+    }
+    return found;
+}
+
+QString default_setting_example(DistanceUnit unit) {
+    VehicleUnits units;
+    units.distance = unit;
+    const QString word =
+        unit == DistanceUnit::Kilometres ? QStringLiteral("km") : QStringLiteral("miles");
+    return QStringLiteral(
+               "Example: the default setting for \"Change oil and replace filter\" is every 6 "
+               "months or %1 %2; last serviced at 0 %2")
+        .arg(scale_schedule_interval(3000, units))
+        .arg(word);
+}
+
+int mileage_interval_limit(int miles_limit, DistanceUnit unit) {
+    return unit == DistanceUnit::Kilometres ? qMin(miles_limit + 1, 6) : miles_limit;
+}
+
+std::optional<QString> check_mileage_interval(const QString& text, qint32 least) {
     if (!is_digits_only(text)) {
         return not_digits_message();
     }
-    if (leading_number(text) < kMinMileageInterval) {
+    if (leading_number(text) < least) {
         return mileage_interval_too_small_message();  // an empty box is 0
     }
     return std::nullopt;

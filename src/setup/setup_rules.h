@@ -2,15 +2,31 @@
 
 #include <QDate>
 #include <QString>
+#include <array>
 #include <optional>
 
 #include "store/records.h"
+#include "store/vehicle_units.h"
 
 namespace mantivo {
 
 // The rules of the setup screens that need no window: what an item's boxes
 // show, the checks made as the focus leaves a box, and how the boxes are
 // copied back into the item.
+
+// The vehicle the setup screens work on: the record of car_list that names
+// car_file (the last such, as the main screen finds a vehicle).
+std::optional<CarInfo> setup_vehicle(const std::array<CarInfo, kMaxVehicles + 1>& car_list,
+                                     const QString& car_file);
+
+// The phase 1 instructions' example, in the vehicle's units: the default
+// interval of item 1 as a kilometre vehicle's default schedule has it.
+QString default_setting_example(DistanceUnit unit);
+
+// The typing limit of a mileage interval box for a vehicle's units: a
+// kilometre figure takes a digit more than the miles the box was made for
+// (at most six).
+int mileage_interval_limit(int miles_limit, DistanceUnit unit);
 
 // The texts of one item's boxes (a row has only some of them).
 struct ItemBoxTexts {
@@ -42,12 +58,15 @@ QString last_mileage_too_high_message();
 QString future_date_message();
 QString use_the_buttons_message();
 
-// The smallest mileage interval accepted.
+// The smallest mileage interval accepted, in miles; a kilometre vehicle's
+// is scaled by the units' one rule (400 km).
 inline constexpr int kMinMileageInterval = 250;
+qint32 least_mileage_interval(DistanceUnit unit);
 
 // Each check gives the message to show, or nothing when the text passes.
 std::optional<QString> check_month_interval(const QString& text);
-std::optional<QString> check_mileage_interval(const QString& text);
+std::optional<QString> check_mileage_interval(const QString& text,
+                                              qint32 least = kMinMileageInterval);
 std::optional<QString> check_last_mileage(const QString& text, qint32 setup_cur_mi);
 
 // The last date: the date-field check, which gives the box its new text

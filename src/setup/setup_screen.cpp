@@ -13,8 +13,11 @@
 #include <QVBoxLayout>
 
 #include "nav/routes.h"
+#include "setup/units_choice.h"
 #include "store/app_context.h"
 #include "store/log.h"
+#include "store/units_conversion.h"
+#include "store/values.h"
 #include "store/vehicle_files.h"
 #include "ui/controls.h"
 #include "ui/form_registry.h"
@@ -217,6 +220,9 @@ QGroupBox* SetupScreen::build_frame(QWidget* parent, const SetupFrameLayout& fra
             auto* label = new QLabel(text, inside);
             label->setWordWrap(true);
             texts->addWidget(label);
+            if (text.startsWith(QLatin1String("Example:"))) {
+                example_ = label;  // names the vehicle's distance unit
+            }
         }
         return box;
     }
@@ -238,12 +244,25 @@ QGroupBox* SetupScreen::build_frame(QWidget* parent, const SetupFrameLayout& fra
     grid->addWidget(header(inside, QStringLiteral("SERVICE ITEM"), Qt::AlignLeft), 0, kCheck, 1,
                     own ? 2 : 1);
     grid->addWidget(header(inside, QStringLiteral("Increment (Months)")), 0, kMonths);
+    if (layout_.screen == 1) {
+        // The units button sits at the right of the "SERVICE ITEM" heading,
+        // in the room the wide first column leaves there, so no control of
+        // the screen moves for it.
+        cmdunits_ =
+            ui::make_button(inside, QStringLiteral("cmdunits"), QStringLiteral("&Units..."));
+        cmdunits_->setAutoDefault(false);
+        cmdunits_->setToolTip(QStringLiteral("The units of this vehicle's figures"));
+        grid->addWidget(cmdunits_, 0, kCheck, Qt::AlignRight | Qt::AlignBottom);
+        connect(cmdunits_, &QPushButton::clicked, this, &SetupScreen::cmdunits_Click);
+    }
     if (!date_only) {
-        grid->addWidget(header(inside, QStringLiteral("Increment (Miles)")), 0, kMiles);
+        interval_headings_.append(header(inside, interval_heading(DistanceUnit::Miles)));
+        grid->addWidget(interval_headings_.last(), 0, kMiles);
     }
     grid->addWidget(header(inside, frame.date_header), 0, kLastDate);
     if (!date_only) {
-        grid->addWidget(header(inside, QStringLiteral("Last Serviced (Mileage)")), 0, kLastMileage);
+        last_mileage_headings_.append(header(inside, last_mileage_heading(DistanceUnit::Miles)));
+        grid->addWidget(last_mileage_headings_.last(), 0, kLastMileage);
     } else {
         // Columns without boxes keep their width and spacing, so that the
         // boxes line up with those of a frame above.
@@ -258,6 +277,7 @@ QGroupBox* SetupScreen::build_frame(QWidget* parent, const SetupFrameLayout& fra
         const int i = row_layout.item;
         ItemControls row;
         row.kind = row_kind_of(i);
+        row.interval_limit = row_layout.mileage_interval_limit;
         row.chk1 = new CaptionCheckBox(row_layout.caption, inside);
         row.chk1->setObjectName(QStringLiteral("chk1_%1").arg(i));
         // The height follows the wrapped caption.
@@ -329,9 +349,11 @@ void SetupScreen::set_tab_order() {
     for (QPushButton* b : buttons_) {
         chain(b);
     }
+    chain(cmdunits_);
 }
 
 void SetupScreen::on_load() {
+    show_units();
     const SharedState& state = context().state;
     for (auto& [item, row] : items_) {
         const ItemBoxTexts texts = item_box_texts(state.svc_items[item]);
@@ -359,6 +381,95 @@ void SetupScreen::on_load() {
         }
     }
     items_.begin()->second.chk1->setFocus();
+}
+
+void SetupScreen::show_units() {
+    units_ = VehicleUnits{};
+    const SharedState& state = context().state;
+    if (const std::optional<CarInfo> car = setup_vehicle(state.car_list, state.car_file)) {
+        QString error;
+        if (!read_vehicle_units(context().dir, *car, units_, error)) {
+            // The boxes show the figures as stored; only the headings fall
+            // back to miles. The units button reports the file again.
+            qCWarning(lcMantivo) << "Setup screen: units of" << car->description << ":" << error;
+            units_ = VehicleUnits{};
+        }
+    }
+    for (QLabel* heading : interval_headings_) {
+        heading->setText(interval_heading(units_.distance));
+    }
+    for (QLabel* heading : last_mileage_headings_) {
+        heading->setText(last_mileage_heading(units_.distance));
+    }
+    if (example_) {
+        example_->setText(default_setting_example(units_.distance));
+    }
+    for (auto& [item, row] : items_) {
+        if (row.txtmi_inc) {
+            row.txtmi_inc->setMaxLength(
+                mileage_interval_limit(row.interval_limit, units_.distance));
+        }
+    }
+    if (cmdunits_) {
+        cmdunits_->setToolTip(QStringLiteral("Units: ") + units_summary(units_));
+    }
+}
+
+void SetupScreen::cmdunits_Click() {
+    QPointer<SetupScreen> self(this);
+    nav::choose_vehicle_units(forms(), {units_, [self](const VehicleUnits& to) {
+                                            if (self) {
+                                                self->activateWindow();
+                                                self->change_units(to);
+                                            }
+                                        }});
+}
+
+void SetupScreen::change_units(const VehicleUnits& to) {
+    if (to == units_) {
+        return;
+    }
+    if (!ui::MessageBoxes::ask_yes_no(this, convert_figures_question(units_, to))) {
+        return;
+    }
+    SharedState& state = context().state;
+    // The boxes as the user left them, converted with the items in memory;
+    // the item file holds only the phases already left, converted from the
+    // file itself.
+    write_srcfile();
+    auto items = state.svc_items;
+    for (int i = 1; i <= kItemCount; ++i) {
+        if (!convert_service_item(items[i], units_.distance, to.distance)) {
+            ui::MessageBoxes::warning(
+                this, units_not_changed_message(
+                          QStringLiteral("a mileage of service item %1 would not fit").arg(i)));
+            return;
+        }
+    }
+    const UnitsConversion result = change_vehicle_units(context().dir, state.car_file, to);
+    using Outcome = UnitsConversion::Outcome;
+    if (result.outcome == Outcome::DoesNotFit) {
+        ui::MessageBoxes::warning(this, units_not_changed_message(result.refusal));
+        return;
+    }
+    if (result.outcome != Outcome::Converted) {
+        qCWarning(lcMantivo) << "Setup screen: changing the units of" << state.car_file
+                             << "failed:" << result.error;
+        ui::MessageBoxes::error(this, units_not_changed_message(QStringLiteral(
+                                          "the vehicle's files could not be read or written")));
+        return;
+    }
+    state.svc_items = items;
+    for (int i = 1; i <= kMaxVehicles; ++i) {
+        if (state.car_list[i].file_name == state.car_file) {
+            state.car_list[i] = result.car;
+        }
+    }
+    const qint32 reading =
+        to_int32(round_half_even(leading_number(result.car.mileage))).value_or(0);
+    state.setup_cur_mi = reading;
+    state.cur_mi = reading;
+    on_load();  // the converted figures, headings and limits
 }
 
 ItemBoxTexts SetupScreen::box_texts(const ItemControls& row) const {
@@ -413,7 +524,8 @@ bool SetupScreen::txtdate_inc_Validate(int Index) {
 }
 
 bool SetupScreen::txtmi_inc_Validate(int Index) {
-    const auto message = check_mileage_interval(items_.at(Index).txtmi_inc->text());
+    const auto message = check_mileage_interval(items_.at(Index).txtmi_inc->text(),
+                                                least_mileage_interval(units_.distance));
     return message ? refuse(*message) : true;
 }
 

@@ -6,10 +6,12 @@
 #include <map>
 
 #include "setup/setup_rules.h"
+#include "store/vehicle_units.h"
 #include "ui/form.h"
 
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -94,6 +96,9 @@ public:
     // Copies every item of the screen from its boxes into svc_items.
     void write_srcfile();
 
+    // The units the screen shows the vehicle's mileages in.
+    const VehicleUnits& units() const { return units_; }
+
 private:
     struct ItemControls {
         ItemRowKind kind = ItemRowKind::Full;
@@ -103,12 +108,20 @@ private:
         QLineEdit* txtlast_date = nullptr;
         QLineEdit* txtlast_mi = nullptr;
         QLineEdit* txtadd_own = nullptr;
-        ItemBoxTexts loaded;  // what the boxes showed after Load
+        ItemBoxTexts loaded;     // what the boxes showed after Load
+        int interval_limit = 6;  // the mileage interval box's limit in miles
     };
 
     QGroupBox* build_frame(QWidget* parent, const SetupFrameLayout& frame);
     ItemBoxTexts box_texts(const ItemControls& row) const;
     void set_tab_order();
+    // Reads the vehicle's units and names them in the headings, the
+    // example and the interval boxes' limits.
+    void show_units();
+    // The phase 1 units button: the units dialog, then, once the user
+    // confirms, the vehicle's figures converted and shown anew.
+    void cmdunits_Click();
+    void change_units(const VehicleUnits& to);
     void button_Click(const SetupButtonLayout& button);
     // Copies back and writes the screen's items to the vehicle's item file;
     // a failed write is reported and the caller goes on.
@@ -123,6 +136,11 @@ private:
     const SetupScreenLayout& layout_;
     std::map<int, ItemControls> items_;
     QList<QPushButton*> buttons_;
+    QList<QLabel*> interval_headings_;
+    QList<QLabel*> last_mileage_headings_;
+    QLabel* example_ = nullptr;
+    QPushButton* cmdunits_ = nullptr;
+    VehicleUnits units_;
 };
 
 }  // namespace mantivo

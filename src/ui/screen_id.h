@@ -24,6 +24,7 @@ enum class ScreenId {
     ViewMaint,      // frmviewmaint
     MaintAdd,       // frmmaintadd
     Backup,         // frmBackup
+    Units,          // frmunits, the units of a vehicle
     Count
 };
 

@@ -137,7 +137,7 @@ private slots:
             QStringList enabled;
             int items_written;
         } steps[] = {
-            {1, "cmdcontinue", {"cmdcontinue", "cmdhelp1"}, 5},
+            {1, "cmdcontinue", {"cmdunits", "cmdcontinue", "cmdhelp1"}, 5},
             {2, "cmd_phase4", {"cmd_phase4", "cmdhelp1"}, 12},
             {3, "cmd_phase5", {"cmd_phase5", "cmdhelp1"}, 18},
             {4, "cmd_phase6", {"cmd_phase6", "cmdhelp1"}, 30},
@@ -193,16 +193,18 @@ private slots:
         start_modify_setup(*registry);
         auto* phase1 = registry->find<SetupScreen>(ui::ScreenId::MaintSetup1);
         QVERIFY(phase1 && phase1->isVisible());
-        QCOMPARE(enabled_buttons(phase1), (QStringList{"cmdcontinue", "cmdhelp1"}));
+        QCOMPARE(enabled_buttons(phase1), (QStringList{"cmdunits", "cmdcontinue", "cmdhelp1"}));
     }
 
     void buttons_by_mode_data() {
         QTest::addColumn<int>("screen");
         QTest::addColumn<QStringList>("all");
         QTest::addColumn<QStringList>("new_vehicle");
-        QTest::newRow("phase 1") << 1 << QStringList{"cmdcontinue", "cmdphase4", "cmd_phase5",
-                                                     "Command4",    "cmdhelp1",  "cmd_save"}
-                                 << QStringList{"cmdcontinue", "cmdhelp1"};
+        // The units button of phase 1 is offered in both modes.
+        QTest::newRow("phase 1") << 1 << QStringList{"cmdunits",   "cmdcontinue", "cmdphase4",
+                                                     "cmd_phase5", "Command4",    "cmdhelp1",
+                                                     "cmd_save"}
+                                 << QStringList{"cmdunits", "cmdcontinue", "cmdhelp1"};
         QTest::newRow("phases 2 and 3")
             << 2 << QStringList{"cmd_phase4", "cmdphase5", "cmd_phase6", "cmdhelp1", "cmd_save"}
             << QStringList{"cmd_phase4", "cmdhelp1"};

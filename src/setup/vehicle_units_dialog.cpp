@@ -1,0 +1,155 @@
+#include "setup/vehicle_units_dialog.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "nav/routes.h"
+#include "ui/controls.h"
+#include "ui/twips.h"
+
+namespace mantivo {
+namespace {
+
+QComboBox* units_list(QWidget* parent, const char* name,
+                      std::initializer_list<std::pair<const char*, int>> items) {
+    QComboBox* list = ui::make_list(parent, QLatin1String(name));
+    for (const auto& [text, value] : items) {
+        list->addItem(QString::fromLatin1(text), value);
+    }
+    return list;
+}
+
+void select_value(QComboBox* list, int value) {
+    const int row = list->findData(value);
+    list->setCurrentIndex(row >= 0 ? row : 0);
+}
+
+int value_of(const QComboBox* list) {
+    return list->currentData().toInt();
+}
+
+}  // namespace
+
+frmunits::frmunits(AppContext& context, ui::FormRegistry& registry)
+    : Form(context, registry, QStringLiteral("frmunits")) {
+    setWindowTitle(QStringLiteral("Mantivo - Units"));
+    set_border(ui::Border::Fixed);
+    set_close_on_deactivate(true);
+
+    auto* intro = ui::make_label(this, QStringLiteral("lblunits"),
+                                 QStringLiteral("This vehicle's figures are typed and kept in:"));
+    cbodistance_ = units_list(
+        this, "cbodistance",
+        {{"Miles", int(DistanceUnit::Miles)}, {"Kilometres", int(DistanceUnit::Kilometres)}});
+    cbofuel_ = units_list(this, "cbofuel",
+                          {{"US gallons", int(FuelUnit::UsGallons)},
+                           {"Imperial gallons", int(FuelUnit::ImperialGallons)},
+                           {"Litres", int(FuelUnit::Litres)}});
+    cboeconomy_ = ui::make_list(this, QStringLiteral("cboeconomy"));
+
+    auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignLeft);
+    const auto add_row = [&](const QString& caption, QComboBox* list) {
+        auto* label = new QLabel(caption, this);
+        label->setBuddy(list);
+        form->addRow(label, list);
+    };
+    add_row(QStringLiteral("&Distance:"), cbodistance_);
+    add_row(QStringLiteral("&Fuel:"), cbofuel_);
+    add_row(QStringLiteral("&Economy shown:"), cboeconomy_);
+
+    cmdok_ = ui::make_button(this, QStringLiteral("cmdok"), QStringLiteral("OK"));
+    cmdcancel_ = ui::make_button(this, QStringLiteral("cmdcancel"), QStringLiteral("Cancel"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdok_);
+    buttons->addWidget(cmdcancel_);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(intro);
+    outer->addLayout(form);
+    outer->addStretch();
+    outer->addLayout(buttons);
+
+    setTabOrder(cbodistance_, cbofuel_);
+    setTabOrder(cbofuel_, cboeconomy_);
+    setTabOrder(cboeconomy_, cmdok_);
+    setTabOrder(cmdok_, cmdcancel_);
+    set_default_button(cmdok_);
+    set_cancel_button(cmdcancel_);
+
+    connect(cbodistance_, &QComboBox::currentIndexChanged, this,
+            [this] { offer_economy_figures(); });
+    connect(cbofuel_, &QComboBox::currentIndexChanged, this, [this] {
+        // With miles the figure follows the gallon bought: US or imperial.
+        if (DistanceUnit(value_of(cbodistance_)) == DistanceUnit::Miles) {
+            const FuelUnit fuel = FuelUnit(value_of(cbofuel_));
+            if (fuel == FuelUnit::UsGallons) {
+                select_value(cboeconomy_, int(EconomyFigure::MpgUs));
+            } else if (fuel == FuelUnit::ImperialGallons) {
+                select_value(cboeconomy_, int(EconomyFigure::MpgImperial));
+            }
+        }
+    });
+    connect(cmdok_, &QPushButton::clicked, this, &frmunits::cmdok_Click);
+    connect(cmdcancel_, &QPushButton::clicked, this, [this] { unload(); });
+
+    set_size_twips(4800, 2520);
+}
+
+void frmunits::on_load() {
+    nav::UnitsRequest request = nav::take_units_request(forms());
+    chosen_ = std::move(request.chosen);
+    show_units(request.current);
+    cbodistance_->setFocus();
+}
+
+void frmunits::show_units(const VehicleUnits& units) {
+    select_value(cbodistance_, int(units.distance));
+    select_value(cbofuel_, int(units.fuel));
+    offer_economy_figures();
+    select_value(cboeconomy_, int(units.economy));
+}
+
+void frmunits::offer_economy_figures() {
+    // A figure of miles for miles, one of kilometres for kilometres: whatever
+    // the fuel, each converts from the stored distance per fuel unit.
+    const int shown = cboeconomy_->count() > 0 ? value_of(cboeconomy_) : -1;
+    const bool miles = DistanceUnit(value_of(cbodistance_)) == DistanceUnit::Miles;
+    const QSignalBlocker quiet(cboeconomy_);
+    cboeconomy_->clear();
+    if (miles) {
+        cboeconomy_->addItem(QStringLiteral("MPG (US)"), int(EconomyFigure::MpgUs));
+        cboeconomy_->addItem(QStringLiteral("MPG (imperial)"), int(EconomyFigure::MpgImperial));
+    } else {
+        cboeconomy_->addItem(QStringLiteral("L/100 km"), int(EconomyFigure::LitresPer100Km));
+        cboeconomy_->addItem(QStringLiteral("km/L"), int(EconomyFigure::KmPerLitre));
+    }
+    int fallback = miles ? int(EconomyFigure::MpgUs) : int(EconomyFigure::LitresPer100Km);
+    if (miles && FuelUnit(value_of(cbofuel_)) == FuelUnit::ImperialGallons) {
+        fallback = int(EconomyFigure::MpgImperial);
+    }
+    select_value(cboeconomy_, cboeconomy_->findData(shown) >= 0 ? shown : fallback);
+}
+
+VehicleUnits frmunits::chosen_units() const {
+    return {DistanceUnit(value_of(cbodistance_)), FuelUnit(value_of(cbofuel_)),
+            EconomyFigure(value_of(cboeconomy_))};
+}
+
+void frmunits::cmdok_Click() {
+    // The dialog goes first, so whatever the opener shows next (a question,
+    // the converted figures) is not closed by its going.
+    const auto chosen = std::move(chosen_);
+    const VehicleUnits units = chosen_units();
+    unload();
+    if (chosen) {
+        chosen(units);
+    }
+}
+
+}  // namespace mantivo
