@@ -1,0 +1,341 @@
+// A change of a vehicle's units: the figures of each file converted once, in
+// one change; a change and back gives the files as they were; a figure that
+// does not fit, or a damaged file, writes nothing; other vehicles' files and
+// a change of the economy figure alone touch nothing but the units file.
+#include <QtTest>
+#include <cmath>
+
+#include "garage_fixture.h"
+#include "store/units_conversion.h"
+
+using namespace mantivo;
+using namespace mantivo::test;
+
+namespace {
+
+const VehicleUnits kUs{};
+const VehicleUnits kMetric{DistanceUnit::Kilometres, FuelUnit::Litres,
+                           EconomyFigure::LitresPer100Km};
+const VehicleUnits kKmPerLitre{DistanceUnit::Kilometres, FuelUnit::Litres,
+                               EconomyFigure::KmPerLitre};
+const VehicleUnits kBritish{DistanceUnit::Miles, FuelUnit::Litres, EconomyFigure::MpgImperial};
+const VehicleUnits kImperial{DistanceUnit::Miles, FuelUnit::ImperialGallons,
+                             EconomyFigure::MpgImperial};
+const VehicleUnits kKmGallons{DistanceUnit::Kilometres, FuelUnit::UsGallons,
+                              EconomyFigure::KmPerLitre};
+
+const QString kBlue = QStringLiteral("Blueedan");
+const QString kRed = QStringLiteral("Red agon");
+
+// Two floats one step apart or equal.
+bool within_one_step(float a, float b) {
+    return a == b || std::nextafter(a, b) == b;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(mantivo::VehicleUnits)
+Q_DECLARE_METATYPE(mantivo::FuelUnit)
+
+class TestUnitsConversion : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        work_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(work_->isValid());
+        write_garage(work_->path());
+    }
+
+    void typed_fuel_comes_back_as_typed_data() {
+        QTest::addColumn<FuelUnit>("from");
+        QTest::addColumn<FuelUnit>("to");
+        const FuelUnit units[] = {FuelUnit::UsGallons, FuelUnit::ImperialGallons, FuelUnit::Litres};
+        for (FuelUnit from : units) {
+            for (FuelUnit to : units) {
+                if (from != to) {
+                    QTest::addRow("%s to %s", qPrintable(fuel_code(from)),
+                                  qPrintable(fuel_code(to)))
+                        << from << to;
+                }
+            }
+        }
+    }
+
+    // Every quantity the fuel box takes below 100 (three decimals at most),
+    // converted and back: the float it was typed as, and the converted one
+    // within a float step of the exact figure.
+    void typed_fuel_comes_back_as_typed() {
+        QFETCH(FuelUnit, from);
+        QFETCH(FuelUnit, to);
+        int moved = 0;
+        for (int steps = 1; steps < 100000; ++steps) {
+            const float typed = float(steps / 1000.0);
+            const float there = convert_fuel_figure(typed, from, to);
+            const double exact = convert_fuel(double(typed), from, to);
+            if (std::abs(double(there) - exact) > 3e-7 * exact) {
+                QFAIL(qPrintable(QStringLiteral("%1 converts to %2, exactly %3")
+                                     .arg(double(typed))
+                                     .arg(double(there), 0, 'g', 9)
+                                     .arg(exact, 0, 'g', 9)));
+            }
+            moved += convert_fuel_figure(there, to, from) != typed;
+        }
+        QCOMPARE(moved, 0);
+        QCOMPARE(convert_fuel_figure(0.0f, from, to), 0.0f);  // a log's opening entry
+    }
+
+    void economy_figure_moves_once_at_most_data() {
+        QTest::addColumn<VehicleUnits>("from");
+        QTest::addColumn<VehicleUnits>("to");
+        QTest::newRow("US to metric") << kUs << kMetric;
+        QTest::newRow("metric to US") << kMetric << kUs;
+        QTest::newRow("US to imperial") << kUs << kImperial;
+        QTest::newRow("British to km and gallons") << kBritish << kKmGallons;
+    }
+
+    // Figures worked out from fill-ups use every bit of their float: a
+    // change and back moves one by a float step at most, and only the first
+    // time.
+    void economy_figure_moves_once_at_most() {
+        QFETCH(VehicleUnits, from);
+        QFETCH(VehicleUnits, to);
+        for (int k = 0; k < 20000; ++k) {
+            const float figure = float(5.0 + k * 0.0037137);
+            const float back =
+                convert_economy_figure(convert_economy_figure(figure, from, to), to, from);
+            QVERIFY2(within_one_step(back, figure), qPrintable(QString::number(figure)));
+            const float again =
+                convert_economy_figure(convert_economy_figure(back, from, to), to, from);
+            QCOMPARE(again, back);
+        }
+        QCOMPARE(convert_economy_figure(0.0f, from, to), 0.0f);
+        // Miles per US gallon to km per litre: the exact factor.
+        QVERIFY(std::abs(convert_economy_figure(30.0f, kUs, kMetric) - 12.7543f) < 1e-4f);
+    }
+
+    void record_mileages_data() {
+        QTest::addColumn<qint32>("miles");
+        QTest::addColumn<qint32>("km");
+        QTest::newRow("none") << 0 << 0;
+        QTest::newRow("date-only marker") << 9999999 << 9999999;
+        QTest::newRow("oil change") << 3000 << 4828;
+        QTest::newRow("odometer") << 27999 << 45060;
+    }
+
+    void record_mileages() {
+        QFETCH(qint32, miles);
+        QFETCH(qint32, km);
+        QCOMPARE(convert_record_mileage(miles, DistanceUnit::Miles, DistanceUnit::Kilometres),
+                 std::optional<qint32>(km));
+        QCOMPARE(convert_record_mileage(km, DistanceUnit::Kilometres, DistanceUnit::Miles),
+                 std::optional<qint32>(miles));
+    }
+
+    void a_change_and_back_gives_the_files_as_they_were_data() {
+        QTest::addColumn<QString>("vehicle");
+        QTest::addColumn<VehicleUnits>("to");
+        QTest::newRow("Blue Sedan to km, litres") << kBlue << kMetric;
+        QTest::newRow("Blue Sedan to km, US gallons") << kBlue << kKmGallons;
+        QTest::newRow("Blue Sedan to imperial gallons") << kBlue << kImperial;
+        QTest::newRow("Blue Sedan to miles, litres") << kBlue << kBritish;
+        QTest::newRow("Red Wagon, the last record, to km") << kRed << kKmPerLitre;
+    }
+
+    void a_change_and_back_gives_the_files_as_they_were() {
+        QFETCH(QString, vehicle);
+        QFETCH(VehicleUnits, to);
+        // Red Wagon's reading grows by a digit in kilometres: its record,
+        // the last of the file, grows into its slot and shrinks back.
+        if (vehicle == kRed) {
+            QList<CarInfo> cars = cars_now();
+            cars[1].mileage = QStringLiteral("70000");
+            write_bytes(data(kCarInfoFile), record_file_bytes(cars));
+        }
+        const Snapshot before = snapshot(folder());
+
+        const UnitsConversion there = change_vehicle_units(dir(), vehicle, to);
+        QCOMPARE(int(there.outcome), int(UnitsConversion::Outcome::Converted));
+        QCOMPARE(there.from, kUs);
+        const Snapshot converted = snapshot(folder());
+        VehicleUnits read;
+        QString error;
+        QVERIFY(read_vehicle_units(dir(), there.car, read, error));
+        QCOMPARE(read, to);
+        // The other vehicle's files and the other files of the folder.
+        const QString other = vehicle == kBlue ? kRed : kBlue;
+        for (const QString& name : {other, other + QStringLiteral(".gas"),
+                                    other + QStringLiteral(".log"), kSettingsFile}) {
+            QCOMPARE(converted.value(name), before.value(name));
+        }
+        const QList<CarInfo> cars = cars_now();
+        QCOMPARE(cars.size(), 2);
+        const int mine = vehicle == kBlue ? 0 : 1;
+        QCOMPARE(encode_record(cars[1 - mine]),
+                 encode_record(record_file_cars(before.value(kCarInfoFile))[1 - mine]));
+        QCOMPARE(cars[mine].mileage, there.car.mileage);
+        if (to.distance == DistanceUnit::Kilometres) {
+            QCOMPARE(cars[mine].mileage,
+                     vehicle == kBlue ? QStringLiteral("45060") : QStringLiteral("112654"));
+        }
+
+        const UnitsConversion back = change_vehicle_units(dir(), vehicle, kUs);
+        QCOMPARE(int(back.outcome), int(UnitsConversion::Outcome::Converted));
+        const Snapshot after = snapshot(folder());
+        QCOMPARE(after.keys(), before.keys());  // the units file is gone again
+        for (auto it = before.begin(); it != before.end(); ++it) {
+            if (it.key().endsWith(QLatin1String(".gas"))) {
+                continue;  // below: its economy figures may move one step once
+            }
+            QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
+        }
+        if (vehicle == kBlue) {
+            const QList<GasEntry> was = gas_entries(before.value(kBlue + QStringLiteral(".gas")));
+            const QList<GasEntry> now = gas_entries(after.value(kBlue + QStringLiteral(".gas")));
+            QCOMPARE(now.size(), was.size());
+            for (qsizetype k = 0; k < was.size(); ++k) {
+                QCOMPARE(now[k].date, was[k].date);
+                QCOMPARE(now[k].mileage, was[k].mileage);
+                QCOMPARE(now[k].gallons, was[k].gallons);
+                QVERIFY(within_one_step(now[k].mpg, was[k].mpg));
+            }
+            // A second change and back leaves the log as the first left it.
+            QCOMPARE(int(change_vehicle_units(dir(), vehicle, to).outcome),
+                     int(UnitsConversion::Outcome::Converted));
+            QCOMPARE(int(change_vehicle_units(dir(), vehicle, kUs).outcome),
+                     int(UnitsConversion::Outcome::Converted));
+            QCOMPARE(snapshot(folder()), after);
+        }
+    }
+
+    void converted_figures_of_each_file() {
+        const UnitsConversion result = change_vehicle_units(dir(), kBlue, kMetric);
+        QCOMPARE(int(result.outcome), int(UnitsConversion::Outcome::Converted));
+        const QList<GasEntry> fuel = gas_entries(read_file(data(kBlue + QStringLiteral(".gas"))));
+        QCOMPARE(fuel.size(), 4);
+        QCOMPARE(fuel[0].mileage, 43452);  // 27000 miles
+        QCOMPARE(fuel[0].gallons, 0.0f);
+        QCOMPARE(fuel[0].mpg, 0.0f);
+        QCOMPARE(fuel[1].mileage, 43935);                       // 27300 miles
+        QVERIFY(std::abs(fuel[1].gallons - 37.8541f) < 1e-3f);  // 10 US gallons
+        QVERIFY(std::abs(fuel[1].mpg - 12.7543f) < 1e-3f);      // 30 mpg as km per litre
+        QList<MaintEntry> log;
+        QString error;
+        QVERIFY(record_file::read_all(data(kBlue + QStringLiteral(".log")), kMaxLogEntries, log,
+                                      error));
+        QCOMPARE(log[1].mileage, 40234);  // 25000 miles
+        QList<ServiceItem> items;
+        QVERIFY(record_file::read_all(data(kBlue), kItemCount, items, error));
+        QCOMPARE(items[0].mileage_interval, 4828);  // 3000 miles
+        QCOMPARE(items[0].last_mileage, 40234);
+        QCOMPARE(items[10].mileage_interval, 9999999);  // by date only: stays
+        QCOMPARE(items[1].mileage_interval, 0);
+    }
+
+    // A change of the economy figure shown alone converts nothing.
+    void economy_only_writes_the_units_file() {
+        QCOMPARE(int(change_vehicle_units(dir(), kBlue, kMetric).outcome),
+                 int(UnitsConversion::Outcome::Converted));
+        const Snapshot metric = snapshot(folder());
+        QCOMPARE(int(change_vehicle_units(dir(), kBlue, kKmPerLitre).outcome),
+                 int(UnitsConversion::Outcome::Converted));
+        const Snapshot now = snapshot(folder());
+        const QString units = units_file_name(kBlue);
+        QVERIFY(now.value(units) != metric.value(units));
+        QVERIFY(now.value(units).contains("economy=km/l"));
+        Snapshot rest = now;
+        rest.remove(units);
+        Snapshot rest_before = metric;
+        rest_before.remove(units);
+        QCOMPARE(rest, rest_before);
+    }
+
+    void nothing_is_written_when_a_figure_does_not_fit_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("refused");  // else: damaged, unreadable
+        QList<CarInfo> cars{
+            garage_car("1999", "Blue Sedan", "Blueedan", "700000", true, QDate(2024, 6, 1)),
+            garage_car("2005", "Red Wagon", "Red agon", "1200", false, QDate(2024, 6, 1))};
+        QTest::newRow("a current mileage of seven digits in km")
+            << kCarInfoFile << record_file_bytes(cars) << true;
+        QList<GasEntry> fuel = garage_fuel_log();
+        fuel[3].mileage = 2000000000;
+        QTest::newRow("a fuel log mileage beyond 32 bits in km")
+            << QStringLiteral("Blueedan.gas") << record_file_bytes(fuel) << true;
+        QList<ServiceItem> items = garage_schedule(25000);
+        items[4].last_mileage = 1500000000;
+        QTest::newRow("a last service beyond 32 bits in km")
+            << QStringLiteral("Blueedan") << record_file_bytes(items) << true;
+        QTest::newRow("a damaged units file")
+            << units_file_name(kBlue) << QByteArray("distance=parsecs\r\n") << false;
+    }
+
+    void nothing_is_written_when_a_figure_does_not_fit() {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, refused);
+        write_bytes(data(file), bytes);
+        const Snapshot before = snapshot(folder());
+        const UnitsConversion result = change_vehicle_units(dir(), kBlue, kMetric);
+        QCOMPARE(int(result.outcome), int(refused ? UnitsConversion::Outcome::DoesNotFit
+                                                  : UnitsConversion::Outcome::Unreadable));
+        QVERIFY(refused ? !result.refusal.isEmpty() : !result.error.isEmpty());
+        QCOMPARE(snapshot(folder()), before);
+    }
+
+    void a_log_cut_short_keeps_its_piece() {
+        QByteArray bytes = read_file(data(QStringLiteral("Blueedan.gas")));
+        bytes.append(QByteArray(kSlotSize - kGasEntrySize, '\0'));
+        bytes.append(QByteArray(7, 'p'));
+        write_bytes(data(QStringLiteral("Blueedan.gas")), bytes);
+        QCOMPARE(int(change_vehicle_units(dir(), kBlue, kMetric).outcome),
+                 int(UnitsConversion::Outcome::Converted));
+        const QByteArray now = read_file(data(QStringLiteral("Blueedan.gas")));
+        QCOMPARE(now.size(), bytes.size());
+        QCOMPARE(now.right(7), QByteArray(7, 'p'));
+        QCOMPARE(gas_entries(now).size(), 4);
+    }
+
+    void an_unknown_vehicle_changes_nothing() {
+        const Snapshot before = snapshot(folder());
+        QCOMPARE(int(change_vehicle_units(dir(), QStringLiteral("Nobodyer"), kMetric).outcome),
+                 int(UnitsConversion::Outcome::NotFound));
+        QCOMPARE(snapshot(folder()), before);
+    }
+
+private:
+    QString folder() const { return work_->path() + QStringLiteral("/MNVDATA"); }
+    QString data(const QString& name) const { return in_folder(folder(), name); }
+    DataDir dir() const { return DataDir(work_->path()); }
+
+    static QList<CarInfo> record_file_cars(const QByteArray& bytes) {
+        QList<CarInfo> cars;
+        for (qsizetype at = 0; at < bytes.size(); at += kSlotSize) {
+            CarInfo car;
+            if (decode_record(
+                    QByteArrayView(bytes).sliced(at, qMin<qsizetype>(kSlotSize, bytes.size() - at)),
+                    car)) {
+                cars.append(car);
+            }
+        }
+        return cars;
+    }
+    QList<CarInfo> cars_now() const { return record_file_cars(read_file(data(kCarInfoFile))); }
+
+    static QList<GasEntry> gas_entries(const QByteArray& bytes) {
+        QList<GasEntry> entries;
+        for (qsizetype at = 0; at + kGasEntrySize <= bytes.size(); at += kSlotSize) {
+            GasEntry entry;
+            if (decode_record(QByteArrayView(bytes).sliced(at, kGasEntrySize), entry)) {
+                entries.append(entry);
+            }
+        }
+        return entries;
+    }
+
+    std::unique_ptr<QTemporaryDir> work_;
+};
+
+QTEST_GUILESS_MAIN(TestUnitsConversion)
+#include "tst_units_conversion.moc"
