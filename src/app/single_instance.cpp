@@ -5,19 +5,21 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "store/log.h"
 
-#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
-#endif
 
 namespace mantivo {
 namespace {
@@ -38,11 +40,105 @@ constexpr int kRetryMs = 100;
 constexpr int kDropMs = 5000;
 
 QString user_id() {
-#ifdef Q_OS_UNIX
     return QString::number(::getuid());
-#else
-    return qEnvironmentVariable("USERNAME");
-#endif
+}
+
+QString system_error(int code) {
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// The socket's address; false when the path does not fit one.
+bool socket_address(const QString& name, sockaddr_un& address) {
+    const QByteArray path = QFile::encodeName(name);
+    if (path.size() >= qsizetype(sizeof(address.sun_path))) {
+        return false;
+    }
+    std::memset(&address, 0, sizeof(address));
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    return true;
+}
+
+// Waits up to `ms` for the socket to be ready for `events`; false on a
+// timeout. A hang-up or error counts as ready: the read or write that
+// follows tells which.
+bool wait_ready(int fd, short events, int ms) {
+    pollfd watched{fd, events, 0};
+    for (;;) {
+        const int ready = ::poll(&watched, 1, std::max(0, ms));
+        if (ready >= 0 || errno != EINTR) {
+            return ready > 0;
+        }
+    }
+}
+
+// One caller on the first start's socket: its request is read as it comes,
+// answered, and the connection closed. A caller that says anything else, or
+// nothing for too long, is dropped.
+class Caller final : public QObject {
+public:
+    Caller(int fd, std::function<bool()> raise, QObject* parent)
+        : QObject(parent), fd_(fd), raise_(std::move(raise)) {
+        readable_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
+        QObject::connect(readable_, &QSocketNotifier::activated, this, [this] { on_readable(); });
+        QTimer::singleShot(kDropMs, this, [this] { end(); });
+    }
+    ~Caller() override {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+
+    void on_readable() {
+        char chunk[kLongestLine + 1];
+        const ssize_t got = ::read(fd_, chunk, sizeof(chunk));
+        if (got < 0 && (errno == EAGAIN || errno == EINTR)) {
+            return;
+        }
+        if (got <= 0) {
+            end();  // gone, or broken
+            return;
+        }
+        line_.append(chunk, got);
+        const qsizetype end_of_line = line_.indexOf('\n');
+        if (end_of_line < 0) {
+            if (line_.size() > kLongestLine) {
+                end();
+            }
+            return;
+        }
+        if (line_.left(end_of_line + 1) == kRequest && raise_()) {
+            // A few bytes on a fresh connection: the socket's buffer takes
+            // them at once.
+            const ssize_t sent = ::send(fd_, kAnswer, sizeof(kAnswer) - 1, MSG_NOSIGNAL);
+            if (sent != ssize_t(sizeof(kAnswer) - 1)) {
+                qCWarning(lcMantivo) << "Could not answer a second start:" << system_error(errno);
+            }
+        }
+        // Anything else, or no window to show (the second start asks again):
+        // the connection is closed without an answer.
+        end();
+    }
+
+private:
+    void end() {
+        readable_->setEnabled(false);
+        deleteLater();
+    }
+
+    int fd_;
+    std::function<bool()> raise_;
+    QSocketNotifier* readable_ = nullptr;
+    QByteArray line_;
+};
+
+// Whether the caller on `fd` runs as this user: nobody else may bring this
+// user's window to the front (the socket may lie in the shared temporary
+// folder).
+bool same_user(int fd) {
+    ucred peer{};
+    socklen_t size = sizeof(peer);
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
 }
 
 // The folder the socket lies in: the user's own runtime folder when there is
@@ -74,7 +170,6 @@ QString SingleInstance::server_name(const QString& working_folder) {
         QCryptographicHash::hash(QFile::encodeName(path), QCryptographicHash::Sha256).toHex();
     const QString name =
         QStringLiteral("mantivo-%1-%2").arg(user_id(), QString::fromLatin1(digest.left(24)));
-#ifdef Q_OS_UNIX
     // A socket's path has room for so many bytes only; a runtime folder with
     // a longer path gives way to the temporary folder.
     const QString full = socket_folder() + QLatin1Char('/') + name;
@@ -82,27 +177,82 @@ QString SingleInstance::server_name(const QString& working_folder) {
         return full;
     }
     return QDir::tempPath() + QLatin1Char('/') + name;
-#else
-    return name;
-#endif
 }
 
 bool SingleInstance::listening() const {
-    return server_ && server_->isListening();
+    return listen_fd_ >= 0;
 }
 
 void SingleInstance::stop() {
-    if (server_) {
-        server_->close();  // removes the socket's name
+    if (listen_fd_ < 0) {
+        return;
     }
+    delete accepting_;
+    accepting_ = nullptr;
+    // The name goes first, so that no caller connects to a socket nobody
+    // serves any more.
+    ::unlink(QFile::encodeName(name_).constData());
+    ::close(listen_fd_);
+    listen_fd_ = -1;
 }
 
-bool SingleInstance::listen() {
-    if (!server_) {
-        server_ = new QLocalServer(this);
-        connect(server_, &QLocalServer::newConnection, this, &SingleInstance::on_new_connection);
+SingleInstance::Listen SingleInstance::listen() {
+    sockaddr_un address{};
+    if (!socket_address(name_, address)) {
+        listen_error_ = QStringLiteral("the path is too long");
+        return Listen::Failed;
     }
-    return server_->listen(name_);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        listen_error_ = system_error(errno);
+        return Listen::Failed;
+    }
+    // The system makes the name for one socket only: a second start's bind
+    // finds it taken.
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        const int code = errno;
+        ::close(fd);
+        listen_error_ = system_error(code);
+        return code == EADDRINUSE ? Listen::NameTaken : Listen::Failed;
+    }
+    if (::listen(fd, 16) != 0) {
+        listen_error_ = system_error(errno);
+        ::unlink(address.sun_path);
+        ::close(fd);
+        return Listen::Failed;
+    }
+    listen_fd_ = fd;
+    accepting_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(accepting_, &QSocketNotifier::activated, this, &SingleInstance::on_new_connection);
+    return Listen::Listening;
+}
+
+SingleInstance::Connect SingleInstance::connect_to_first(int& fd) const {
+    fd = -1;
+    sockaddr_un address{};
+    if (!socket_address(name_, address)) {
+        return Connect::Failed;
+    }
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0) {
+        return Connect::Failed;
+    }
+    // A listening start takes the connection at once (the system queues it
+    // for its accept); only a full queue makes a connect wait, so long.
+    const timeval wait{kConnectWaitMs / 1000, (kConnectWaitMs % 1000) * 1000};
+    ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof(wait));
+    int result = 0;
+    do {
+        result = ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        const int code = errno;
+        ::close(socket);
+        return code == ECONNREFUSED || code == ENOENT ? Connect::NobodyListens : Connect::Failed;
+    }
+    ::fcntl(socket, F_SETFL, ::fcntl(socket, F_GETFL) | O_NONBLOCK);
+    fd = socket;
+    return Connect::Connected;
 }
 
 SingleInstance::Start SingleInstance::start() {
@@ -110,7 +260,8 @@ SingleInstance::Start SingleInstance::start() {
     clock.start();
     // Mostly the name is free, and taking it is all a first start does: a
     // name is made by one start only (the system refuses a second).
-    if (listen()) {
+    Listen listened = listen();
+    if (listened == Listen::Listening) {
         return Start::First;
     }
     // Otherwise the name is held, or was left by a killed start. This is
@@ -130,23 +281,26 @@ SingleInstance::Start SingleInstance::start() {
         }
         // A lock file that cannot be made at all is no reason to refuse a
         // start: it goes on without one.
-        if (listen()) {
+        listened = listen();
+        if (listened == Listen::Listening) {
             return Start::First;
         }
-        if (server_->serverError() != QAbstractSocket::AddressInUseError) {
+        if (listened == Listen::Failed) {
             qCWarning(lcMantivo).noquote()
                 << QStringLiteral("Could not listen for second starts on %1 (%2);")
-                       .arg(name_, server_->errorString())
+                       .arg(name_, listen_error_)
                 << "this window runs on its own";
             return Start::Alone;
         }
-        QLocalSocket socket;
-        socket.connectToServer(name_);
-        if (socket.waitForConnected(kConnectWaitMs)) {
+        int fd = -1;
+        const Connect connected = connect_to_first(fd);
+        if (connected == Connect::Connected) {
             if (claimed) {
                 claim.unlock();
             }
-            switch (ask_to_raise(socket)) {
+            const Asked asked = ask_to_raise(fd);
+            ::close(fd);
+            switch (asked) {
                 case Asked::Raised:
                     qCInfo(lcMantivo).noquote() << "Mantivo is open on this data folder already:"
                                                 << "its window was brought to the front.";
@@ -162,13 +316,11 @@ SingleInstance::Start SingleInstance::start() {
                     break;  // starting or closing: ask again shortly
             }
         } else {
-            const QLocalSocket::LocalSocketError error = socket.error();
-            if (error == QLocalSocket::ConnectionRefusedError ||
-                error == QLocalSocket::ServerNotFoundError) {
+            if (connected == Connect::NobodyListens) {
                 // Nothing listens on the name: a start that was killed left
                 // it behind. It is cleared and taken.
-                QLocalServer::removeServer(name_);
-                if (listen()) {
+                ::unlink(QFile::encodeName(name_).constData());
+                if (listen() == Listen::Listening) {
                     return Start::First;
                 }
             }
@@ -183,61 +335,69 @@ SingleInstance::Start SingleInstance::start() {
     return Start::Alone;
 }
 
-SingleInstance::Asked SingleInstance::ask_to_raise(QLocalSocket& socket) const {
+SingleInstance::Asked SingleInstance::ask_to_raise(int fd) const {
     QElapsedTimer waited;
     waited.start();
-    socket.write(kRequest);
-    while (socket.bytesToWrite() > 0) {
-        const int left = int(answer_wait_ms_ - waited.elapsed());
-        if (left <= 0 || !socket.waitForBytesWritten(left)) {
-            return socket.state() == QLocalSocket::ConnectedState ? Asked::Busy : Asked::NoAnswer;
+    const auto left = [&] { return int(answer_wait_ms_ - waited.elapsed()); };
+    QByteArray request(kRequest);
+    while (!request.isEmpty()) {
+        const ssize_t sent = ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL);
+        if (sent > 0) {
+            request.remove(0, sent);
+            continue;
         }
+        if (sent < 0 && errno == EINTR) {
+            continue;
+        }
+        if (sent < 0 && errno == EAGAIN && left() > 0 && wait_ready(fd, POLLOUT, left())) {
+            continue;
+        }
+        // Connected but not taking the request in time: busy. Gone: no
+        // window to show.
+        return sent < 0 && errno == EAGAIN ? Asked::Busy : Asked::NoAnswer;
     }
-    while (!socket.canReadLine()) {
-        const int left = int(answer_wait_ms_ - waited.elapsed());
-        if (socket.state() != QLocalSocket::ConnectedState ||
-            socket.bytesAvailable() > kLongestLine) {
+    QByteArray answer;
+    for (;;) {
+        const qsizetype end_of_line = answer.indexOf('\n');
+        if (end_of_line >= 0) {
+            return answer.left(end_of_line + 1) == kAnswer ? Asked::Raised : Asked::NoAnswer;
+        }
+        if (answer.size() > kLongestLine) {
             return Asked::NoAnswer;
         }
-        if (left <= 0 || !socket.waitForReadyRead(left)) {
-            // Still connected and silent: busy. Gone without a word: it had
-            // no window to show.
-            if (socket.canReadLine()) {
-                break;
-            }
-            return socket.state() == QLocalSocket::ConnectedState ? Asked::Busy : Asked::NoAnswer;
+        // Still connected and silent: busy.
+        if (left() <= 0 || !wait_ready(fd, POLLIN, left())) {
+            return Asked::Busy;
         }
+        char chunk[kLongestLine + 1];
+        const ssize_t got = ::read(fd, chunk, sizeof(chunk));
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
+            continue;
+        }
+        if (got <= 0) {
+            return Asked::NoAnswer;  // gone without a word: it had no window to show
+        }
+        answer.append(chunk, got);
     }
-    return socket.readLine(kLongestLine) == kAnswer ? Asked::Raised : Asked::NoAnswer;
 }
 
 void SingleInstance::on_new_connection() {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { on_request(socket); });
-        QTimer::singleShot(kDropMs, socket, [socket] { socket->abort(); });
-        if (socket->bytesAvailable() > 0) {
-            on_request(socket);
+    for (;;) {
+        const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return;  // none left (EAGAIN), or a caller that left again
         }
-    }
-}
-
-void SingleInstance::on_request(QLocalSocket* socket) {
-    if (!socket->canReadLine()) {
-        if (socket->bytesAvailable() > kLongestLine) {
-            socket->abort();
+        if (!same_user(fd)) {
+            qCWarning(lcMantivo) << "A caller of another user on the second-start socket was"
+                                 << "turned away.";
+            ::close(fd);
+            continue;
         }
-        return;
-    }
-    if (socket->readLine(kLongestLine + 1) != kRequest) {
-        socket->abort();
-        return;
-    }
-    if (raise_ && raise_()) {
-        socket->write(kAnswer);
-        socket->disconnectFromServer();  // once the answer is written
-    } else {
-        socket->abort();  // no window to show: the second start asks again
+        new Caller(
+            fd, [this] { return raise_ && raise_(); }, this);
     }
 }
 

@@ -4,8 +4,7 @@
 #include <QString>
 #include <functional>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 namespace mantivo {
 
@@ -20,7 +19,11 @@ namespace mantivo {
 // canonical path. A name left behind by a killed first start is found dead
 // (nothing answers a connect) and removed, so it never blocks a new start.
 // Two starts at once settle who is first under a lock file beside the socket.
-// Qt Core and Qt Network only.
+// Only callers of the same user are answered.
+//
+// Plain Unix-domain sockets with Qt Core's socket notifiers: Qt Network and
+// the libraries it loads (Kerberos, the proxy library) would add milliseconds
+// to every start for one short exchange.
 class SingleInstance final : public QObject {
     Q_OBJECT
 
@@ -61,13 +64,20 @@ public:
 private:
     enum class Asked { Raised, Busy, NoAnswer };
 
-    Asked ask_to_raise(QLocalSocket& socket) const;
-    bool listen();
+    // How a try to take the name ended.
+    enum class Listen { Listening, NameTaken, Failed };
+    // How a connect to the name ended.
+    enum class Connect { Connected, NobodyListens, Failed };
+
+    Listen listen();
+    Connect connect_to_first(int& fd) const;
+    Asked ask_to_raise(int fd) const;
     void on_new_connection();
-    void on_request(QLocalSocket* socket);
 
     QString name_;
-    QLocalServer* server_ = nullptr;
+    int listen_fd_ = -1;
+    QSocketNotifier* accepting_ = nullptr;
+    QString listen_error_;
     std::function<bool()> raise_;
     int answer_wait_ms_ = 3000;
     int give_up_ms_ = 5000;

@@ -3,7 +3,9 @@
 // second program would be) that asks it to raise its window; then which
 // window is brought to the front.
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDialog>
@@ -264,6 +266,53 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(second.done(), 10000);
         QCOMPARE(second.result(), Start::HandedOver);
         QCOMPARE(raised, 1);
+    }
+
+    // A caller running as another user is turned away unanswered, even where
+    // the socket's file lets it connect (a shared temporary folder).
+    void another_users_caller_is_turned_away() {
+        if (::getuid() != 0) {
+            QSKIP("needs root to run a caller as another user");
+        }
+        SingleInstance first(work->path());
+        int raised = 0;
+        first.set_raise([&raised] { return ++raised, true; });
+        QCOMPARE(first.start(), Start::First);
+        const QByteArray name = QFile::encodeName(SingleInstance::server_name(work->path()));
+        QCOMPARE(::chmod(QFile::encodeName(runtime_.path()).constData(), 0777), 0);
+        QCOMPARE(::chmod(name.constData(), 0777), 0);
+
+        // The caller: as user "nobody", connects, asks, and reports what came
+        // back: 0 nothing, 1 the answer, 2 it could not ask at all.
+        const pid_t caller = ::fork();
+        QVERIFY(caller >= 0);
+        if (caller == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) {
+                ::_exit(2);
+            }
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+                ::write(fd, "mantivo raise\n", 14) != 14) {
+                ::_exit(2);
+            }
+            char answer[16] = {};
+            ::_exit(::read(fd, answer, sizeof(answer)) > 0 ? 1 : 0);
+        }
+        int status = -1;
+        bool ended = false;
+        const auto caller_ended = [&] {
+            ended = ended || ::waitpid(caller, &status, WNOHANG) == caller;
+            return ended;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(caller_ended(), 10000);
+        QCOMPARE(::chmod(QFile::encodeName(runtime_.path()).constData(), 0700), 0);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(raised, 0);
+        QVERIFY(first.listening());
     }
 
     // Stopping removes the name; the next start is first without any clearing.
