@@ -610,7 +610,9 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err, QDate 
         sub.setApplicationDescription(QStringLiteral(
             "Adds the fill-ups of a CSV file to a vehicle's fuel log. Known by their headers: "
             "this program's export (date, odometer or mileage, gallons: in the vehicle's own "
-            "units), LubeLogger's fuel records, Fuelly's export, Fuelio's (\"## Vehicle\" and "
+            "units; columns named after other units, mileage_km, imperial_gallons or litres, "
+            "in those units), LubeLogger's fuel records, Fuelly's export, Fuelio's (\"## Vehicle\" "
+            "and "
             "\"## Log\") and Drivvo's (\"##Refuelling\"); any other CSV with --columns. A comma "
             "or a semicolon between fields. Dates ISO, month first or day first: a file whose "
             "dates read both ways needs --date-order. The trackers' figures are converted into "

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "cli/csv.h"
+#include "cli/log_export.h"
 
 namespace mantivo::cli {
 namespace {
@@ -18,6 +19,15 @@ int column_of(const QStringList& header, std::initializer_list<const char*> name
             if (key(header[i]) == QLatin1String(name)) {
                 return i;
             }
+        }
+    }
+    return -1;
+}
+
+int column_of(const QStringList& header, const QStringList& names) {
+    for (int i = 0; i < header.size(); ++i) {
+        if (names.contains(key(header[i]))) {
+            return i;
         }
     }
     return -1;
@@ -158,31 +168,34 @@ void take_rows(const QList<csv::Record>& rows, const Columns& columns, ShapeTabl
     }
 }
 
-// The units of this program's own export. It names its columns after the
-// vehicle's units when they are not miles, US gallons and MPG ("mileage_km";
-// "imperial_gallons", "litres"; "mpg_imperial", "km_per_l", "l_per_100km"),
-// and such a header names them all: its "mileage" is miles and its "gallons"
-// US gallons. A header of none of those names ("date,mileage,gallons,mpg")
-// names no units: its figures are the vehicle's own, or those of --units.
+// The units of this program's own export (log_export.h names its columns).
+// It names its columns after the vehicle's units when they are not miles, US
+// gallons and MPG, and such a header names them all: its "mileage" is miles
+// and its "gallons" US gallons. A header of none of those names
+// ("date,mileage,gallons,mpg") names no units: its figures are the vehicle's
+// own, or those of --units.
 void own_units(const QStringList& header, const Columns& columns, ShapeTable& table) {
-    if (column_of(header, {"mileage_km", "imperial_gallons", "litres", "mpg_imperial", "km_per_l",
-                           "l_per_100km"}) < 0) {
+    const QStringList unit_named{distance_column(DistanceUnit::Kilometres),
+                                 fuel_column(FuelUnit::ImperialGallons),
+                                 fuel_column(FuelUnit::Litres),
+                                 economy_column(EconomyFigure::MpgImperial),
+                                 economy_column(EconomyFigure::KmPerLitre),
+                                 economy_column(EconomyFigure::LitresPer100Km)};
+    if (column_of(header, unit_named) < 0) {
         return;
     }
-    if (columns.odometer >= 0) {
-        const QString name = key(header[columns.odometer]);
-        if (name == QLatin1String("mileage_km")) {
-            table.distance = DistanceUnit::Kilometres;
-        } else if (name == QLatin1String("mileage")) {
-            table.distance = DistanceUnit::Miles;
+    // "odometer" is no name the export writes: it says nothing of the unit.
+    const QString distance = columns.odometer >= 0 ? key(header[columns.odometer]) : QString();
+    for (const DistanceUnit unit : {DistanceUnit::Miles, DistanceUnit::Kilometres}) {
+        if (distance == distance_column(unit)) {
+            table.distance = unit;
         }
-        // "odometer" is no name the export writes: it says nothing of the unit.
     }
-    if (columns.fuel >= 0) {
-        const QString name = key(header[columns.fuel]);
-        table.fuel = name == QLatin1String("litres")             ? FuelUnit::Litres
-                     : name == QLatin1String("imperial_gallons") ? FuelUnit::ImperialGallons
-                                                                 : FuelUnit::UsGallons;
+    const QString fuel = columns.fuel >= 0 ? key(header[columns.fuel]) : QString();
+    for (const FuelUnit unit : {FuelUnit::UsGallons, FuelUnit::ImperialGallons, FuelUnit::Litres}) {
+        if (fuel == fuel_column(unit)) {
+            table.fuel = unit;
+        }
     }
 }
 
@@ -481,8 +494,12 @@ bool read_shape(const QString& text, const std::optional<ColumnMap>& map, ShapeT
     } else {
         table.shape = ImportShape::Own;
         columns.date = column_of(header, {"date"});
-        columns.odometer = column_of(header, {"odometer", "mileage", "mileage_km"});
-        columns.fuel = column_of(header, {"gallons", "imperial_gallons", "litres"});
+        columns.odometer =
+            column_of(header, {QStringLiteral("odometer"), distance_column(DistanceUnit::Miles),
+                               distance_column(DistanceUnit::Kilometres)});
+        columns.fuel = column_of(
+            header, {fuel_column(FuelUnit::UsGallons), fuel_column(FuelUnit::ImperialGallons),
+                     fuel_column(FuelUnit::Litres)});
         needs = QStringLiteral("date, odometer and gallons");
         own_units(header, columns, table);
     }

@@ -52,8 +52,8 @@ bool current_units(const SharedState& state, const DataDir& dir, VehicleUnits& u
     return read_vehicle_units(dir, state.car_list[state.car_index], units, error);
 }
 
-// The header's names of the columns that carry units. Miles, US gallons and
-// MPG keep the names the export always had.
+}  // namespace
+
 QString distance_column(DistanceUnit unit) {
     return unit == DistanceUnit::Miles ? QStringLiteral("mileage") : QStringLiteral("mileage_km");
 }
@@ -83,8 +83,6 @@ QString economy_column(EconomyFigure figure) {
     }
     return QStringLiteral("l_per_100km");
 }
-
-}  // namespace
 
 QDate parse_command_date(const QString& text, QDate today) {
     const QString t = text.trimmed();

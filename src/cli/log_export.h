@@ -5,6 +5,7 @@
 
 #include "store/data_dir.h"
 #include "store/shared_state.h"
+#include "store/vehicle_units.h"
 
 namespace mantivo::cli {
 
@@ -13,6 +14,15 @@ namespace mantivo::cli {
 // it is neither.
 QDate parse_command_date(const QString& text, QDate today);
 
+// The names of the export's columns that carry units. Miles, US gallons and
+// MPG keep the names the export always had ("mileage", "gallons", "mpg");
+// other units name their columns ("mileage_km"; "imperial_gallons",
+// "litres"; "mpg_imperial", "km_per_l", "l_per_100km"). The importer reads
+// an export back by the same names.
+QString distance_column(DistanceUnit unit);
+QString fuel_column(FuelUnit unit);
+QString economy_column(EconomyFigure figure);
+
 // The current vehicle's fuel log (the vehicle's part of the shared state is
 // set) as CSV: a header row "date,mileage,gallons,mpg", then one row per entry
 // in the order of the fuel log window (by mileage). With from or to given,
@@ -20,8 +30,7 @@ QDate parse_command_date(const QString& text, QDate today);
 // shortest decimal that reads back as the stored figure; MPG with two
 // decimals. The header names the vehicle's units: "date,mileage,gallons,mpg"
 // is miles, US gallons and MPG; a vehicle in other units has its columns named
-// after them ("mileage_km", "imperial_gallons" or "litres", "mpg_imperial",
-// "km_per_l" or "l_per_100km") and its economy in the figure it shows. Fails
+// after them (the column names above) and its economy in the figure it shows. Fails
 // when the vehicle keeps no fuel log, or its file is missing, cannot be read,
 // ends in a cut-off record or is damaged, or its units file cannot be read.
 [[nodiscard]] bool export_fuel_csv(SharedState& state, const DataDir& dir, QDate from, QDate to,
