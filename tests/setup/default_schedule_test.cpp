@@ -44,6 +44,9 @@ private slots:
     void new_vehicle_whole_table();
     void zero_interval_data();
     void zero_interval();
+    void kilometre_schedule_data();
+    void kilometre_schedule();
+    void kilometre_yearly_mileage();
 };
 
 void DefaultScheduleTest::table_rows_data() {
@@ -344,6 +347,53 @@ void DefaultScheduleTest::zero_interval() {
     QCOMPARE(item_at(state, 7).mileage_interval, 0);
     QCOMPARE(item_at(state, 7).last_mileage, last_mileage);
     QCOMPARE(ole_to_date(item_at(state, 7).last_date), last_date);
+}
+
+// A kilometre vehicle's intervals: the miles of the table scaled to round
+// kilometre figures; the date-only items and own items keep their markers.
+void DefaultScheduleTest::kilometre_schedule_data() {
+    QTest::addColumn<int>("item");
+    QTest::addColumn<int>("km");
+    QTest::newRow("1: 3000 miles") << 1 << 5000;
+    QTest::newRow("2: 60000 miles") << 2 << 100000;
+    QTest::newRow("3: 15000 miles") << 3 << 25000;
+    QTest::newRow("5: 45000 miles") << 5 << 75000;
+    QTest::newRow("13: 7500 miles") << 13 << 12000;
+    QTest::newRow("15: 2500 miles") << 15 << 4000;
+    QTest::newRow("16: 4500 miles") << 16 << 7500;
+    QTest::newRow("22: 75000 miles") << 22 << 120000;
+    QTest::newRow("10: by date only") << 10 << 0;
+    QTest::newRow("31: own item") << 31 << 0;
+}
+
+void DefaultScheduleTest::kilometre_schedule() {
+    QFETCH(int, item);
+    QFETCH(int, km);
+    const QDate today(2024, 6, 15);
+    SharedState miles;
+    load_default_schedule(miles, today);
+    SharedState metric;
+    load_default_schedule(
+        metric, today,
+        VehicleUnits{DistanceUnit::Kilometres, FuelUnit::Litres, EconomyFigure::LitresPer100Km});
+    QCOMPARE(item_at(metric, item).mileage_interval, km);
+    // Everything else as for a miles vehicle.
+    ServiceItem expected = item_at(miles, item);
+    expected.mileage_interval = km;
+    QCOMPARE(item_at(metric, item), expected);
+}
+
+// The 15000 miles a year taken for a new vehicle are 25000 km: a five-year
+// old vehicle at 24000 km is still taken to drive them.
+void DefaultScheduleTest::kilometre_yearly_mileage() {
+    const QDate today(2024, 6, 15);
+    const VehicleUnits km{DistanceUnit::Kilometres, FuelUnit::Litres, EconomyFigure::KmPerLitre};
+    SharedState state;
+    load_default_schedule(state, today, km);
+    estimate_last_service(state, 24000, 2019, today, km);
+    // Item 3 (25000 km): last at 0 km, 24000 km ago at 25000 km a year.
+    QCOMPARE(item_at(state, 3).last_mileage, 0);
+    QCOMPARE(ole_to_date(item_at(state, 3).last_date), QDate(2023, 6, 15));
 }
 
 QTEST_GUILESS_MAIN(DefaultScheduleTest)

@@ -75,6 +75,38 @@ private slots:
         QCOMPARE(check_mileage_interval(text).value_or(QString()), message);
     }
 
+    // A kilometre vehicle's smallest interval is the 250 miles scaled by
+    // the units' one rule; its boxes take a digit more.
+    void mileage_interval_in_kilometres_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("399") << "399" << false;
+        QTest::newRow("400") << "400" << true;
+        QTest::newRow("16000") << "16000" << true;
+    }
+
+    void mileage_interval_in_kilometres() {
+        QFETCH(QString, text);
+        QFETCH(bool, accepted);
+        QCOMPARE(least_mileage_interval(DistanceUnit::Miles), 250);
+        const qint32 least = least_mileage_interval(DistanceUnit::Kilometres);
+        QCOMPARE(least, 400);
+        QCOMPARE(!check_mileage_interval(text, least).has_value(), accepted);
+        QCOMPARE(mileage_interval_limit(4, DistanceUnit::Kilometres), 5);
+        QCOMPARE(mileage_interval_limit(6, DistanceUnit::Kilometres), 6);
+        QCOMPARE(mileage_interval_limit(4, DistanceUnit::Miles), 4);
+    }
+
+    void example_in_the_vehicle_units() {
+        QCOMPARE(default_setting_example(DistanceUnit::Miles),
+                 QStringLiteral("Example: the default setting for \"Change oil and replace "
+                                "filter\" is every 6 months or 3000 miles; last serviced at 0 "
+                                "miles"));
+        QCOMPARE(default_setting_example(DistanceUnit::Kilometres),
+                 QStringLiteral("Example: the default setting for \"Change oil and replace "
+                                "filter\" is every 6 months or 5000 km; last serviced at 0 km"));
+    }
+
     void last_mileage_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
