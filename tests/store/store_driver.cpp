@@ -35,6 +35,7 @@
 #include "store/settings_file.h"
 #include "store/shared_state.h"
 #include "store/store_change.h"
+#include "store/units_conversion.h"
 #include "store/vehicle_files.h"
 #include "store/writer_lock.h"
 
@@ -240,6 +241,25 @@ int run_new_vehicle(const DataDir& dir, const Options& options) {
     return kSaved;
 }
 
+// The first setup screen's change of units: the named vehicle's figures
+// converted to kilometres and litres.
+int run_units_change(const DataDir& dir, const Options& options) {
+    SharedState state;
+    QString error;
+    if (!load_vehicle(state, dir, options.vehicle, error)) {
+        return fail(error, kWrongCall);
+    }
+    pause_if_asked(options);
+    const UnitsConversion result = change_vehicle_units(
+        dir, state.car_file,
+        VehicleUnits{DistanceUnit::Kilometres, FuelUnit::Litres, EconomyFigure::LitresPer100Km});
+    if (result.outcome != UnitsConversion::Outcome::Converted) {
+        return fail(
+            QStringLiteral("the units were not changed: %1%2").arg(result.refusal, result.error));
+    }
+    return kSaved;
+}
+
 // The selection screen's Delete of the named vehicle.
 int run_delete_vehicle(const DataDir& dir, const Options& options) {
     SharedState state;
@@ -327,6 +347,7 @@ int main(int argc, char** argv) {
         {QStringLiteral("delete-maint-entry"), run_delete_maint_entry},
         {QStringLiteral("new-vehicle"), run_new_vehicle},
         {QStringLiteral("delete-vehicle"), run_delete_vehicle},
+        {QStringLiteral("units-change"), run_units_change},
         {QStringLiteral("settings"), run_settings},
         {QStringLiteral("restore"), run_restore},
         {QStringLiteral("backup"), run_backup},

@@ -311,7 +311,7 @@ void CrashTableTest::crash_table_data() {
     QTest::addColumn<QString>("change");
     for (const char* change :
          {"fill-up", "service-update", "delete-fuel-entry", "delete-maint-entry", "new-vehicle",
-          "delete-vehicle", "settings", "restore", "backup", "import-fuel"}) {
+          "delete-vehicle", "settings", "restore", "backup", "import-fuel", "units-change"}) {
         QTest::newRow(change) << QString::fromLatin1(change);
     }
 }
