@@ -409,6 +409,25 @@ private slots:
         QCOMPARE(is_far_mileage(mileage, 5000), asks);
     }
 
+    // For a kilometre vehicle the 1000 miles are 1500 km, either way.
+    void asks_about_a_far_mileage_in_kilometres_data() {
+        QTest::addColumn<double>("mileage");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("1001 less") << 3999.0 << false;
+        QTest::newRow("1500 less") << 3500.0 << false;
+        QTest::newRow("1501 less") << 3499.0 << true;
+        QTest::newRow("1500 more") << 6500.0 << false;
+        QTest::newRow("1501 more") << 6501.0 << true;
+    }
+
+    void asks_about_a_far_mileage_in_kilometres() {
+        QFETCH(double, mileage);
+        QFETCH(bool, asks);
+        const VehicleUnits km{DistanceUnit::Kilometres, FuelUnit::Litres,
+                              EconomyFigure::KmPerLitre};
+        QCOMPARE(is_far_mileage(mileage, 5000, km), asks);
+    }
+
     void builds_the_entry_data() {
         QTest::addColumn<double>("mileage");
         QTest::addColumn<QString>("text");

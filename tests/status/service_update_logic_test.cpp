@@ -26,6 +26,8 @@ private slots:
     void finds_the_item_of_the_chosen_row();
     void asks_about_mileage_and_date_data();
     void asks_about_mileage_and_date();
+    void far_less_is_scaled_to_the_vehicles_units_data();
+    void far_less_is_scaled_to_the_vehicles_units();
     void moves_the_item_on_data();
     void moves_the_item_on();
     void log_text_is_seventy_characters_data();
@@ -174,6 +176,35 @@ void ServiceUpdateLogicTest::asks_about_mileage_and_date() {
     }
     QCOMPARE(values.mileage, mileage_value);
     QCOMPARE(values.date, date_value);
+}
+
+// The question about a mileage far below the current one (5000) asks from
+// 1000 miles down, for a kilometre vehicle from 1500 km down.
+void ServiceUpdateLogicTest::far_less_is_scaled_to_the_vehicles_units_data() {
+    QTest::addColumn<bool>("kilometres");
+    QTest::addColumn<QString>("mileage");
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("miles, 1001 less") << false << "3999" << true;
+    QTest::newRow("km, 1001 less") << true << "3999" << false;
+    QTest::newRow("km, 1500 less") << true << "3500" << false;
+    QTest::newRow("km, 1501 less") << true << "3499" << true;
+}
+
+void ServiceUpdateLogicTest::far_less_is_scaled_to_the_vehicles_units() {
+    QFETCH(bool, kilometres);
+    QFETCH(QString, mileage);
+    QFETCH(bool, asks);
+    VehicleUnits units;
+    if (kilometres) {
+        units = {DistanceUnit::Kilometres, FuelUnit::Litres, EconomyFigure::LitresPer100Km};
+    }
+    const QDate today(2024, 6, 15);
+    PerformedValues values;
+    const QList<ServiceCheck> checks =
+        performed_checks(mileage, QStringLiteral("6/15/24"), 5000, today, values, units);
+    const ServiceCheck far_less{Kind::Question, mileage_far_less_question(), ServiceField::Mileage};
+    QCOMPARE(checks.contains(far_less), asks);
+    QCOMPARE(checks.size(), asks ? 1 : 0);
 }
 
 void ServiceUpdateLogicTest::moves_the_item_on_data() {
