@@ -789,12 +789,14 @@ int main(int argc, char* argv[]) {
     benchmark::RegisterBenchmark("saves_in_turn", saves_in_turn)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
-    // Each start of the program takes its splash second: a few starts, made
-    // in turn with the bare program, are enough for the medians.
+    // Each start of the program takes its splash second: 25 starts of each,
+    // made in turn, keep the medians steady on a machine whose start-ups
+    // vary by a tenth from one to the next (15 moved the ratio by 0.1
+    // between runs).
     const int starts = qEnvironmentVariableIntValue("MANTIVO_BENCH_STARTS");
     benchmark::RegisterBenchmark("startup", startup)
         ->UseManualTime()
-        ->Iterations(starts > 0 ? starts : 15)
+        ->Iterations(starts > 0 ? starts : 25)
         ->Repetitions(1)
         ->Unit(benchmark::kMillisecond);
 

@@ -13,7 +13,7 @@
 # Every case but the start-up runs MANTIVO_BENCH_REPETITIONS times (5) and the
 # table takes the median, as a busy machine's figures vary from run to run.
 # MANTIVO_BENCH_STARTS sets how many times the program and the bare program
-# are started for the start-up case (15 by default).
+# are started for the start-up case (25 by default).
 #
 # The saves (a fill-up, a service update, and their baseline: one record
 # appended with pwrite, fdatasync and an fsync of its folder, made in turn)
