@@ -283,9 +283,10 @@ bool add_units_conversion(StoreChange& change, const DataDir& dir, int position,
             steps.replace(log_name, bytes);
         }
 
-        // The item file holds 38 records; whatever lies beyond is not read.
-        if (!read_bytes(dir, car.file_name, std::numeric_limits<qint64>::max(), bytes, exists,
-                        error)) {
+        // The item file holds 38 records; whatever lies beyond them is kept
+        // as it is (up to a size no item file of the program reaches).
+        constexpr qint64 kMostItemFileBytes = 1 << 20;
+        if (!read_bytes(dir, car.file_name, kMostItemFileBytes, bytes, exists, error)) {
             return false;
         }
         if (exists) {
