@@ -16,6 +16,7 @@
 #include "fuel/mileage_update.h"
 #include "fuel/unit_captions.h"
 #include "fuel/view_gas.h"
+#include "maintlog/maint_add.h"
 #include "maintlog/view_maint.h"
 #include "screen_fixture.h"
 #include "status/main_screen.h"
@@ -369,6 +370,13 @@ private slots:
         QCOMPARE(recorder.printed().size(), 1);
         QCOMPARE(recorder.printed().constFirst().as_text().at(3).left(28),
                  zones({"DATE", heading}).leftJustified(28));
+        // The add-entry dialog heads its mileage box the same way.
+        click(child<QPushButton>(viewer, "btnaddentry"));
+        auto* add = registry->find<frmmaintadd>();
+        QVERIFY(add);
+        QCOMPARE(label(add, "Label2"), heading);
+        const QString cut = clipped_controls(add);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut));
     }
 
     void service_update_captions_data() {
