@@ -196,6 +196,21 @@ private slots:
         QVERIFY(phase1 && QTest::qWaitForWindowActive(phase1));
         QCOMPARE(child<QLineEdit>(phase1, "txtmi_inc_1")->text(), QStringLiteral("3000"));
         QVERIFY(labels_of(phase1).contains(QStringLiteral("Increment (Miles)")));
+        // The units button sits in the heading row without making it taller.
+        auto* units = child<QPushButton>(phase1, "cmdunits");
+        int headings = 0;
+        for (QLabel* heading : phase1->findChildren<QLabel*>()) {
+            if (heading->text() == QLatin1String("Increment (Months)")) {
+                ++headings;
+                QVERIFY2(
+                    units->height() <= heading->height(),
+                    qPrintable(
+                        QStringLiteral("%1 > %2").arg(units->height()).arg(heading->height())));
+                QCOMPARE(units->mapTo(phase1, QPoint(0, units->height())).y(),
+                         heading->mapTo(phase1, QPoint(0, heading->height())).y());
+            }
+        }
+        QCOMPARE(headings, 1);
 
         // Alt+U opens the dialog; the user picks kilometres and litres.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_U, Qt::AltModifier);
