@@ -85,14 +85,13 @@ frmunits::frmunits(AppContext& context, ui::FormRegistry& registry)
     connect(cbodistance_, &QComboBox::currentIndexChanged, this,
             [this] { offer_economy_figures(); });
     connect(cbofuel_, &QComboBox::currentIndexChanged, this, [this] {
-        // With miles the figure follows the gallon bought: US or imperial.
+        // With miles the figure follows the fuel bought: US gallons give US
+        // miles per gallon; imperial gallons, and litres (as bought where
+        // road signs are in miles), imperial ones.
         if (DistanceUnit(value_of(cbodistance_)) == DistanceUnit::Miles) {
-            const FuelUnit fuel = FuelUnit(value_of(cbofuel_));
-            if (fuel == FuelUnit::UsGallons) {
-                select_value(cboeconomy_, int(EconomyFigure::MpgUs));
-            } else if (fuel == FuelUnit::ImperialGallons) {
-                select_value(cboeconomy_, int(EconomyFigure::MpgImperial));
-            }
+            select_value(cboeconomy_, FuelUnit(value_of(cbofuel_)) == FuelUnit::UsGallons
+                                          ? int(EconomyFigure::MpgUs)
+                                          : int(EconomyFigure::MpgImperial));
         }
     });
     connect(cmdok_, &QPushButton::clicked, this, &frmunits::cmdok_Click);
@@ -130,7 +129,7 @@ void frmunits::offer_economy_figures() {
         cboeconomy_->addItem(QStringLiteral("km/L"), int(EconomyFigure::KmPerLitre));
     }
     int fallback = miles ? int(EconomyFigure::MpgUs) : int(EconomyFigure::LitresPer100Km);
-    if (miles && FuelUnit(value_of(cbofuel_)) == FuelUnit::ImperialGallons) {
+    if (miles && FuelUnit(value_of(cbofuel_)) != FuelUnit::UsGallons) {
         fallback = int(EconomyFigure::MpgImperial);
     }
     select_value(cboeconomy_, cboeconomy_->findData(shown) >= 0 ? shown : fallback);

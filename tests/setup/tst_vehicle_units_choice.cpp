@@ -79,10 +79,10 @@ private slots:
         QTest::newRow("imperial gallons bring MPG (imperial)")
             << VehicleUnits{} << QList<Key>{tab, down, enter}
             << std::optional<VehicleUnits>(kImperial);
-        QTest::newRow("back to miles from km")
+        QTest::newRow("miles with litres show imperial MPG")
             << kMetric << QList<Key>{Key{Qt::Key_Up}, enter}
             << std::optional<VehicleUnits>(
-                   VehicleUnits{DistanceUnit::Miles, FuelUnit::Litres, EconomyFigure::MpgUs});
+                   VehicleUnits{DistanceUnit::Miles, FuelUnit::Litres, EconomyFigure::MpgImperial});
         QTest::newRow("Esc hands nothing") << VehicleUnits{} << QList<Key>{down, {Qt::Key_Escape}}
                                            << std::optional<VehicleUnits>();
     }
