@@ -32,6 +32,8 @@ inline QString clipped_text(QWidget* control) {
         if (button->text().isEmpty()) {
             return {};
         }
+        // The text with the style's room around it: the indicator of a check
+        // box or an option, or the bevel of a button.
         const QSize hint = button->sizeHint();
         const int text =
             metrics.horizontalAdvance(QString(button->text()).remove(QLatin1Char('&')));

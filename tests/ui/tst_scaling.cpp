@@ -2,16 +2,11 @@
 // (MANTIVO_TEST_DPI, forced before the application starts), and with a larger
 // desktop face: they grow in proportion and no text is cut off.
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QCheckBox>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QRadioButton>
 #include <QScreen>
 #include <QtTest>
 
+#include "clipped_controls.h"
 #include "screen_fixture.h"
 #include "status_fixtures.h"
 #include "ui/twips.h"
@@ -22,63 +17,6 @@ using namespace mantivo::test;
 namespace {
 
 constexpr int kDpi = MANTIVO_TEST_DPI;
-
-// What of a control's text does not fit into it; empty when all fits.
-QString clipped(QWidget* control) {
-    const QFontMetrics metrics = control->fontMetrics();
-    const QString name = control->objectName() + QLatin1Char(' ');
-    if (auto* label = qobject_cast<QLabel*>(control)) {
-        if (label->text().isEmpty() || !label->pixmap().isNull()) {
-            return {};
-        }
-        const QRect room = label->contentsRect();
-        const int height =
-            label->wordWrap() ? label->heightForWidth(label->width()) : metrics.height();
-        const int width = label->wordWrap() ? 0 : metrics.horizontalAdvance(label->text());
-        if (width > room.width() || height > room.height()) {
-            return name + label->text();
-        }
-    } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-        if (button->text().isEmpty()) {
-            return {};
-        }
-        // The text with the style's room around it: the indicator of a check
-        // box or an option, or the bevel of a button.
-        const QSize hint = button->sizeHint();
-        const int text =
-            metrics.horizontalAdvance(QString(button->text()).remove(QLatin1Char('&')));
-        const int needed = qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button)
-                               ? hint.width()
-                               : text + 4;
-        if (needed > button->width() || metrics.height() > button->height()) {
-            return name + button->text();
-        }
-    } else if (auto* box = qobject_cast<QLineEdit*>(control)) {
-        const QString shown = box->text().isEmpty() ? QString() : box->text();
-        if (metrics.horizontalAdvance(shown) + 4 > box->width() ||
-            metrics.height() > box->height()) {
-            return name + shown;
-        }
-    } else if (auto* frame = qobject_cast<QGroupBox*>(control)) {
-        if (metrics.horizontalAdvance(frame->title()) > frame->width()) {
-            return name + frame->title();
-        }
-    }
-    return {};
-}
-
-// Every visible control of the window whose text does not fit it.
-QString clipped_controls(QWidget* window) {
-    QStringList cut;
-    for (QWidget* control : window->findChildren<QWidget*>()) {
-        if (control->isVisible()) {
-            if (const QString what = clipped(control); !what.isEmpty()) {
-                cut.append(what);
-            }
-        }
-    }
-    return cut.join(QStringLiteral(", "));
-}
 
 }  // namespace
 
