@@ -12,6 +12,7 @@
 #include "fuel/fuel_graph_view.h"
 #include "fuel/fuel_log_logic.h"
 #include "fuel/view_gas.h"
+#include "fuel_window_texts.h"
 #include "screen_fixture.h"
 #include "status/main_screen.h"
 #include "status_fixtures.h"
@@ -46,18 +47,6 @@ QStringList grid_row(ui::Grid* grid, int row) {
         cells.append(grid->text(row, c));
     }
     return cells;
-}
-
-QString label(QWidget* form, const char* name) {
-    return child<QLabel>(form, name)->text();
-}
-
-QString zones(const QStringList& texts) {
-    QString line;
-    for (int i = 0; i < texts.size(); ++i) {
-        line = line.leftJustified(14 * i) + texts[i];
-    }
-    return line;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "fuel/mileage_update.h"
 #include "fuel/unit_captions.h"
 #include "fuel/view_gas.h"
+#include "fuel_window_texts.h"
 #include "maintlog/maint_add.h"
 #include "maintlog/view_maint.h"
 #include "screen_fixture.h"
@@ -60,18 +61,6 @@ QList<GasEntry> falling_log() {
         date = date.addDays(15);
     }
     return log;
-}
-
-QString zones(const QStringList& texts) {
-    QString line;
-    for (int i = 0; i < texts.size(); ++i) {
-        line = line.leftJustified(14 * i) + texts[i];
-    }
-    return line;
-}
-
-QString label(QWidget* window, const char* name) {
-    return child<QLabel>(window, name)->text();
 }
 
 }  // namespace

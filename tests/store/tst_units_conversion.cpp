@@ -7,20 +7,13 @@
 
 #include "garage_fixture.h"
 #include "store/units_conversion.h"
+#include "unit_sets.h"
 
 using namespace mantivo;
 using namespace mantivo::test;
 
 namespace {
 
-const VehicleUnits kUs{};
-const VehicleUnits kMetric{DistanceUnit::Kilometres, FuelUnit::Litres,
-                           EconomyFigure::LitresPer100Km};
-const VehicleUnits kKmPerLitre{DistanceUnit::Kilometres, FuelUnit::Litres,
-                               EconomyFigure::KmPerLitre};
-const VehicleUnits kBritish{DistanceUnit::Miles, FuelUnit::Litres, EconomyFigure::MpgImperial};
-const VehicleUnits kImperial{DistanceUnit::Miles, FuelUnit::ImperialGallons,
-                             EconomyFigure::MpgImperial};
 const VehicleUnits kKmGallons{DistanceUnit::Kilometres, FuelUnit::UsGallons,
                               EconomyFigure::KmPerLitre};
 

@@ -11,20 +11,12 @@
 #include "store/shared_state.h"
 #include "store/vehicle_units.h"
 #include "temp_workdir.h"
+#include "unit_sets.h"
 
 using namespace mantivo;
 using namespace mantivo::test;
 
 namespace {
-
-const VehicleUnits kUs{};
-const VehicleUnits kMetric{DistanceUnit::Kilometres, FuelUnit::Litres,
-                           EconomyFigure::LitresPer100Km};
-const VehicleUnits kKmPerLitre{DistanceUnit::Kilometres, FuelUnit::Litres,
-                               EconomyFigure::KmPerLitre};
-const VehicleUnits kBritish{DistanceUnit::Miles, FuelUnit::Litres, EconomyFigure::MpgImperial};
-const VehicleUnits kImperial{DistanceUnit::Miles, FuelUnit::ImperialGallons,
-                             EconomyFigure::MpgImperial};
 
 CarInfo blue_sedan() {
     return CarInfo{
