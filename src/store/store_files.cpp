@@ -4,12 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include "store/record_file.h"
 
@@ -20,18 +21,38 @@ bool is_store_own_file(const QString& name) {
 }
 
 QByteArray files_digest(const QString& data_folder, const QStringList& names) {
-    QCryptographicHash hash(QCryptographicHash::Sha1);
+    // Each file's length and two differently seeded 64-bit hashes of its
+    // bytes. Qt's byte hash runs at memory speed, some twenty times as fast
+    // as a cryptographic digest (which guards against forgery, not needed to
+    // see a change), and the file is read in pieces through one buffer, so
+    // no copy of it is ever allocated.
+    constexpr size_t kFirstSeed = 0x6d616e7469766f31;
+    constexpr size_t kSecondSeed = 0x9e3779b97f4a7c15;
+    std::array<char, 64 * 1024> piece;
+    QByteArray digest;
     for (const QString& name : names) {
-        hash.addData(name.toUtf8());
         QFile file(data_folder + QLatin1Char('/') + name);
-        if (file.open(QIODevice::ReadOnly)) {
-            hash.addData(QByteArrayLiteral("\1"));
-            hash.addData(&file);
-        } else {
-            hash.addData(QByteArrayLiteral("\0"));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+            digest += '\0';
+            continue;
         }
+        qint64 length = 0;
+        size_t first = kFirstSeed;
+        size_t second = kSecondSeed;
+        qint64 got = 0;
+        while ((got = file.read(piece.data(), qint64(piece.size()))) > 0) {
+            const QByteArrayView bytes(piece.data(), got);
+            first = qHash(bytes, first);
+            second = qHash(bytes, second);
+            length += got;
+        }
+        // A file that could not be read to its end counts as changed
+        // against anything read whole.
+        digest += got < 0 ? '\2' : '\1';
+        digest += QByteArray::number(length) + ':' + QByteArray::number(quint64(first), 16) + ':' +
+                  QByteArray::number(quint64(second), 16);
     }
-    return hash.result();
+    return digest;
 }
 
 namespace durable {

@@ -5,6 +5,7 @@
 
 #include "file_size_limit.h"
 #include "store/record_file.h"
+#include "store/store_files.h"
 #include "temp_workdir.h"
 
 using namespace mantivo;
@@ -79,6 +80,8 @@ private slots:
     void read_then_rewrite_keeps_bytes();
     void taken_back_append_leaves_old_bytes_data();
     void taken_back_append_leaves_old_bytes();
+    void digest_tells_every_change_data();
+    void digest_tells_every_change();
 };
 
 void RecordFileTest::counting_rule_data() {
@@ -577,6 +580,41 @@ void RecordFileTest::taken_back_append_leaves_old_bytes() {
     if (exists) {
         QCOMPARE(work.read_data(name), before);
     }
+}
+
+// A window compares digests of its files to tell whether another window or
+// a command changed them: any change of bytes, of size or of presence must
+// show, the same bytes in the same files must not.
+void RecordFileTest::digest_tells_every_change_data() {
+    QTest::addColumn<QByteArray>("a_after");
+    QTest::addColumn<QByteArray>("b_after");
+    QTest::addColumn<bool>("same");
+    // Before: a = "abc", b = "def".
+    QTest::newRow("unchanged") << QByteArray("abc") << QByteArray("def") << true;
+    QTest::newRow("one byte in place") << QByteArray("abd") << QByteArray("def") << false;
+    QTest::newRow("a byte moved to the next file")
+        << QByteArray("ab") << QByteArray("cdef") << false;
+    QTest::newRow("emptied") << QByteArray("") << QByteArray("def") << false;
+    QTest::newRow("removed") << QByteArray() << QByteArray("def") << false;
+}
+
+void RecordFileTest::digest_tells_every_change() {
+    QFETCH(QByteArray, a_after);
+    QFETCH(QByteArray, b_after);
+    QFETCH(bool, same);
+    TempWorkDir work;
+    const QStringList names{QStringLiteral("a.gas"), QStringLiteral("b.gas")};
+    work.write_data(names[0], "abc");
+    work.write_data(names[1], "def");
+    const QByteArray before = files_digest(work.data_dir().data_dir(), names);
+
+    if (a_after.isNull()) {
+        QVERIFY(QFile::remove(work.data_path(names[0])));
+    } else {
+        work.write_data(names[0], a_after);
+    }
+    work.write_data(names[1], b_after);
+    QCOMPARE(files_digest(work.data_dir().data_dir(), names) == before, same);
 }
 
 QTEST_GUILESS_MAIN(RecordFileTest)
