@@ -784,7 +784,7 @@ int main(int argc, char* argv[]) {
         add("plain_read_sort/" + key + "/1500",
             [=](benchmark::State& s) { plain_read_sort(s, kCapacity, order); });
         add("fuel_log_window/" + key + "/1500",
-            [=](benchmark::State& s) { open_window(s, kCapacity, order, ui::ScreenId::ViewGas); });
+            [=](benchmark::State& s) { open_window(s, kCapacity, order, ui::ScreenId::FuelLog); });
     }
     benchmark::RegisterBenchmark("saves_in_turn", saves_in_turn)
         ->UseManualTime()

@@ -102,7 +102,7 @@ int main(int argc, char* argv[]) {
     if (mantivo::startup_probe::wanted()) {
         mantivo::startup_probe::install(
             [&forms](const QWindow* window) {
-                const QWidget* select = forms.find(mantivo::ui::ScreenId::SelectCar);
+                const QWidget* select = forms.find(mantivo::ui::ScreenId::VehicleSelection);
                 return select && select->windowHandle() == window;
             },
             [&instance] { instance.stop(); });

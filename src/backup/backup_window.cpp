@@ -38,19 +38,19 @@ QString save_failed_message() {
 
 }  // namespace
 
-QString frmBackup::path_hint(PathRules rules, const QString& home) {
+QString BackupWindow::path_hint(PathRules rules, const QString& home) {
     return QStringLiteral("(Must have a FULL path name with drive letter (i.e.  %1)")
         .arg(example_path(rules, home, QStringLiteral("MNVBACKUP")));
 }
 
-QString frmBackup::complete_path_message(PathRules rules, const QString& home) {
+QString BackupWindow::complete_path_message(PathRules rules, const QString& home) {
     return QStringLiteral(
                "Error: Backup directory must be a complete path with a drive specification (for "
                "example: %1)")
         .arg(example_path(rules, home, QStringLiteral("MNVDATA")));
 }
 
-frmBackup::frmBackup(AppContext& context, ui::FormRegistry& registry)
+BackupWindow::BackupWindow(AppContext& context, ui::FormRegistry& registry)
     : Form(context, registry, QStringLiteral("frmBackup")),
       rules_(native_path_rules()),
       home_(QDir::homePath()) {
@@ -114,21 +114,21 @@ frmBackup::frmBackup(AppContext& context, ui::FormRegistry& registry)
     layout->addWidget(frame1);
     layout->addLayout(buttons);
 
-    connect(chkbackup_, &QCheckBox::clicked, this, &frmBackup::chkbackup_Click);
-    connect(save, &QPushButton::clicked, this, &frmBackup::Command3_Click);
-    connect(now, &QPushButton::clicked, this, &frmBackup::Command2_Click);
-    connect(exit, &QPushButton::clicked, this, &frmBackup::Command4_Click);
+    connect(chkbackup_, &QCheckBox::clicked, this, &BackupWindow::chkbackup_Click);
+    connect(save, &QPushButton::clicked, this, &BackupWindow::Command3_Click);
+    connect(now, &QPushButton::clicked, this, &BackupWindow::Command2_Click);
+    connect(exit, &QPushButton::clicked, this, &BackupWindow::Command4_Click);
     set_size_twips(6600, 5400);
 }
 
-void frmBackup::show_interval(const QString& interval) {
+void BackupWindow::show_interval(const QString& interval) {
     const bool on = interval_days(interval) > 0;
     chkbackup_->setChecked(on);
     txtbkdays_->setEnabled(on);
     txtbkdays_->setText(on ? interval : QStringLiteral("0"));
 }
 
-void frmBackup::on_load() {
+void BackupWindow::on_load() {
     const DataDir& dir = context().dir;
     if (!QFileInfo(dir.data_dir()).isDir() &&
         !QDir(dir.working_dir()).mkdir(QStringLiteral("MNVDATA"))) {
@@ -155,14 +155,14 @@ void frmBackup::on_load() {
     show_interval(read.info.interval);
 }
 
-void frmBackup::chkbackup_Click() {
+void BackupWindow::chkbackup_Click() {
     if (!chkbackup_->isChecked()) {
         txtbkdays_->setText(QStringLiteral("0"));
     }
     txtbkdays_->setEnabled(chkbackup_->isChecked());
 }
 
-bool frmBackup::refuse_interval() {
+bool BackupWindow::refuse_interval() {
     if (chkbackup_->isChecked() && interval_days(txtbkdays_->text()) < 1) {
         refuse(txtbkdays_, invalid_days_message());
         return true;
@@ -170,7 +170,7 @@ bool frmBackup::refuse_interval() {
     return false;
 }
 
-bool frmBackup::refuse_unstorable() {
+bool BackupWindow::refuse_unstorable() {
     for (QLineEdit* box : {txtdir_, txtbkdays_}) {
         if (!text_field_can_hold(box->text())) {
             qCWarning(lcMantivo) << "Backup window: refused" << box->objectName() << box->text();
@@ -187,7 +187,7 @@ bool frmBackup::refuse_unstorable() {
     return false;
 }
 
-bool frmBackup::write_settings(QString& error) {
+bool BackupWindow::write_settings(QString& error) {
     if (!chkbackup_->isChecked()) {
         txtbkdays_->setText(QStringLiteral("0"));
     }
@@ -196,7 +196,7 @@ bool frmBackup::write_settings(QString& error) {
     return write_backup_info(context().dir, info, error);
 }
 
-void frmBackup::Command3_Click() {
+void BackupWindow::Command3_Click() {
     if (refuse_interval() || refuse_unstorable()) {
         return;
     }
@@ -216,7 +216,7 @@ void frmBackup::Command3_Click() {
     nav::show_selection_screen(registry);
 }
 
-void frmBackup::Command2_Click() {
+void BackupWindow::Command2_Click() {
     if (refuse_interval() || refuse_unstorable()) {
         return;
     }
@@ -251,7 +251,7 @@ void frmBackup::Command2_Click() {
     ui::MessageBoxes::information(this, QStringLiteral("Backup completed successfully"));
 }
 
-void frmBackup::Command4_Click() {
+void BackupWindow::Command4_Click() {
     // Opened by the reminder at exit, leaving the window ends the program.
     const bool end = context().state.backup_wanted;
     ui::FormRegistry& registry = forms();

@@ -9,13 +9,13 @@ class QPushButton;
 
 namespace mantivo {
 
-// frmBackup: where backups go and how often to be reminded, kept in
+// BackupWindow (window frmBackup): where backups go and how often to be reminded, kept in
 // bkinfo.dat, and the backup itself.
-class frmBackup : public ui::Form {
+class BackupWindow : public ui::Form {
     Q_OBJECT
 
 public:
-    frmBackup(AppContext& context, ui::FormRegistry& registry);
+    BackupWindow(AppContext& context, ui::FormRegistry& registry);
 
     void on_load() override;
 

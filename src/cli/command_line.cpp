@@ -14,7 +14,7 @@
 #include "cli/status_report.h"
 #include "cli/vehicle_choice.h"
 #include "fuel/fuel_figures.h"
-#include "shell/select_car_logic.h"
+#include "shell/vehicle_selection_logic.h"
 #include "status/main_screen_logic.h"
 #include "store/data_dir.h"
 #include "store/log.h"

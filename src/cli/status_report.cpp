@@ -8,7 +8,7 @@
 #include <array>
 
 #include "cli/needed_files.h"
-#include "shell/select_car_logic.h"
+#include "shell/vehicle_selection_logic.h"
 #include "status/main_screen_logic.h"
 #include "store/ole_date.h"
 

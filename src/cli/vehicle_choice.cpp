@@ -2,7 +2,7 @@
 
 #include <QList>
 
-#include "shell/select_car_logic.h"
+#include "shell/vehicle_selection_logic.h"
 
 namespace mantivo::cli {
 namespace {

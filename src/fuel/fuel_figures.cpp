@@ -40,10 +40,6 @@ QString fuel_log_file_name(const QString& car_file) {
     return car_file + QStringLiteral(".gas");
 }
 
-void swap_gas_entries(int a, int b, std::vector<GasEntry>& log) {
-    std::swap(log[a], log[b]);
-}
-
 void sort_gas_log_by_mileage(std::vector<GasEntry>& log, int count) {
     std::stable_sort(log.begin() + 1, log.begin() + 1 + count,
                      [](const GasEntry& a, const GasEntry& b) { return a.mileage < b.mileage; });

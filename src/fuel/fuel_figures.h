@@ -42,9 +42,6 @@ struct FuelFigures {
 // The fuel log file of a vehicle: car_file + ".gas".
 QString fuel_log_file_name(const QString& car_file);
 
-// Exchanges the whole entries at positions a and b of a fuel log table.
-void swap_gas_entries(int a, int b, std::vector<GasEntry>& log);
-
 // Sorts positions 1..count by ascending mileage with a stable sort; entries
 // of equal mileage keep their order.
 void sort_gas_log_by_mileage(std::vector<GasEntry>& log, int count);

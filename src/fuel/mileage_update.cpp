@@ -41,7 +41,7 @@ void focus_box(QLineEdit* box) {
 
 }  // namespace
 
-frmmiupdate::frmmiupdate(AppContext& context, ui::FormRegistry& registry)
+MileageUpdateDialog::MileageUpdateDialog(AppContext& context, ui::FormRegistry& registry)
     : Form(context, registry, QStringLiteral("frmmiupdate")) {
     setWindowTitle(QStringLiteral("Mantivo"));
     set_border(ui::Border::Fixed);
@@ -113,13 +113,13 @@ frmmiupdate::frmmiupdate(AppContext& context, ui::FormRegistry& registry)
     set_check(txtdt_, [this] { return txtdt_Validate(); });
     set_check(txtnewmi_, [this] { return txtnewmi_Validate(); });
     set_check(txtnewgas_, [this] { return txtnewgas_Validate(); });
-    connect(cmdOK_, &QPushButton::clicked, this, &frmmiupdate::cmdOK_Click);
+    connect(cmdOK_, &QPushButton::clicked, this, &MileageUpdateDialog::cmdOK_Click);
     connect(cancel, &QPushButton::clicked, this, [this] { unload(); });
 
     set_size_twips(5160, 2880);
 }
 
-void frmmiupdate::on_load() {
+void MileageUpdateDialog::on_load() {
     const SharedState& state = context().state;
     // The headings name the vehicle's units (OK reads them again from the
     // file before it checks anything).
@@ -137,7 +137,7 @@ void frmmiupdate::on_load() {
     lblcurmi_->setText(QString::number(state.cur_mi));
 }
 
-bool frmmiupdate::refuse_all(QLineEdit* box, const QStringList& messages) {
+bool MileageUpdateDialog::refuse_all(QLineEdit* box, const QStringList& messages) {
     if (messages.isEmpty()) {
         return true;
     }
@@ -147,7 +147,7 @@ bool frmmiupdate::refuse_all(QLineEdit* box, const QStringList& messages) {
     return refuse(box, messages.constLast());
 }
 
-bool frmmiupdate::txtdt_Validate() {
+bool MileageUpdateDialog::txtdt_Validate() {
     const UpdateDateCheck check = check_update_date(txtdt_->text(), context().clock->today());
     if (!check.text.isEmpty()) {
         txtdt_->setText(check.text);
@@ -155,15 +155,15 @@ bool frmmiupdate::txtdt_Validate() {
     return check.ok || refuse(txtdt_, check.message);
 }
 
-bool frmmiupdate::txtnewmi_Validate() {
+bool MileageUpdateDialog::txtnewmi_Validate() {
     return refuse_all(txtnewmi_, check_update_mileage(txtnewmi_->text()));
 }
 
-bool frmmiupdate::txtnewgas_Validate() {
+bool MileageUpdateDialog::txtnewgas_Validate() {
     return refuse_all(txtnewgas_, check_update_gallons(txtnewgas_->text()));
 }
 
-QLineEdit* frmmiupdate::box_of(int field) const {
+QLineEdit* MileageUpdateDialog::box_of(int field) const {
     switch (MileageField(field)) {
         case MileageField::Mileage:
             return txtnewmi_;
@@ -175,7 +175,7 @@ QLineEdit* frmmiupdate::box_of(int field) const {
     return txtdt_;
 }
 
-void frmmiupdate::cmdOK_Click() {
+void MileageUpdateDialog::cmdOK_Click() {
     SharedState& state = context().state;
     const QDate today = context().clock->today();
     const QString mileage_text = txtnewmi_->text();

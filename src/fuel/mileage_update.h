@@ -8,15 +8,15 @@ class QPushButton;
 
 namespace mantivo {
 
-// frmmiupdate: records a new odometer reading of the current vehicle and,
-// when it keeps a fuel log, the gallons of that fill-up. OK appends the fuel
-// entry, rewrites the vehicle's record and reloads the main screen; the
-// dialog closes without saving when another window becomes active.
-class frmmiupdate : public ui::Form {
+// MileageUpdateDialog (window frmmiupdate): records a new odometer reading of the current vehicle
+// and, when it keeps a fuel log, the gallons of that fill-up. OK appends the fuel entry, rewrites
+// the vehicle's record and reloads the main screen; the dialog closes without saving when another
+// window becomes active.
+class MileageUpdateDialog : public ui::Form {
     Q_OBJECT
 
 public:
-    frmmiupdate(AppContext& context, ui::FormRegistry& registry);
+    MileageUpdateDialog(AppContext& context, ui::FormRegistry& registry);
 
     void on_load() override;
 

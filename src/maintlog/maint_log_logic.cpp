@@ -16,10 +16,6 @@
 
 namespace mantivo {
 
-void Swapdate(std::vector<MaintEntry>& log, int a, int b) {
-    std::swap(log[a], log[b]);
-}
-
 void sort_maint_log(std::vector<MaintEntry>& log, int count) {
     // A date that is no number (a damaged record) has no place among the
     // others: such entries go behind every date, in their file order. Every

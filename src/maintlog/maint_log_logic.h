@@ -17,9 +17,6 @@ namespace mantivo {
 // apart from the windows. maint_log is the viewer's table of positions
 // 1..maint_count (position 0 unused).
 
-// Exchanges the complete entries at positions a and b.
-void Swapdate(std::vector<MaintEntry>& log, int a, int b);
-
 // Sorts positions 1..count by date, earliest first, with a stable sort:
 // entries of the same date keep their order; dates that are no number (damaged
 // records) go last.

@@ -12,7 +12,7 @@
 
 namespace mantivo {
 
-frmAbout::frmAbout(AppContext& context, ui::FormRegistry& registry)
+AboutBox::AboutBox(AppContext& context, ui::FormRegistry& registry)
     : Form(context, registry, QStringLiteral("frmAbout")) {
     setWindowTitle(QStringLiteral("About Mantivo"));
     set_border(ui::Border::FixedTool);

@@ -7,12 +7,12 @@ namespace mantivo {
 // The support address at the end of the about box's description.
 inline const char* const kSupportAddress = "support@mantivo.example";
 
-// frmAbout: product name, version, description and disclaimer.
-class frmAbout : public ui::Form {
+// AboutBox (window frmAbout): product name, version, description and disclaimer.
+class AboutBox : public ui::Form {
     Q_OBJECT
 
 public:
-    frmAbout(AppContext& context, ui::FormRegistry& registry);
+    AboutBox(AppContext& context, ui::FormRegistry& registry);
 };
 
 }  // namespace mantivo

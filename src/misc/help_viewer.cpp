@@ -15,7 +15,7 @@
 
 namespace mantivo {
 
-frmhelp::frmhelp(AppContext& context, ui::FormRegistry& registry)
+HelpViewer::HelpViewer(AppContext& context, ui::FormRegistry& registry)
     : Form(context, registry, QStringLiteral("frmhelp")) {
     setWindowTitle(QStringLiteral("Mantivo 2.0 Help"));
     set_border(ui::Border::Resizable, true);
@@ -40,7 +40,7 @@ frmhelp::frmhelp(AppContext& context, ui::FormRegistry& registry)
     set_size_twips(8472, 6180, false);
 }
 
-void frmhelp::on_load() {
+void HelpViewer::on_load() {
     // Read once, when the viewer loads; another help button while it is open
     // only brings it to the front.
     const auto path = context().dir.working_file(context().state.help_file);

@@ -6,12 +6,12 @@ class QListWidget;
 
 namespace mantivo {
 
-// frmhelp: shows the help text named by help_file, one field a line.
-class frmhelp : public ui::Form {
+// HelpViewer (window frmhelp): shows the help text named by help_file, one field a line.
+class HelpViewer : public ui::Form {
     Q_OBJECT
 
 public:
-    frmhelp(AppContext& context, ui::FormRegistry& registry);
+    HelpViewer(AppContext& context, ui::FormRegistry& registry);
 
     void on_load() override;
 

@@ -40,7 +40,7 @@ ReminderTimer reminder_timer(const AppContext& context) {
 
 }  // namespace
 
-frmsettings::frmsettings(AppContext& context, ui::FormRegistry& registry)
+SettingsDialog::SettingsDialog(AppContext& context, ui::FormRegistry& registry)
     : Form(context, registry, QStringLiteral("frmsettings")) {
     setWindowTitle(QStringLiteral("Mantivo 2.0"));
     set_border(ui::Border::Fixed);
@@ -100,19 +100,19 @@ frmsettings::frmsettings(AppContext& context, ui::FormRegistry& registry)
 
     set_default_button(cmdok_);
     set_cancel_button(cmdcancel_);
-    connect(cmdok_, &QPushButton::clicked, this, &frmsettings::cmdok_Click);
+    connect(cmdok_, &QPushButton::clicked, this, &SettingsDialog::cmdok_Click);
     connect(cmdcancel_, &QPushButton::clicked, this, [this] { unload(); });
-    connect(chkremind_, &QCheckBox::clicked, this, &frmsettings::chkremind_Click);
+    connect(chkremind_, &QCheckBox::clicked, this, &SettingsDialog::chkremind_Click);
     set_size_twips(6036, 3708);
     setFixedHeight(height() + chkremind_->sizeHint().height() + layout->spacing());
     center_on_screen();
 }
 
-void frmsettings::set_systemctl_command(const QString& command) {
+void SettingsDialog::set_systemctl_command(const QString& command) {
     systemctl_command() = command;
 }
 
-void frmsettings::on_load() {
+void SettingsDialog::on_load() {
     // The thresholds are replaced at once, even if the dialog is then cancelled.
     SharedState& state = context().state;
     Thresholds thresholds;
@@ -129,7 +129,7 @@ void frmsettings::on_load() {
     show_reminder_state();
 }
 
-void frmsettings::show_reminder_state() {
+void SettingsDialog::show_reminder_state() {
     QString why;
     const ReminderTimer::State state = reminder_timer(context()).state(why);
     const bool manager = state != ReminderTimer::State::NoManager;
@@ -145,7 +145,7 @@ void frmsettings::show_reminder_state() {
     }
 }
 
-void frmsettings::chkremind_Click(bool checked) {
+void SettingsDialog::chkremind_Click(bool checked) {
     const ReminderTimer timer = reminder_timer(context());
     QString error;
     if (!(checked ? timer.switch_on(error) : timer.switch_off(error))) {
@@ -162,13 +162,13 @@ void frmsettings::chkremind_Click(bool checked) {
     show_reminder_state();
 }
 
-void frmsettings::refuse(QLineEdit* box, const QString& message) {
+void SettingsDialog::refuse(QLineEdit* box, const QString& message) {
     ui::MessageBoxes::warning(this, message);
     box->setFocus(Qt::OtherFocusReason);
     box->selectAll();
 }
 
-bool frmsettings::refuse_unless_digits(QLineEdit* box) {
+bool SettingsDialog::refuse_unless_digits(QLineEdit* box) {
     if (is_digits_only(box->text())) {
         return false;
     }
@@ -176,7 +176,7 @@ bool frmsettings::refuse_unless_digits(QLineEdit* box) {
     return true;
 }
 
-void frmsettings::cmdok_Click() {
+void SettingsDialog::cmdok_Click() {
     if (refuse_unless_digits(lo_) || refuse_unless_digits(hi_) ||
         refuse_unless_digits(txtduesoon_)) {
         return;

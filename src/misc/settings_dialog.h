@@ -9,13 +9,13 @@ class QPushButton;
 
 namespace mantivo {
 
-// frmsettings: the due thresholds of settings.dat, and the daily desktop
+// SettingsDialog (window frmsettings): the due thresholds of settings.dat, and the daily desktop
 // reminder of this data folder.
-class frmsettings : public ui::Form {
+class SettingsDialog : public ui::Form {
     Q_OBJECT
 
 public:
-    frmsettings(AppContext& context, ui::FormRegistry& registry);
+    SettingsDialog(AppContext& context, ui::FormRegistry& registry);
 
     void on_load() override;
 

@@ -39,15 +39,15 @@ UnitsRequestHolder* units_holder(ui::FormRegistry& forms) {
 ScreenId setup_screen_id(int screen) {
     switch (screen) {
         case 1:
-            return ScreenId::MaintSetup1;
+            return ScreenId::RoutineSetup;
         case 2:
-            return ScreenId::MaintSetup2;
+            return ScreenId::InspectionSetup;
         case 3:
-            return ScreenId::MaintSetup3;
+            return ScreenId::FluidCheckSetup;
         case 4:
-            return ScreenId::MaintSetup4;
+            return ScreenId::NonRoutineSetup;
         case 5:
-            return ScreenId::MaintSetup5;
+            return ScreenId::OwnItemsSetup;
         default:
             return ScreenId::None;
     }
@@ -67,8 +67,8 @@ void show_about(ui::FormRegistry& forms) {
 }
 
 void show_selection_screen(ui::FormRegistry& forms) {
-    if (!forms.being_unloaded(ScreenId::SelectCar)) {
-        forms.show(ScreenId::SelectCar);
+    if (!forms.being_unloaded(ScreenId::VehicleSelection)) {
+        forms.show(ScreenId::VehicleSelection);
     }
 }
 
@@ -87,7 +87,7 @@ void reload_main_screen(ui::FormRegistry& forms) {
 }
 
 void start_new_vehicle(ui::FormRegistry& forms) {
-    forms.show(ScreenId::GetInfo);
+    forms.show(ScreenId::NewVehicleProfile);
 }
 
 bool show_setup_screen(ui::FormRegistry& forms, int screen) {
@@ -96,11 +96,11 @@ bool show_setup_screen(ui::FormRegistry& forms, int screen) {
 }
 
 void start_modify_setup(ui::FormRegistry& forms, const std::function<void()>& close_main_screen) {
-    QPointer<ui::Form> screen1 = forms.load(ScreenId::MaintSetup1);
+    QPointer<ui::Form> screen1 = forms.load(ScreenId::RoutineSetup);
     if (close_main_screen) {
         close_main_screen();
     }
-    if (screen1 && forms.find(ScreenId::MaintSetup1) == screen1) {
+    if (screen1 && forms.find(ScreenId::RoutineSetup) == screen1) {
         screen1->show_form();
     }
 }
@@ -111,7 +111,7 @@ void close_setup_screens(ui::FormRegistry& forms) {
     // The profile screen first: while it goes, it runs this routine once more
     // and brings the selection screen back; the windows it closes are then
     // skipped here.
-    forms.unload_if_loaded(ScreenId::GetInfo);
+    forms.unload_if_loaded(ScreenId::NewVehicleProfile);
     for (int screen = 1; screen <= 5; ++screen) {
         forms.unload_if_loaded(setup_screen_id(screen));
     }
@@ -120,9 +120,9 @@ void close_setup_screens(ui::FormRegistry& forms) {
 }
 
 void choose_vehicle_units(ui::FormRegistry& forms, UnitsRequest request) {
-    forms.unload_if_loaded(ScreenId::Units);
+    forms.unload_if_loaded(ScreenId::VehicleUnits);
     units_holder(forms)->request = std::move(request);
-    forms.show(ScreenId::Units);
+    forms.show(ScreenId::VehicleUnits);
 }
 
 UnitsRequest take_units_request(ui::FormRegistry& forms) {
@@ -143,16 +143,16 @@ void open_mileage_update(ui::FormRegistry& forms) {
 }
 
 void open_fuel_log(ui::FormRegistry& forms) {
-    forms.show(ScreenId::ViewGas);
+    forms.show(ScreenId::FuelLog);
 }
 
 void open_maint_log(ui::FormRegistry& forms) {
-    forms.show(ScreenId::ViewMaint);
+    forms.show(ScreenId::MaintenanceLog);
 }
 
-void open_maint_add(ui::FormRegistry& forms, bool from_viewer) {
+void open_add_log_entry(ui::FormRegistry& forms, bool from_viewer) {
     state_of(forms).add_from_viewer = from_viewer;
-    forms.show(ScreenId::MaintAdd);
+    forms.show(ScreenId::AddLogEntry);
 }
 
 void open_backup(ui::FormRegistry& forms, bool from_reminder) {

@@ -72,7 +72,7 @@ void open_fuel_log(ui::FormRegistry& forms);
 void open_maint_log(ui::FormRegistry& forms);
 // The add-entry dialog; from_viewer when the maintenance log viewer opened it,
 // so that every way out of the dialog brings the viewer back.
-void open_maint_add(ui::FormRegistry& forms, bool from_viewer);
+void open_add_log_entry(ui::FormRegistry& forms, bool from_viewer);
 // The backup window; from_reminder when the backup reminder at exit opened
 // it, so that leaving it ends the program.
 void open_backup(ui::FormRegistry& forms, bool from_reminder);

@@ -56,7 +56,7 @@ QHBoxLayout* question_line(QLabel* question, QWidget* list) {
 
 }  // namespace
 
-frmGetInfo::frmGetInfo(AppContext& context, ui::FormRegistry& registry)
+NewVehicleProfileScreen::NewVehicleProfileScreen(AppContext& context, ui::FormRegistry& registry)
     : Form(context, registry, QStringLiteral("frmGetInfo")) {
     setWindowTitle(QStringLiteral("MNV - Setup"));
     set_border(ui::Border::Fixed, true);
@@ -121,14 +121,14 @@ frmGetInfo::frmGetInfo(AppContext& context, ui::FormRegistry& registry)
     set_check(txtyear_, [this] { return txtyear_Validate(); });
     set_check(txtdesc_, [this] { return txtdesc_Validate(); });
     set_check(txtcurmi_, [this] { return txtcurmi_Validate(); });
-    connect(cmdgetinfo_, &QPushButton::clicked, this, &frmGetInfo::cmdgetinfo_Click);
-    connect(cmdunits_, &QPushButton::clicked, this, &frmGetInfo::cmdunits_Click);
+    connect(cmdgetinfo_, &QPushButton::clicked, this, &NewVehicleProfileScreen::cmdgetinfo_Click);
+    connect(cmdunits_, &QPushButton::clicked, this, &NewVehicleProfileScreen::cmdunits_Click);
 
     set_size_twips(9360, 6720);
     txtyear_->setFocus();
 }
 
-void frmGetInfo::build_entry_lines(QWidget* inside, QVBoxLayout* layout) {
+void NewVehicleProfileScreen::build_entry_lines(QWidget* inside, QVBoxLayout* layout) {
     layout->addWidget(label(inside, "Label1",
                             QStringLiteral("Please enter the following preliminary information to "
                                            "set up a profile for your vehicle. ")));
@@ -149,7 +149,7 @@ void frmGetInfo::build_entry_lines(QWidget* inside, QVBoxLayout* layout) {
                                  mileage_example_, txtcurmi_));
 }
 
-void frmGetInfo::build_log_questions(QWidget* inside, QVBoxLayout* layout) {
+void NewVehicleProfileScreen::build_log_questions(QWidget* inside, QVBoxLayout* layout) {
     layout->addSpacing(3);
     layout->addWidget(label(inside, "Label11",
                             QStringLiteral("This program has a Gas Mileage Tracking feature. It "
@@ -182,7 +182,7 @@ void frmGetInfo::build_log_questions(QWidget* inside, QVBoxLayout* layout) {
         cbomailog_));
 }
 
-void frmGetInfo::build_phase_notes(QWidget* inside, QVBoxLayout* layout) {
+void NewVehicleProfileScreen::build_phase_notes(QWidget* inside, QVBoxLayout* layout) {
     layout->addSpacing(3);
     layout->addWidget(label(
         inside, "Label12",
@@ -207,7 +207,7 @@ void frmGetInfo::build_phase_notes(QWidget* inside, QVBoxLayout* layout) {
     }
 }
 
-void frmGetInfo::on_load() {
+void NewVehicleProfileScreen::on_load() {
     for (QComboBox* list : {cbogaslog_, cbomailog_}) {
         list->addItem(QStringLiteral("YES"));
         list->addItem(QStringLiteral("NO"));
@@ -216,7 +216,7 @@ void frmGetInfo::on_load() {
     show_units(VehicleUnits{});
 }
 
-void frmGetInfo::show_units(const VehicleUnits& units) {
+void NewVehicleProfileScreen::show_units(const VehicleUnits& units) {
     units_ = units;
     cmdunits_->setText(units_button_caption(units));
     mileage_example_->setText(units.distance == DistanceUnit::Kilometres
@@ -224,8 +224,8 @@ void frmGetInfo::show_units(const VehicleUnits& units) {
                                   : QStringLiteral("of your vehicle (Example: 27999)  -->"));
 }
 
-void frmGetInfo::cmdunits_Click() {
-    QPointer<frmGetInfo> self(this);
+void NewVehicleProfileScreen::cmdunits_Click() {
+    QPointer<NewVehicleProfileScreen> self(this);
     nav::choose_vehicle_units(forms(), {units_, [self](const VehicleUnits& units) {
                                             if (self) {
                                                 self->show_units(units);
@@ -234,7 +234,7 @@ void frmGetInfo::cmdunits_Click() {
                                         }});
 }
 
-bool frmGetInfo::txtyear_Validate() {
+bool NewVehicleProfileScreen::txtyear_Validate() {
     if (is_valid_vehicle_year(txtyear_->text())) {
         return true;
     }
@@ -242,7 +242,7 @@ bool frmGetInfo::txtyear_Validate() {
     return false;
 }
 
-bool frmGetInfo::txtdesc_Validate() {
+bool NewVehicleProfileScreen::txtdesc_Validate() {
     if (is_valid_vehicle_description(txtdesc_->text())) {
         return true;
     }
@@ -250,7 +250,7 @@ bool frmGetInfo::txtdesc_Validate() {
     return false;
 }
 
-bool frmGetInfo::txtcurmi_Validate() {
+bool NewVehicleProfileScreen::txtcurmi_Validate() {
     const QString text = txtcurmi_->text();
     if (!is_digits_only(text)) {
         ui::MessageBoxes::warning(this, vehicle_mileage_message());
@@ -266,7 +266,7 @@ bool frmGetInfo::txtcurmi_Validate() {
     return true;
 }
 
-void frmGetInfo::cmdgetinfo_Click() {
+void NewVehicleProfileScreen::cmdgetinfo_Click() {
     // A box that never had the focus has not been checked yet: nothing is
     // created from entries that the boxes would refuse.
     if (!run_check(txtyear_) || !run_check(txtdesc_) || !run_check(txtcurmi_)) {
@@ -302,14 +302,14 @@ void frmGetInfo::cmdgetinfo_Click() {
     nav::show_setup_screen(forms(), 1);
 }
 
-bool frmGetInfo::query_unload(ui::CloseReason reason) {
+bool NewVehicleProfileScreen::query_unload(ui::CloseReason reason) {
     if (reason == ui::CloseReason::User && !context().state.setup_done) {
         return ui::MessageBoxes::ask_yes_no(this, exit_setup_question());
     }
     return true;
 }
 
-void frmGetInfo::on_unload() {
+void NewVehicleProfileScreen::on_unload() {
     // However the screen goes (the user's Yes, or the program closing the
     // setup screens at the end of the run), the setup run ends here and the
     // selection screen comes back.

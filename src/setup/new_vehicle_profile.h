@@ -13,16 +13,15 @@ class QVBoxLayout;
 
 namespace mantivo {
 
-// frmGetInfo: the new vehicle profile. The user types the model year, a
-// description and the current mileage and chooses the logs; Continue creates
-// the vehicle and hands over to the first setup screen. The screen stays
-// loaded, hidden, until the setup screens are closed, and its unloading ends
-// the setup run and brings the selection screen back.
-class frmGetInfo : public ui::Form {
+// NewVehicleProfileScreen (window frmGetInfo): the new vehicle profile. The user types the model
+// year, a description and the current mileage and chooses the logs; Continue creates the vehicle
+// and hands over to the first setup screen. The screen stays loaded, hidden, until the setup
+// screens are closed, and its unloading ends the setup run and brings the selection screen back.
+class NewVehicleProfileScreen : public ui::Form {
     Q_OBJECT
 
 public:
-    frmGetInfo(AppContext& context, ui::FormRegistry& registry);
+    NewVehicleProfileScreen(AppContext& context, ui::FormRegistry& registry);
 
     void on_load() override;
     void on_unload() override;

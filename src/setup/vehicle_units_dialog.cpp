@@ -34,7 +34,7 @@ int value_of(const QComboBox* list) {
 
 }  // namespace
 
-frmunits::frmunits(AppContext& context, ui::FormRegistry& registry)
+VehicleUnitsDialog::VehicleUnitsDialog(AppContext& context, ui::FormRegistry& registry)
     : Form(context, registry, QStringLiteral("frmunits")) {
     setWindowTitle(QStringLiteral("Mantivo - Units"));
     set_border(ui::Border::Fixed);
@@ -94,27 +94,27 @@ frmunits::frmunits(AppContext& context, ui::FormRegistry& registry)
                                           : int(EconomyFigure::MpgImperial));
         }
     });
-    connect(cmdok_, &QPushButton::clicked, this, &frmunits::cmdok_Click);
+    connect(cmdok_, &QPushButton::clicked, this, &VehicleUnitsDialog::cmdok_Click);
     connect(cmdcancel_, &QPushButton::clicked, this, [this] { unload(); });
 
     set_size_twips(4800, 2520);
 }
 
-void frmunits::on_load() {
+void VehicleUnitsDialog::on_load() {
     nav::UnitsRequest request = nav::take_units_request(forms());
     chosen_ = std::move(request.chosen);
     show_units(request.current);
     cbodistance_->setFocus();
 }
 
-void frmunits::show_units(const VehicleUnits& units) {
+void VehicleUnitsDialog::show_units(const VehicleUnits& units) {
     select_value(cbodistance_, int(units.distance));
     select_value(cbofuel_, int(units.fuel));
     offer_economy_figures();
     select_value(cboeconomy_, int(units.economy));
 }
 
-void frmunits::offer_economy_figures() {
+void VehicleUnitsDialog::offer_economy_figures() {
     // A figure of miles for miles, one of kilometres for kilometres: whatever
     // the fuel, each converts from the stored distance per fuel unit.
     const int shown = cboeconomy_->count() > 0 ? value_of(cboeconomy_) : -1;
@@ -135,12 +135,12 @@ void frmunits::offer_economy_figures() {
     select_value(cboeconomy_, cboeconomy_->findData(shown) >= 0 ? shown : fallback);
 }
 
-VehicleUnits frmunits::chosen_units() const {
+VehicleUnits VehicleUnitsDialog::chosen_units() const {
     return {DistanceUnit(value_of(cbodistance_)), FuelUnit(value_of(cbofuel_)),
             EconomyFigure(value_of(cboeconomy_))};
 }
 
-void frmunits::cmdok_Click() {
+void VehicleUnitsDialog::cmdok_Click() {
     // The dialog goes first, so whatever the opener shows next (a question,
     // the converted figures) is not closed by its going.
     const auto chosen = std::move(chosen_);

@@ -10,17 +10,17 @@ class QPushButton;
 
 namespace mantivo {
 
-// frmunits: the units of one vehicle, chosen from three drop-down lists
+// VehicleUnitsDialog (window frmunits): the units of one vehicle, chosen from three drop-down lists
 // (distance, fuel, economy figure shown). The profile screen opens it for a
 // vehicle being created, the first setup screen for one that exists; it
 // hands the choice back to its opener on OK and nothing on Cancel. Enter is
 // OK, Esc is Cancel; like the other small dialogs it closes unsaved as soon
 // as another window of the program becomes active.
-class frmunits : public ui::Form {
+class VehicleUnitsDialog : public ui::Form {
     Q_OBJECT
 
 public:
-    frmunits(AppContext& context, ui::FormRegistry& registry);
+    VehicleUnitsDialog(AppContext& context, ui::FormRegistry& registry);
 
     void on_load() override;
 

@@ -55,7 +55,7 @@ private:
 
 }  // namespace
 
-frmMantivoSplash::frmMantivoSplash(AppContext& context, ui::FormRegistry& registry)
+SplashWindow::SplashWindow(AppContext& context, ui::FormRegistry& registry)
     : Form(context, registry, QStringLiteral("frmMantivoSplash")) {
     // A fixed border without title-bar buttons, kept out of the taskbar.
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
@@ -98,7 +98,7 @@ frmMantivoSplash::frmMantivoSplash(AppContext& context, ui::FormRegistry& regist
     set_size_twips(7476, 4740);
 }
 
-void frmMantivoSplash::on_unload() {
+void SplashWindow::on_unload() {
     nav::show_selection_screen(forms());
 }
 

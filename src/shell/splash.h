@@ -4,12 +4,12 @@
 
 namespace mantivo {
 
-// frmMantivoSplash: name, picture and version, shown for one second at start.
-class frmMantivoSplash : public ui::Form {
+// SplashWindow (window frmMantivoSplash): name, picture and version, shown for one second at start.
+class SplashWindow : public ui::Form {
     Q_OBJECT
 
 public:
-    frmMantivoSplash(AppContext& context, ui::FormRegistry& registry);
+    SplashWindow(AppContext& context, ui::FormRegistry& registry);
 
     // Unloading the splash opens the vehicle selection screen.
     void on_unload() override;

@@ -89,7 +89,8 @@ void run_startup(AppContext& context, ui::FormRegistry& forms) {
     // Once the splash is painted, the selection screen is made ready behind
     // it, so that it is on screen at once when the second is over. Its Load
     // still runs after the splash has gone.
-    const AfterFirstPaint prepare(splash, [&forms] { forms.prepare(ui::ScreenId::SelectCar); });
+    const AfterFirstPaint prepare(splash,
+                                  [&forms] { forms.prepare(ui::ScreenId::VehicleSelection); });
     // Qt's timers end a wait in whole milliseconds, and up to about two
     // late: the timer ends the wait a little early and the rest is slept,
     // so that the splash is up for its second and no longer.

@@ -90,7 +90,7 @@ int selected_row(const QListWidget* list) {
 
 }  // namespace
 
-frmMainScreen::frmMainScreen(AppContext& context, ui::FormRegistry& registry)
+MainScreen::MainScreen(AppContext& context, ui::FormRegistry& registry)
     : Form(context, registry, QStringLiteral("frmMainScreen")) {
     setWindowTitle(QStringLiteral("Mantivo 2.0"));
     set_border(ui::Border::Fixed);
@@ -103,10 +103,10 @@ frmMainScreen::frmMainScreen(AppContext& context, ui::FormRegistry& registry)
     layout->addLayout(build_vehicle_column(), 0);
     layout->addLayout(build_service_column(), 1);
 
-    connect(Command1_, &QPushButton::clicked, this, &frmMainScreen::Command1_Click);
-    connect(Command8_, &QPushButton::clicked, this, &frmMainScreen::Command8_Click);
-    connect(Command3_, &QPushButton::clicked, this, &frmMainScreen::Command3_Click);
-    connect(Command4_, &QPushButton::clicked, this, &frmMainScreen::Command4_Click);
+    connect(Command1_, &QPushButton::clicked, this, &MainScreen::Command1_Click);
+    connect(Command8_, &QPushButton::clicked, this, &MainScreen::Command8_Click);
+    connect(Command3_, &QPushButton::clicked, this, &MainScreen::Command3_Click);
+    connect(Command4_, &QPushButton::clicked, this, &MainScreen::Command4_Click);
     // A row chosen with the keyboard counts as a click on it.
     connect(lstmi_, &QListWidget::itemSelectionChanged, this, [this] { list_Click(lstmi_); });
     connect(lstdt_, &QListWidget::itemSelectionChanged, this, [this] { list_Click(lstdt_); });
@@ -114,7 +114,7 @@ frmMainScreen::frmMainScreen(AppContext& context, ui::FormRegistry& registry)
     set_size_twips(kWidthTwips, kHeightTwips);
 }
 
-QLayout* frmMainScreen::build_vehicle_column() {
+QLayout* MainScreen::build_vehicle_column() {
     // The vehicle, its mileage, the fuel figures and the options.
     lblCarName_ = ui::make_label(this, QStringLiteral("lblCarName"), QString());
     lblCarName_->setFont(sized_font(font(), 12, true));
@@ -136,7 +136,7 @@ QLayout* frmMainScreen::build_vehicle_column() {
     return left;
 }
 
-QWidget* frmMainScreen::build_mileage_frame() {
+QWidget* MainScreen::build_mileage_frame() {
     auto* frame = ui::make_frame(this, QStringLiteral("Frame1"), QStringLiteral("Current Mileage"));
     mileage_frame_ = frame;
     lblCurMi_ = ui::make_label(frame, QStringLiteral("lblCurMi"), QString());
@@ -160,7 +160,7 @@ QWidget* frmMainScreen::build_mileage_frame() {
     return frame;
 }
 
-QWidget* frmMainScreen::build_fuel_frame() {
+QWidget* MainScreen::build_fuel_frame() {
     auto* frame =
         ui::make_frame(this, QStringLiteral("Frame2"), QStringLiteral("Fuel / Maintenance Info"));
     const QFont value_font = sized_font(family_font(font(), QStringLiteral("Arial")), 7.8, true);
@@ -221,7 +221,7 @@ QWidget* frmMainScreen::build_fuel_frame() {
     return frame;
 }
 
-QWidget* frmMainScreen::build_options_frame() {
+QWidget* MainScreen::build_options_frame() {
     auto* frame = ui::make_frame(this, QStringLiteral("options"), QStringLiteral("Options"));
     Command4_ = ui::make_button(frame, QStringLiteral("Command4"), QStringLiteral("Modify Setup"));
     auto* help = ui::make_button(frame, QStringLiteral("Command9"), QStringLiteral("HELP!"));
@@ -235,12 +235,12 @@ QWidget* frmMainScreen::build_options_frame() {
     layout->addWidget(help, 0, 1);
     layout->addWidget(back, 1, 0, 1, 2);
     set_default_button(back);
-    connect(help, &QPushButton::clicked, this, &frmMainScreen::Command9_Click);
-    connect(back, &QPushButton::clicked, this, &frmMainScreen::Command7_Click);
+    connect(help, &QPushButton::clicked, this, &MainScreen::Command9_Click);
+    connect(back, &QPushButton::clicked, this, &MainScreen::Command7_Click);
     return frame;
 }
 
-QLayout* frmMainScreen::build_service_column() {
+QLayout* MainScreen::build_service_column() {
     // The service notice and the two due lists.
     auto* title = ui::make_label(this, QStringLiteral("Label2"),
                                  QStringLiteral("Vehicle Service Information"));
@@ -257,8 +257,8 @@ QLayout* frmMainScreen::build_service_column() {
         build_due_frame("Frame5", QStringLiteral("Service Due By Date"), "lstdt", QColor(0, 0, 192),
                         QStringLiteral("To update: double-click item, or select item and press:"),
                         "btnDueByDate", lstdt_, by_dt);
-    connect(by_mi, &QPushButton::clicked, this, &frmMainScreen::btnDueByMi_Click);
-    connect(by_dt, &QPushButton::clicked, this, &frmMainScreen::btnDueByDate_Click);
+    connect(by_mi, &QPushButton::clicked, this, &MainScreen::btnDueByMi_Click);
+    connect(by_dt, &QPushButton::clicked, this, &MainScreen::btnDueByDate_Click);
 
     auto* right = new QVBoxLayout;
     right->setSpacing(4);
@@ -269,7 +269,7 @@ QLayout* frmMainScreen::build_service_column() {
     return right;
 }
 
-QWidget* frmMainScreen::build_notice_frame() {
+QWidget* MainScreen::build_notice_frame() {
     auto* frame = ui::make_frame(this, QStringLiteral("Frame3"), QStringLiteral("Service Notice"));
     imgstatus_ = ui::make_label(frame, QStringLiteral("imgstatus"), QString());
     imgstatus_->setFixedSize(ui::twips_size(732, 708));
@@ -302,10 +302,10 @@ QWidget* frmMainScreen::build_notice_frame() {
     return frame;
 }
 
-QGroupBox* frmMainScreen::build_due_frame(const char* frame_name, const QString& caption,
-                                          const char* list_name, const QColor& text_colour,
-                                          const QString& hint, const char* button_name,
-                                          QListWidget*& list, QPushButton*& button) {
+QGroupBox* MainScreen::build_due_frame(const char* frame_name, const QString& caption,
+                                       const char* list_name, const QColor& text_colour,
+                                       const QString& hint, const char* button_name,
+                                       QListWidget*& list, QPushButton*& button) {
     QGroupBox* frame = ui::make_frame(this, QLatin1String(frame_name), caption);
     list = new QListWidget(frame);
     list->setObjectName(QLatin1String(list_name));
@@ -337,19 +337,19 @@ QGroupBox* frmMainScreen::build_due_frame(const char* frame_name, const QString&
     return frame;
 }
 
-void frmMainScreen::on_load() {
+void MainScreen::on_load() {
     place_window();
     load_vehicle();
     shown_files_ = files_digest(context().dir.data_dir(), shown_file_names());
 }
 
-QStringList frmMainScreen::shown_file_names() const {
+QStringList MainScreen::shown_file_names() const {
     const QString& file = context().state.car_file;
     return {kCarInfoFile, file, file + QStringLiteral(".gas"), file + QStringLiteral(".log"),
             units_file_name(file)};
 }
 
-void frmMainScreen::on_activate() {
+void MainScreen::on_activate() {
     if (files_digest(context().dir.data_dir(), shown_file_names()) == shown_files_) {
         return;
     }
@@ -359,7 +359,7 @@ void frmMainScreen::on_activate() {
     QTimer::singleShot(0, &registry, [&registry] { nav::reload_main_screen(registry); });
 }
 
-void frmMainScreen::place_window() {
+void MainScreen::place_window() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) {
         return;
@@ -371,7 +371,7 @@ void frmMainScreen::place_window() {
     move(area.topLeft() + QPoint(ui::twips_to_px(twips.x()), ui::twips_to_px(twips.y())));
 }
 
-bool frmMainScreen::load_vehicle() {
+bool MainScreen::load_vehicle() {
     SharedState& state = context().state;
     const auto fail = [this] {
         ui::MessageBoxes::error(this, load_failure_message());
@@ -458,7 +458,7 @@ bool frmMainScreen::load_vehicle() {
     return true;
 }
 
-void frmMainScreen::show_unit_captions() {
+void MainScreen::show_unit_captions() {
     const UnitCaptions captions = unit_captions(context().state.units);
     mileage_frame_->setTitle(captions.current_odometer);
     by_mileage_frame_->setTitle(captions.due_by_odometer);
@@ -468,7 +468,7 @@ void frmMainScreen::show_unit_captions() {
     hi_caption_->setText(captions.best_economy);
 }
 
-void frmMainScreen::show_fuel_figures(const FuelFigures& figures) {
+void MainScreen::show_fuel_figures(const FuelFigures& figures) {
     lblcurgasmi_->setText(figures.current_text);
     lblavggasmi_->setText(figures.average_text);
     lbllo_->setText(figures.low_text);
@@ -482,7 +482,7 @@ void frmMainScreen::show_fuel_figures(const FuelFigures& figures) {
                          window.color(QPalette::Window));
 }
 
-void frmMainScreen::on_unload() {
+void MainScreen::on_unload() {
     // Every close leads back to the vehicle selection screen. Nothing is kept
     // open between events, so there is no file to close here. When that screen
     // is itself closing (it closes the other windows first), it is not opened
@@ -490,7 +490,7 @@ void frmMainScreen::on_unload() {
     nav::show_selection_screen(forms());
 }
 
-bool frmMainScreen::eventFilter(QObject* watched, QEvent* event) {
+bool MainScreen::eventFilter(QObject* watched, QEvent* event) {
     QListWidget* list = watched == lstmi_->viewport()   ? lstmi_
                         : watched == lstdt_->viewport() ? lstdt_
                                                         : nullptr;
@@ -504,24 +504,24 @@ bool frmMainScreen::eventFilter(QObject* watched, QEvent* event) {
     return Form::eventFilter(watched, event);
 }
 
-void frmMainScreen::list_Click(QListWidget* list) {
+void MainScreen::list_Click(QListWidget* list) {
     sel_row_ = selected_row(list);
 }
 
-void frmMainScreen::list_DblClick(QListWidget* list) {
+void MainScreen::list_DblClick(QListWidget* list) {
     sel_row_ = selected_row(list);
     open_service_update(list == lstmi_);
 }
 
-void frmMainScreen::btnDueByMi_Click() {
+void MainScreen::btnDueByMi_Click() {
     open_service_update(true);
 }
 
-void frmMainScreen::btnDueByDate_Click() {
+void MainScreen::btnDueByDate_Click() {
     open_service_update(false);
 }
 
-void frmMainScreen::open_service_update(bool by_mileage) {
+void MainScreen::open_service_update(bool by_mileage) {
     const SharedState& state = context().state;
     const int row = sel_row_;
     const int count = by_mileage ? state.mi_row_count : state.dt_row_count;
@@ -535,29 +535,29 @@ void frmMainScreen::open_service_update(bool by_mileage) {
     nav::open_service_update(forms(), row, by_mileage);
 }
 
-void frmMainScreen::Command1_Click() {
+void MainScreen::Command1_Click() {
     nav::open_mileage_update(forms());
 }
 
-void frmMainScreen::Command8_Click() {
+void MainScreen::Command8_Click() {
     nav::open_fuel_log(forms());
 }
 
-void frmMainScreen::Command3_Click() {
+void MainScreen::Command3_Click() {
     nav::open_maint_log(forms());
 }
 
-void frmMainScreen::Command4_Click() {
+void MainScreen::Command4_Click() {
     // Phase 1 loads on the items this screen read; this screen closes (which
     // shows the selection screen behind), then phase 1 is shown.
     nav::start_modify_setup(forms(), [this] { unload(); });
 }
 
-void frmMainScreen::Command9_Click() {
+void MainScreen::Command9_Click() {
     nav::show_help(forms(), QStringLiteral("mnscreen.txt"));
 }
 
-void frmMainScreen::Command7_Click() {
+void MainScreen::Command7_Click() {
     unload();
 }
 

@@ -13,16 +13,16 @@ namespace mantivo {
 
 struct FuelFigures;
 
-// frmMainScreen: the vehicle's home screen. Its load rebuilds the vehicle's
+// MainScreen (window frmMainScreen): the vehicle's home screen. Its load rebuilds the vehicle's
 // part of the shared state from the data files, runs the due computation and
 // the fuel figures and shows them; from here the user records what was done
 // about a due item and reaches the vehicle's other windows. Every close shows
 // the vehicle selection screen again.
-class frmMainScreen : public ui::Form {
+class MainScreen : public ui::Form {
     Q_OBJECT
 
 public:
-    frmMainScreen(AppContext& context, ui::FormRegistry& registry);
+    MainScreen(AppContext& context, ui::FormRegistry& registry);
 
     void on_load() override;
     void on_unload() override;

@@ -30,7 +30,7 @@
 namespace mantivo {
 namespace {}  // namespace
 
-frmServiceUpdate::frmServiceUpdate(AppContext& context, ui::FormRegistry& registry)
+ServiceUpdateDialog::ServiceUpdateDialog(AppContext& context, ui::FormRegistry& registry)
     : Form(context, registry, QStringLiteral("frmServiceUpdate")) {
     setWindowTitle(QStringLiteral("Mantivo 1.0"));
     set_border(ui::Border::Fixed);
@@ -61,14 +61,14 @@ frmServiceUpdate::frmServiceUpdate(AppContext& context, ui::FormRegistry& regist
     set_size_twips(6600, 4200);
 }
 
-void frmServiceUpdate::build_service_text(QWidget* frame, QVBoxLayout* layout) {
+void ServiceUpdateDialog::build_service_text(QWidget* frame, QVBoxLayout* layout) {
     // The text posted to the log, its note, and the item's interval.
     txtsvc_ = new QPlainTextEdit(frame);
     txtsvc_->setObjectName(QStringLiteral("txtsvc"));
     txtsvc_->setTabChangesFocus(true);
     txtsvc_->setFixedHeight(txtsvc_->fontMetrics().lineSpacing() * 2 + 12);
     txtsvc_->installEventFilter(this);
-    connect(txtsvc_, &QPlainTextEdit::textChanged, this, &frmServiceUpdate::limit_service_text);
+    connect(txtsvc_, &QPlainTextEdit::textChanged, this, &ServiceUpdateDialog::limit_service_text);
     Label5_ = ui::make_label(
         frame, QStringLiteral("Label5"),
         QStringLiteral(
@@ -107,7 +107,7 @@ void frmServiceUpdate::build_service_text(QWidget* frame, QVBoxLayout* layout) {
     layout->addSpacing(4);
 }
 
-void frmServiceUpdate::build_choices(QWidget* frame, QVBoxLayout* layout) {
+void ServiceUpdateDialog::build_choices(QWidget* frame, QVBoxLayout* layout) {
     optservice_ = ui::make_option(frame, QStringLiteral("optservice"),
                                   QStringLiteral("Service performed at:"));
     txtdt_ = ui::make_box(frame, QStringLiteral("txtdt"), 8, 72);
@@ -139,7 +139,7 @@ void frmServiceUpdate::build_choices(QWidget* frame, QVBoxLayout* layout) {
     layout->addWidget(opti_, 0, Qt::AlignLeft);
 }
 
-QPushButton* frmServiceUpdate::build_buttons(QWidget* frame, QVBoxLayout* layout) {
+QPushButton* ServiceUpdateDialog::build_buttons(QWidget* frame, QVBoxLayout* layout) {
     Command1_ = ui::make_button(frame, QStringLiteral("Command1"), QStringLiteral("OK"));
     auto* cancel = ui::make_button(frame, QStringLiteral("Command2"), QStringLiteral("Cancel"));
     auto* buttons = new QHBoxLayout;
@@ -149,12 +149,12 @@ QPushButton* frmServiceUpdate::build_buttons(QWidget* frame, QVBoxLayout* layout
     layout->addLayout(buttons);
     set_default_button(Command1_);
     set_cancel_button(cancel);
-    connect(Command1_, &QPushButton::clicked, this, &frmServiceUpdate::Command1_Click);
+    connect(Command1_, &QPushButton::clicked, this, &ServiceUpdateDialog::Command1_Click);
     connect(cancel, &QPushButton::clicked, this, [this] { unload(); });
     return cancel;
 }
 
-void frmServiceUpdate::on_load() {
+void ServiceUpdateDialog::on_load() {
     const SharedState& state = context().state;
     item_ = service_update_item(state);
     if (item_ == 0) {
@@ -193,7 +193,7 @@ void frmServiceUpdate::on_load() {
     optservice_->setFocus(Qt::OtherFocusReason);
 }
 
-bool frmServiceUpdate::txtdt_Validate() {
+bool ServiceUpdateDialog::txtdt_Validate() {
     // The date is only checked while it is the date of a performed service.
     if (!optservice_->isChecked()) {
         return true;
@@ -207,7 +207,7 @@ bool frmServiceUpdate::txtdt_Validate() {
     return true;
 }
 
-void frmServiceUpdate::Command1_Click() {
+void ServiceUpdateDialog::Command1_Click() {
     SharedState& state = context().state;
     const ServiceChoice choice = optservice_->isChecked() ? ServiceChoice::Performed
                                  : optmi_->isChecked()    ? ServiceChoice::WaitMileage
@@ -269,7 +269,7 @@ void frmServiceUpdate::Command1_Click() {
     nav::reload_main_screen(forms());
 }
 
-void frmServiceUpdate::limit_service_text() {
+void ServiceUpdateDialog::limit_service_text() {
     const QString text = txtsvc_->toPlainText();
     QString limited = text;
     limited.replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -286,7 +286,7 @@ void frmServiceUpdate::limit_service_text() {
     txtsvc_->setTextCursor(moved);
 }
 
-bool frmServiceUpdate::eventFilter(QObject* watched, QEvent* event) {
+bool ServiceUpdateDialog::eventFilter(QObject* watched, QEvent* event) {
     // Enter in the log text presses OK, as it does everywhere else in the
     // dialog; the text is one line.
     if (watched == txtsvc_ && event->type() == QEvent::KeyPress) {

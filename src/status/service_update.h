@@ -11,16 +11,16 @@ class QRadioButton;
 
 namespace mantivo {
 
-// frmServiceUpdate: records what the user did about the item of the chosen
-// row of a due list: a service performed (posted to the maintenance log when
-// the vehicle keeps one), a wait until the item comes due by the other
-// measure, or a reset to its next due point. Writes the one item and reloads
-// the main screen; closes without saving when another window becomes active.
-class frmServiceUpdate : public ui::Form {
+// ServiceUpdateDialog (window frmServiceUpdate): records what the user did about the item of the
+// chosen row of a due list: a service performed (posted to the maintenance log when the vehicle
+// keeps one), a wait until the item comes due by the other measure, or a reset to its next due
+// point. Writes the one item and reloads the main screen; closes without saving when another window
+// becomes active.
+class ServiceUpdateDialog : public ui::Form {
     Q_OBJECT
 
 public:
-    frmServiceUpdate(AppContext& context, ui::FormRegistry& registry);
+    ServiceUpdateDialog(AppContext& context, ui::FormRegistry& registry);
 
     void on_load() override;
 

@@ -49,10 +49,6 @@ void FormRegistry::set_factory(ScreenId id, FormFactory factory) {
     factories_[static_cast<int>(id)] = std::move(factory);
 }
 
-bool FormRegistry::has_factory(ScreenId id) const {
-    return bool(factories_[static_cast<int>(id)]);
-}
-
 Form* FormRegistry::find(ScreenId id) const {
     for (Form* form : forms_) {
         if (form && form->screen_id() == id && !form->is_unloading()) {

@@ -29,7 +29,6 @@ public:
     AppContext& context() const { return context_; }
 
     void set_factory(ScreenId id, FormFactory factory);
-    bool has_factory(ScreenId id) const;
 
     // Loads the window when it is not loaded (its Load runs) and returns it;
     // nullptr when its Load unloaded it again or no factory is known.
@@ -120,8 +119,6 @@ signals:
 
 private:
     void schedule_last_window_check();
-
-    Form* start_load(Form* form, ScreenId id);
 
     AppContext& context_;
     std::array<FormFactory, static_cast<int>(ScreenId::Count)> factories_;

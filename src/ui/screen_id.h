@@ -3,28 +3,30 @@
 namespace mantivo::ui {
 
 // Every window of the program, by which the registry loads, finds and
-// unloads it. The comment names the window as the program has always named it.
+// unloads it. src/app/screens.cpp gives, for each, its class, its object
+// name (the name the program has always given the window), its folder and
+// what it does.
 enum class ScreenId {
-    None,           // a window made outside the screen table (the layer's own tests)
-    Splash,         // frmMantivoSplash
-    SelectCar,      // frmSelectCar
-    Settings,       // frmsettings
-    Help,           // frmhelp
-    About,          // frmAbout
-    GetInfo,        // frmGetInfo, the new vehicle profile
-    MaintSetup1,    // frmMaint_Setup, phase 1
-    MaintSetup2,    // frmMaint_Setup2, phases 2 and 3
-    MaintSetup3,    // frmMaint_Setup3, phase 4
-    MaintSetup4,    // frmMaint_Setup4, phase 5
-    MaintSetup5,    // frmMaint_Setup5, phase 6 (own items)
-    MainScreen,     // frmMainScreen
-    ServiceUpdate,  // frmServiceUpdate
-    MileageUpdate,  // frmmiupdate
-    ViewGas,        // frmviewgas
-    ViewMaint,      // frmviewmaint
-    MaintAdd,       // frmmaintadd
-    Backup,         // frmBackup
-    Units,          // frmunits, the units of a vehicle
+    None,  // a window made outside the screen table (the layer's own tests)
+    Splash,
+    VehicleSelection,
+    Settings,
+    Help,
+    About,
+    NewVehicleProfile,
+    RoutineSetup,     // setup phase 1
+    InspectionSetup,  // setup phases 2 and 3
+    FluidCheckSetup,  // setup phase 4
+    NonRoutineSetup,  // setup phase 5
+    OwnItemsSetup,    // setup phase 6
+    MainScreen,
+    ServiceUpdate,
+    MileageUpdate,
+    FuelLog,
+    MaintenanceLog,
+    AddLogEntry,
+    Backup,
+    VehicleUnits,
     Count
 };
 

@@ -12,7 +12,7 @@
 #include "misc/about_box.h"
 #include "nav/routes.h"
 #include "screen_fixture.h"
-#include "shell/select_car.h"
+#include "shell/vehicle_selection_screen.h"
 
 using namespace mantivo;
 using namespace mantivo::test;
@@ -161,15 +161,15 @@ private slots:
             QCOMPARE(answerer->shown().first().icon, ui::MsgIcon::Warning);
             QCOMPARE(QApplication::focusWidget(), box(form, "txtbkdays"));
             QCOMPARE(work->read_data(kBackupInfoFile), before);
-            QVERIFY(registry->find<frmBackup>() == form);
+            QVERIFY(registry->find<BackupWindow>() == form);
             return;
         }
         QCOMPARE(answerer->texts(), QStringList{kSaved});
         QCOMPARE(answerer->shown().first().buttons, ui::MsgButtons::YesNo);
         QCOMPARE(work->read_data(kBackupInfoFile),
                  bkinfo("/new/b", work->path() + "/MNVDATA", "2024-06-15", saved.toLatin1()));
-        QTRY_VERIFY(registry->find<frmBackup>() == nullptr);
-        QVERIFY(registry->find<frmSelectCar>() != nullptr);
+        QTRY_VERIFY(registry->find<BackupWindow>() == nullptr);
+        QVERIFY(registry->find<VehicleSelectionScreen>() != nullptr);
     }
 
     void save_settings_that_cannot_be_written_keeps_the_window() {
@@ -187,7 +187,7 @@ private slots:
                              "was changed."});
         QCOMPARE(answerer->shown().first().icon, ui::MsgIcon::Error);
         QCOMPARE(work->read_data(kBackupInfoFile), before);
-        QVERIFY(registry->find<frmBackup>() == form);
+        QVERIFY(registry->find<BackupWindow>() == form);
     }
 
     void save_settings_then_backup_now() {
@@ -198,8 +198,8 @@ private slots:
         click(button(form, "Command3"));
         QCOMPARE(answerer->texts(), (QStringList{kSaved, kDone}));
         QCOMPARE(read_file(target + "/Blueedan"), QByteArray("items"));
-        QTRY_VERIFY(registry->find<frmBackup>() == nullptr);
-        QVERIFY(registry->find<frmSelectCar>() != nullptr);
+        QTRY_VERIFY(registry->find<BackupWindow>() == nullptr);
+        QVERIFY(registry->find<VehicleSelectionScreen>() != nullptr);
     }
 
     void backup_now_data() {
@@ -256,7 +256,7 @@ private slots:
             QCOMPARE(work->read_data(kBackupInfoFile), before);
             QVERIFY(!QFileInfo::exists(path));
         }
-        QVERIFY(registry->find<frmBackup>() == form);  // the window stays open
+        QVERIFY(registry->find<BackupWindow>() == form);  // the window stays open
     }
 
     void backup_now_refuses_a_ticked_interval_below_1() {
@@ -302,7 +302,7 @@ private slots:
         QCOMPARE(work->read_data(kBackupInfoFile), before);
         QCOMPARE(QDir(home_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList());  // nothing copied
-        QVERIFY(registry->find<frmBackup>() == form);
+        QVERIFY(registry->find<BackupWindow>() == form);
     }
 
     void backup_twice_into_the_same_folder() {
@@ -344,14 +344,14 @@ private slots:
 
     void exit_backup() {
         QFETCH(bool, from_reminder);
-        registry->show(ui::ScreenId::SelectCar);
+        registry->show(ui::ScreenId::VehicleSelection);
         nav::open_backup(*registry, from_reminder);
-        auto* form = registry->find<frmBackup>(ui::ScreenId::Backup);
+        auto* form = registry->find<BackupWindow>(ui::ScreenId::Backup);
         QVERIFY(form);
         click(button(form, "Command4"));
-        QTRY_VERIFY(registry->find<frmBackup>() == nullptr);
+        QTRY_VERIFY(registry->find<BackupWindow>() == nullptr);
         QCOMPARE(ending->count(), from_reminder ? 1 : 0);
-        QCOMPARE(registry->find<frmSelectCar>() == nullptr, from_reminder);
+        QCOMPARE(registry->find<VehicleSelectionScreen>() == nullptr, from_reminder);
     }
 
     void closes_without_writing_when_another_window_becomes_active() {
@@ -359,15 +359,15 @@ private slots:
         work->write_data(kBackupInfoFile, before);
         auto* form = open();
         type_into(box(form, "txtdir"), "/new/b");
-        auto* about = registry->show<frmAbout>(ui::ScreenId::About);
+        auto* about = registry->show<AboutBox>(ui::ScreenId::About);
         QVERIFY(QTest::qWaitForWindowActive(about));
-        QTRY_VERIFY(registry->find<frmBackup>() == nullptr);
+        QTRY_VERIFY(registry->find<BackupWindow>() == nullptr);
         QCOMPARE(work->read_data(kBackupInfoFile), before);
     }
 
 private:
-    frmBackup* open() {
-        auto* form = registry->show<frmBackup>(ui::ScreenId::Backup);
+    BackupWindow* open() {
+        auto* form = registry->show<BackupWindow>(ui::ScreenId::Backup);
         if (form && !QTest::qWaitForWindowActive(form)) {
             qWarning("The backup window did not become active");
         }

@@ -8,7 +8,7 @@
 #include "backup/backup_window.h"
 #include "misc/about_box.h"
 #include "screen_fixture.h"
-#include "shell/select_car.h"
+#include "shell/vehicle_selection_screen.h"
 #include "store/record_file.h"
 
 using namespace mantivo;
@@ -100,14 +100,14 @@ private slots:
         if (!file.isEmpty()) {
             work->write_data(kBackupInfoFile, file);
         }
-        auto* form = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
-        registry->show<frmAbout>(ui::ScreenId::About);
+        auto* form = registry->show<VehicleSelectionScreen>(ui::ScreenId::VehicleSelection);
+        registry->show<AboutBox>(ui::ScreenId::About);
         click(child<QPushButton>(form, "Command5"));
         QCOMPARE(answerer->texts(), messages);
         if (!messages.isEmpty()) {
             QCOMPARE(answerer->shown().first().icon, ui::MsgIcon::Error);
         }
-        auto* backup = registry->find<frmBackup>(ui::ScreenId::Backup);
+        auto* backup = registry->find<BackupWindow>(ui::ScreenId::Backup);
         QCOMPARE(backup != nullptr, due);
         QCOMPARE(ending->count(), due ? 0 : 1);
         if (!due) {
@@ -125,15 +125,15 @@ private slots:
 
     void backup_button_opens_the_window_without_ending() {
         context->state.backup_wanted = true;  // left by an earlier reminder
-        auto* form = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
+        auto* form = registry->show<VehicleSelectionScreen>(ui::ScreenId::VehicleSelection);
         click(child<QPushButton>(form, "Command3"));
-        auto* backup = registry->find<frmBackup>(ui::ScreenId::Backup);
+        auto* backup = registry->find<BackupWindow>(ui::ScreenId::Backup);
         QVERIFY(backup);
         QVERIFY(!context->state.backup_wanted);
         click(child<QPushButton>(backup, "Command4"));
-        QTRY_VERIFY(registry->find<frmBackup>() == nullptr);
+        QTRY_VERIFY(registry->find<BackupWindow>() == nullptr);
         QCOMPARE(ending->count(), 0);
-        QVERIFY(registry->find<frmSelectCar>() == form);
+        QVERIFY(registry->find<VehicleSelectionScreen>() == form);
     }
 
     void restore_refused_data() {
@@ -172,7 +172,7 @@ private slots:
         for (ui::MsgAnswer answer : answers) {
             answerer->script(answer);
         }
-        auto* form = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
+        auto* form = registry->show<VehicleSelectionScreen>(ui::ScreenId::VehicleSelection);
         click(child<QPushButton>(form, "Command6"));
         QCOMPARE(answerer->texts(), messages);
         QCOMPARE(answerer->shown().last().icon, icon);
@@ -193,7 +193,7 @@ private slots:
         work->write_data(kBackupInfoFile, here);
         work->write_data(kCarInfoFile, cars({"Camper"}));
 
-        auto* form = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
+        auto* form = registry->show<VehicleSelectionScreen>(ui::ScreenId::VehicleSelection);
         click(child<QPushButton>(form, "Command6"));
         QCOMPARE(answerer->texts(), QStringList{kRestored});
         QCOMPARE(answerer->shown().first().icon, ui::MsgIcon::Information);
@@ -212,11 +212,11 @@ private slots:
         work->write_data(kBackupInfoFile,
                          bkinfo(backup_, work->path() + "/MNVDATA", "2024-06-10", "30"));
         work->write_data(kCarInfoFile, cars({"Blue Sedan"}));
-        auto* form = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
+        auto* form = registry->show<VehicleSelectionScreen>(ui::ScreenId::VehicleSelection);
         click(child<QPushButton>(form, "Command6"));
         QCOMPARE(answerer->texts(), QStringList{kRestored});
         // The list is read afresh, so a deletion now works on the restored list.
-        auto* shown = registry->find<frmSelectCar>(ui::ScreenId::SelectCar);
+        auto* shown = registry->find<VehicleSelectionScreen>(ui::ScreenId::VehicleSelection);
         QVERIFY(shown);
         QCOMPARE(list_lines(shown, "lstCarlist"),
                  (QStringList{"2001 Blue Sedan", "2001 Red Wagon", "<Setup New Car>"}));
@@ -234,7 +234,7 @@ private slots:
         const QStringList before =
             QDir(work->path() + "/MNVDATA")
                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-        auto* form = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
+        auto* form = registry->show<VehicleSelectionScreen>(ui::ScreenId::VehicleSelection);
         {
             FileSizeLimit limit(16 * 1024);
             QVERIFY2(limit.active(), "could not lower the file size limit");
@@ -256,10 +256,10 @@ private slots:
         work->write_data(kBackupInfoFile,
                          bkinfo(backup_, work->path() + "/MNVDATA", "2024-06-10", "30"));
         work->write_data(kCarInfoFile, cars({"Blue Sedan"}));
-        auto* form = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
+        auto* form = registry->show<VehicleSelectionScreen>(ui::ScreenId::VehicleSelection);
         QVERIFY(registry->load_unlisted<VehicleHolder>());
         click(child<QPushButton>(form, "Command6"));
-        QCOMPARE(answerer->texts(), QStringList{frmSelectCar::vehicle_in_use_message()});
+        QCOMPARE(answerer->texts(), QStringList{VehicleSelectionScreen::vehicle_in_use_message()});
         QCOMPARE(work->read_data(kCarInfoFile), cars({"Blue Sedan"}));
     }
 

@@ -11,7 +11,7 @@
 
 #include "fuel/fuel_graph_view.h"
 #include "fuel/fuel_log_logic.h"
-#include "fuel/view_gas.h"
+#include "fuel/fuel_log_window.h"
 #include "fuel_window_texts.h"
 #include "screen_fixture.h"
 #include "status/main_screen.h"
@@ -372,9 +372,9 @@ private slots:
         auto* window = open_window(five_entries());
         QVERIFY(window);
         child<QLineEdit>(window, "txtlorange")->setText(QStringLiteral("3/1/24"));
-        auto* other = registry->show<frmMainScreen>(ui::ScreenId::MainScreen);
+        auto* other = registry->show<MainScreen>(ui::ScreenId::MainScreen);
         QVERIFY(other);
-        QTRY_VERIFY(!registry->find<frmviewgas>());
+        QTRY_VERIFY(!registry->find<FuelLogWindow>());
         QVERIFY(!state().graph_whole_log);
         QCOMPARE(state().graph_range_lo, QStringLiteral("3/1/24"));
         QCOMPARE(state().graph_range_hi, date_to_ole(QDate(2024, 5, 25)));
@@ -473,7 +473,7 @@ private slots:
     }
 
 private:
-    frmviewgas* open_window(const QList<GasEntry>& log) {
+    FuelLogWindow* open_window(const QList<GasEntry>& log) {
         write_records(*work, kCarInfoFile,
                       QList<CarInfo>{car("Red Wagon", "Red agon", "1200"),
                                      car("Blue Sedan", "Blueedan", "28800")});
@@ -485,14 +485,14 @@ private:
         state().car_name = QStringLiteral("Blue Sedan");
         state().car_file = QStringLiteral("Blueedan");
         state().gas_log_on = true;
-        auto* window = registry->show<frmviewgas>(ui::ScreenId::ViewGas);
+        auto* window = registry->show<FuelLogWindow>(ui::ScreenId::FuelLog);
         if (window && !activate(window)) {
             qWarning("The fuel log window did not become active");
         }
         return window;
     }
 
-    void click_row(frmviewgas* window, int row) {
+    void click_row(FuelLogWindow* window, int row) {
         auto* grid = child<ui::Grid>(window, "grdfuel");
         const QRect cell = grid->visualItemRect(grid->item(row - 1, 0));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());

@@ -283,7 +283,7 @@ private slots:
 
         QCOMPARE(answerer->texts(), messages);
         if (!refocused.isEmpty()) {
-            QCOMPARE(registry->find<frmmiupdate>(), dialog);
+            QCOMPARE(registry->find<MileageUpdateDialog>(), dialog);
             QVERIFY(child<QLineEdit>(dialog, refocused)->hasFocus());
             QCOMPARE(work->read_data(kGasFile), gas_before);
             QCOMPARE(work->read_data(kCarInfoFile), cars_before);
@@ -292,7 +292,7 @@ private slots:
 
         // Written: the fuel entry as the record after the last, the vehicle's
         // record with the mileage as typed and today's date.
-        QVERIFY(!registry->find<frmmiupdate>());
+        QVERIFY(!registry->find<MileageUpdateDialog>());
         const qint32 miles = mileage.toInt();
         const QDate day = parse_month_first_date(date, kToday);
         if (tracking) {
@@ -313,7 +313,7 @@ private slots:
                  cars_before.left(kSlotSize) + encode_record(updated));
 
         // The main screen shows the vehicle again from the files.
-        auto* main = registry->find<frmMainScreen>();
+        auto* main = registry->find<MainScreen>();
         QVERIFY(main && main->isVisible());
         QCOMPARE(child<QLabel>(main, "lblCurMi")->text(), QStringLiteral("0") + mileage);
         QCOMPARE(child<QLabel>(main, "lbllastdate")->text(), QStringLiteral("7/10/24"));
@@ -395,7 +395,7 @@ private slots:
 
         QCOMPARE(answerer->texts(), messages);
         // A question answered No keeps the dialog open and writes nothing.
-        QCOMPARE(registry->find<frmmiupdate>() == dialog, !messages.isEmpty());
+        QCOMPARE(registry->find<MileageUpdateDialog>() == dialog, !messages.isEmpty());
         QCOMPARE(work->read_data(kGasFile) == gas_before, !messages.isEmpty());
     }
 
@@ -415,7 +415,7 @@ private slots:
         QCOMPARE(answerer->texts(), QStringList{vehicle_units_unreadable_message()});
         QCOMPARE(work->read_data(kGasFile), gas_before);
         QCOMPARE(work->read_data(kCarInfoFile), cars_before);
-        QCOMPARE(registry->find<frmmiupdate>(), dialog);
+        QCOMPARE(registry->find<MileageUpdateDialog>(), dialog);
     }
 
     // From 1 January 2030 on, a date of this year is read as this year, not
@@ -490,7 +490,7 @@ private slots:
         QCOMPARE(answerer->texts(), QStringList{log_capacity_message()});
         QCOMPARE(work->read_data(kGasFile), gas_before);
         QCOMPARE(work->read_data(kCarInfoFile), cars_before);
-        QCOMPARE(registry->find<frmmiupdate>(), dialog);
+        QCOMPARE(registry->find<MileageUpdateDialog>(), dialog);
     }
 
     void takes_the_fuel_entry_back_when_the_vehicle_record_fails() {
@@ -511,7 +511,7 @@ private slots:
         QCOMPARE(work->read_data(kGasFile), gas_before);
         QCOMPARE(state().gas_count, 2);
         QCOMPARE(state().car_list[2].mileage, QStringLiteral("27999"));
-        QCOMPARE(registry->find<frmmiupdate>(), dialog);
+        QCOMPARE(registry->find<MileageUpdateDialog>(), dialog);
     }
 
     void a_log_changed_behind_the_dialog_is_not_written_over() {
@@ -536,8 +536,8 @@ private slots:
         QCOMPARE(answerer->shown().constLast().icon, ui::MsgIcon::Warning);
         QCOMPARE(work->read_data(kGasFile), gas_now);
         QCOMPARE(work->read_data(kCarInfoFile), cars_now);
-        QTRY_VERIFY(!registry->find<frmmiupdate>());
-        QVERIFY(registry->find<frmMainScreen>());
+        QTRY_VERIFY(!registry->find<MileageUpdateDialog>());
+        QVERIFY(registry->find<MainScreen>());
         QCOMPARE(state().gas_count, 3);
     }
 
@@ -557,15 +557,15 @@ private:
 
     // The main screen on the fixture vehicle, then its "Update Mileage/Fuel
     // Use" button; the dialog that opens, active.
-    frmmiupdate* open_dialog() {
+    MileageUpdateDialog* open_dialog() {
         state().car_name = QStringLiteral("Blue Sedan");
-        auto* main = registry->show<frmMainScreen>(ui::ScreenId::MainScreen);
+        auto* main = registry->show<MainScreen>(ui::ScreenId::MainScreen);
         if (!main || !activate(main)) {
             qWarning("The main screen did not become active");
             return nullptr;
         }
         click(child<QPushButton>(main, "Command1"));
-        auto* dialog = registry->find<frmmiupdate>();
+        auto* dialog = registry->find<MileageUpdateDialog>();
         if (dialog && !QTest::qWaitForWindowActive(dialog)) {
             qWarning("The dialog did not become active");
         }

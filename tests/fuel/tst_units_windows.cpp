@@ -13,12 +13,12 @@
 
 #include "clipped_controls.h"
 #include "fuel/fuel_graph_view.h"
+#include "fuel/fuel_log_window.h"
 #include "fuel/mileage_update.h"
 #include "fuel/unit_captions.h"
-#include "fuel/view_gas.h"
 #include "fuel_window_texts.h"
-#include "maintlog/maint_add.h"
-#include "maintlog/view_maint.h"
+#include "maintlog/add_log_entry_dialog.h"
+#include "maintlog/maintenance_log_window.h"
 #include "screen_fixture.h"
 #include "status/main_screen.h"
 #include "status/service_update.h"
@@ -208,7 +208,7 @@ private slots:
         auto* main = open_main_screen();
         QVERIFY(main);
         click(child<QPushButton>(main, "Command1"));
-        auto* dialog = registry->find<frmmiupdate>();
+        auto* dialog = registry->find<MileageUpdateDialog>();
         QVERIFY(dialog);
         QVERIFY(QTest::qWaitForWindowActive(dialog));
         QCOMPARE((QStringList{label(dialog, "Label5"), label(dialog, "lblgals"),
@@ -346,7 +346,7 @@ private slots:
         auto* main = open_main_screen();
         QVERIFY(main);
         click(child<QPushButton>(main, "Command3"));
-        auto* viewer = registry->find<frmviewmaint>();
+        auto* viewer = registry->find<MaintenanceLogWindow>();
         QVERIFY(viewer);
         QVERIFY(QTest::qWaitForWindowActive(viewer));
         // The column keeps its 14 characters.
@@ -361,7 +361,7 @@ private slots:
                  zones({"DATE", heading}).leftJustified(28));
         // The add-entry dialog heads its mileage box the same way.
         click(child<QPushButton>(viewer, "btnaddentry"));
-        auto* add = registry->find<frmmaintadd>();
+        auto* add = registry->find<AddLogEntryDialog>();
         QVERIFY(add);
         QCOMPARE(label(add, "Label2"), heading);
         const QString cut = clipped_controls(add);
@@ -385,7 +385,7 @@ private slots:
         QVERIFY(list->count() > 0);
         list->setCurrentRow(0);
         click(child<QPushButton>(main, "btnDueByMi"));
-        auto* dialog = registry->find<frmServiceUpdate>();
+        auto* dialog = registry->find<ServiceUpdateDialog>();
         QVERIFY(dialog);
         QCOMPARE(
             (QStringList{label(dialog, "lblm"), label(dialog, "Label6"), label(dialog, "Label3")}),
@@ -405,22 +405,22 @@ private:
         QVERIFY2(save_vehicle_units(work->data_dir(), blue, units, error), qPrintable(error));
     }
 
-    frmMainScreen* open_main_screen() {
+    MainScreen* open_main_screen() {
         state().car_name = QStringLiteral("Blue Sedan");
-        auto* main = registry->show<frmMainScreen>(ui::ScreenId::MainScreen);
+        auto* main = registry->show<MainScreen>(ui::ScreenId::MainScreen);
         if (main && !activate(main)) {
             qWarning("The main screen did not become active");
         }
         return main;
     }
 
-    frmviewgas* open_fuel_log() {
+    FuelLogWindow* open_fuel_log() {
         auto* main = open_main_screen();
         if (!main) {
             return nullptr;
         }
         click(child<QPushButton>(main, "Command8"));
-        auto* window = registry->find<frmviewgas>();
+        auto* window = registry->find<FuelLogWindow>();
         if (window && !QTest::qWaitForWindowActive(window)) {
             qWarning("The fuel log window did not become active");
         }

@@ -45,7 +45,7 @@ private slots:
         QFETCH(QStringList, lines);
         write_file(work->path() + "/rout1.txt", file);
         context->state.help_file = "rout1.txt";
-        auto* help = registry->show<frmhelp>(ui::ScreenId::Help);
+        auto* help = registry->show<HelpViewer>(ui::ScreenId::Help);
         QCOMPARE(help->windowTitle(), QStringLiteral("Mantivo 2.0 Help"));
         QCOMPARE(list_lines(help, "lsthelp"), lines);
         QVERIFY(answerer->shown().isEmpty());
@@ -53,10 +53,10 @@ private slots:
 
     void missing_help_file_is_reported_and_the_viewer_stays() {
         context->state.help_file = "rout5.txt";
-        auto* help = registry->show<frmhelp>(ui::ScreenId::Help);
+        auto* help = registry->show<HelpViewer>(ui::ScreenId::Help);
         QCOMPARE(answerer->texts(), QStringList{"Error: could not find or open help file."});
         QCOMPARE(answerer->shown().first().icon, ui::MsgIcon::Error);
-        QVERIFY(registry->find<frmhelp>() == help);
+        QVERIFY(registry->find<HelpViewer>() == help);
         QVERIFY(list_lines(help, "lsthelp").isEmpty());
     }
 
@@ -64,13 +64,13 @@ private slots:
         write_file(work->path() + "/rout1.txt", "Phase one\r\n");
         write_file(work->path() + "/rout4.txt", "Phase four\r\n");
         context->state.help_file = "rout1.txt";
-        auto* help = registry->show<frmhelp>(ui::ScreenId::Help);
+        auto* help = registry->show<HelpViewer>(ui::ScreenId::Help);
         context->state.help_file = "rout4.txt";
-        QCOMPARE(registry->show<frmhelp>(ui::ScreenId::Help), help);
+        QCOMPARE(registry->show<HelpViewer>(ui::ScreenId::Help), help);
         QCOMPARE(list_lines(help, "lsthelp"), QStringList{"Phase one"});
         click(child<QPushButton>(help, "btnclosehelp"));
-        QVERIFY(registry->find<frmhelp>() == nullptr);
-        QCOMPARE(list_lines(registry->show<frmhelp>(ui::ScreenId::Help), "lsthelp"),
+        QVERIFY(registry->find<HelpViewer>() == nullptr);
+        QCOMPARE(list_lines(registry->show<HelpViewer>(ui::ScreenId::Help), "lsthelp"),
                  QStringList{"Phase four"});
     }
 
@@ -82,7 +82,7 @@ private slots:
 
     void about_box_texts_and_keys() {
         QFETCH(int, key);
-        auto* about = registry->show<frmAbout>(ui::ScreenId::About);
+        auto* about = registry->show<AboutBox>(ui::ScreenId::About);
         QVERIFY(QTest::qWaitForWindowActive(about));
         QCOMPARE(about->windowTitle(), QStringLiteral("About Mantivo"));
         QCOMPARE(child<QLabel>(about, "lblVersion")->text(), QStringLiteral("Version 2.0"));
@@ -98,21 +98,21 @@ private slots:
                 white->palette().color(QPalette::Window).lightnessF());
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : about,
                         Qt::Key(key));
-        QVERIFY(registry->find<frmAbout>() == nullptr);
+        QVERIFY(registry->find<AboutBox>() == nullptr);
     }
 
     void about_box_closes_when_another_form_becomes_active() {
-        auto* settings = registry->show<frmsettings>(ui::ScreenId::Settings);
+        auto* settings = registry->show<SettingsDialog>(ui::ScreenId::Settings);
         QVERIFY(QTest::qWaitForWindowActive(settings));
-        auto* about = registry->show<frmAbout>(ui::ScreenId::About);
+        auto* about = registry->show<AboutBox>(ui::ScreenId::About);
         QVERIFY(QTest::qWaitForWindowActive(about));
-        QVERIFY(registry->find<frmsettings>() ==
+        QVERIFY(registry->find<SettingsDialog>() ==
                 nullptr);  // the settings dialog left on activation too
-        QVERIFY(registry->find<frmhelp>() == nullptr);
-        auto* help = registry->show<frmhelp>(ui::ScreenId::Help);
+        QVERIFY(registry->find<HelpViewer>() == nullptr);
+        auto* help = registry->show<HelpViewer>(ui::ScreenId::Help);
         answerer->clear_log();  // no help file here
         QVERIFY(QTest::qWaitForWindowActive(help));
-        QTRY_VERIFY(registry->find<frmAbout>() == nullptr);
+        QTRY_VERIFY(registry->find<AboutBox>() == nullptr);
     }
 };
 

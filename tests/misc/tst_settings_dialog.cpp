@@ -27,7 +27,7 @@ private slots:
         QVERIFY(config_.isValid());
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
         systemctl_.emplace();
-        frmsettings::set_systemctl_command(systemctl_->command());
+        SettingsDialog::set_systemctl_command(systemctl_->command());
     }
 
     void init() {
@@ -61,7 +61,7 @@ private slots:
             work->write_data(kSettingsFile, file);
         }
         context->state.set_thresholds({1, 2, 3, 4});
-        auto* form = registry->show<frmsettings>(ui::ScreenId::Settings);
+        auto* form = registry->show<SettingsDialog>(ui::ScreenId::Settings);
         QCOMPARE(boxes(form), shown);
         // Replaced at once, even before OK.
         QCOMPARE(context->state.thresholds(), thresholds);
@@ -96,7 +96,7 @@ private slots:
         if (!before.isEmpty()) {
             work->write_data(kSettingsFile, before);
         }
-        auto* form = registry->show<frmsettings>(ui::ScreenId::Settings);
+        auto* form = registry->show<SettingsDialog>(ui::ScreenId::Settings);
         if (!typed.isEmpty()) {
             fill(form, typed);
         }
@@ -104,7 +104,7 @@ private slots:
         QVERIFY(answerer->shown().isEmpty());
         QCOMPARE(work->read_data(kSettingsFile), file);
         QCOMPARE(context->state.thresholds(), thresholds);
-        QVERIFY(registry->find<frmsettings>() == nullptr);
+        QVERIFY(registry->find<SettingsDialog>() == nullptr);
     }
 
     void ok_refuses_data() {
@@ -124,7 +124,7 @@ private slots:
         QFETCH(QStringList, typed);
         QFETCH(QString, box);
         QFETCH(QString, message);
-        auto* form = registry->show<frmsettings>(ui::ScreenId::Settings);
+        auto* form = registry->show<SettingsDialog>(ui::ScreenId::Settings);
         QVERIFY(QTest::qWaitForWindowActive(form));
         fill(form, typed);
         click_ok(form);
@@ -134,11 +134,11 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), offending);
         QCOMPARE(offending->selectedText(), offending->text());
         QVERIFY(!work->data_exists(kSettingsFile));
-        QVERIFY(registry->find<frmsettings>() == form);
+        QVERIFY(registry->find<SettingsDialog>() == form);
     }
 
     void boxes_take_four_characters() {
-        auto* form = registry->show<frmsettings>(ui::ScreenId::Settings);
+        auto* form = registry->show<SettingsDialog>(ui::ScreenId::Settings);
         for (const char* name : {"lo", "hi", "txtduesoon"}) {
             QCOMPARE(child<QLineEdit>(form, name)->maxLength(), 4);
         }
@@ -147,29 +147,29 @@ private slots:
     void cancel_writes_nothing() {
         work->write_data(kSettingsFile, "300,600,2,400\r\n");
         context->state.set_thresholds({1, 2, 3, 4});
-        auto* form = registry->show<frmsettings>(ui::ScreenId::Settings);
+        auto* form = registry->show<SettingsDialog>(ui::ScreenId::Settings);
         fill(form, {"100", "200", "300"});
         click(child<QPushButton>(form, "cmdcancel"));
         QCOMPARE(work->read_data(kSettingsFile), QByteArray("300,600,2,400\r\n"));
         QCOMPARE(context->state.thresholds(), (Thresholds{300, 600, 2, 400}));
-        QVERIFY(registry->find<frmsettings>() == nullptr);
+        QVERIFY(registry->find<SettingsDialog>() == nullptr);
     }
 
     void closes_when_another_form_becomes_active() {
-        auto* form = registry->show<frmsettings>(ui::ScreenId::Settings);
+        auto* form = registry->show<SettingsDialog>(ui::ScreenId::Settings);
         QVERIFY(QTest::qWaitForWindowActive(form));
         // A window that is no form of the program leaves it open.
         QWidget stranger;
         QVERIFY(activate(&stranger));
-        QVERIFY(registry->find<frmsettings>() == form);
+        QVERIFY(registry->find<SettingsDialog>() == form);
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));
         // Another form closes it without saving.
         form->findChild<QLineEdit*>("lo")->setText("100");
-        auto* help = registry->show<frmhelp>(ui::ScreenId::Help);
+        auto* help = registry->show<HelpViewer>(ui::ScreenId::Help);
         answerer->clear_log();  // no help file in this folder
         QVERIFY(QTest::qWaitForWindowActive(help));
-        QTRY_VERIFY(registry->find<frmsettings>() == nullptr);
+        QTRY_VERIFY(registry->find<SettingsDialog>() == nullptr);
         QVERIFY(!work->data_exists(kSettingsFile));
     }
 
@@ -190,7 +190,7 @@ private slots:
         QFETCH(QString, tip);
         systemctl_->set_active(active);
         systemctl_->set_missing(!manager);
-        auto* form = registry->show<frmsettings>(ui::ScreenId::Settings);
+        auto* form = registry->show<SettingsDialog>(ui::ScreenId::Settings);
         auto* box = child<QCheckBox>(form, "chkremind");
         QCOMPARE(box->text(), QStringLiteral("Remind me on the desktop when service is due"));
         QCOMPARE(box->isChecked(), checked);
@@ -199,7 +199,7 @@ private slots:
     }
 
     void reminder_switches_by_keyboard() {
-        auto* form = registry->show<frmsettings>(ui::ScreenId::Settings);
+        auto* form = registry->show<SettingsDialog>(ui::ScreenId::Settings);
         QVERIFY(QTest::qWaitForWindowActive(form));
         auto* box = child<QCheckBox>(form, "chkremind");
         // Next after the last box in the Tab order, before OK.
@@ -228,13 +228,13 @@ private slots:
         QVERIFY(!QFile::exists(timer.timer_path()));
         QVERIFY(answerer->shown().isEmpty());
         // It acts at once: the dialog stays open, settings.dat is not written.
-        QVERIFY(registry->find<frmsettings>() == form);
+        QVERIFY(registry->find<SettingsDialog>() == form);
         QVERIFY(!work->data_exists(kSettingsFile));
     }
 
     void reminder_refused_stays_off() {
         systemctl_->set_refusing(true);
-        auto* form = registry->show<frmsettings>(ui::ScreenId::Settings);
+        auto* form = registry->show<SettingsDialog>(ui::ScreenId::Settings);
         auto* box = child<QCheckBox>(form, "chkremind");
         click(box);
         QCOMPARE(answerer->shown().size(), 1);

@@ -9,7 +9,7 @@
 #include "setup/new_vehicle.h"
 #include "setup/new_vehicle_profile.h"
 #include "setup/setup_screen.h"
-#include "shell/select_car.h"
+#include "shell/vehicle_selection_screen.h"
 #include "store/record_file.h"
 #include "ui/form_registry.h"
 
@@ -44,14 +44,14 @@ private slots:
     }
 
     void setup_new_car_line_opens_the_profile() {
-        auto* select = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
+        auto* select = registry->show<VehicleSelectionScreen>(ui::ScreenId::VehicleSelection);
         QVERIFY(QTest::qWaitForWindowActive(select));
         child<QListWidget>(select, "lstCarlist")
             ->setCurrentRow(0);  // "<Setup New Car>", the only line
         click(child<QPushButton>(select, "Command1"));
-        auto* form = registry->find<frmGetInfo>();
+        auto* form = registry->find<NewVehicleProfileScreen>();
         QVERIFY(form && form->isVisible());
-        QVERIFY(!registry->find<frmSelectCar>());
+        QVERIFY(!registry->find<VehicleSelectionScreen>());
         QCOMPARE(form->windowTitle(), QStringLiteral("MNV - Setup"));
         QCOMPARE(form->size(), QSize(624, 448));
         for (const char* name : {"cbogaslog", "cbomailog"}) {
@@ -105,7 +105,7 @@ private slots:
         QFETCH(QList<ui::MsgAnswer>, answers);
         QFETCH(QStringList, messages);
         QFETCH(bool, refused);
-        auto* form = registry->show<frmGetInfo>(ui::ScreenId::GetInfo);
+        auto* form = registry->show<NewVehicleProfileScreen>(ui::ScreenId::NewVehicleProfile);
         QVERIFY(QTest::qWaitForWindowActive(form));
         auto* edit = child<QLineEdit>(form, box);
         auto* other =
@@ -137,7 +137,7 @@ private slots:
     void continue_creates_the_vehicle_and_opens_phase_1() {
         QFETCH(int, gas);
         QFETCH(int, maint);
-        auto* form = registry->show<frmGetInfo>(ui::ScreenId::GetInfo);
+        auto* form = registry->show<NewVehicleProfileScreen>(ui::ScreenId::NewVehicleProfile);
         QVERIFY(QTest::qWaitForWindowActive(form));
         fill(form, "1999", "Blue Sedan", "27999");
         child<QComboBox>(form, "cbogaslog")->setCurrentIndex(gas);
@@ -155,9 +155,9 @@ private slots:
         QVERIFY(context->state.new_car_setup);
 
         // The profile stays loaded, hidden, behind the first setup screen.
-        QCOMPARE(registry->find<frmGetInfo>(), form);
+        QCOMPARE(registry->find<NewVehicleProfileScreen>(), form);
         QVERIFY(!form->isVisible());
-        auto* phase1 = registry->find<SetupScreen>(ui::ScreenId::MaintSetup1);
+        auto* phase1 = registry->find<SetupScreen>(ui::ScreenId::RoutineSetup);
         QVERIFY(phase1 && phase1->isVisible());
     }
 
@@ -189,7 +189,7 @@ private slots:
         QFETCH(QList<ui::MsgAnswer>, answers);
         QFETCH(QStringList, messages);
         QFETCH(QString, focus);
-        auto* form = registry->show<frmGetInfo>(ui::ScreenId::GetInfo);
+        auto* form = registry->show<NewVehicleProfileScreen>(ui::ScreenId::NewVehicleProfile);
         QVERIFY(QTest::qWaitForWindowActive(form));
         type_into(child<QLineEdit>(form, "txtyear"), "1999");
         // Put in without the focus: these boxes are checked only by Continue.
@@ -204,7 +204,7 @@ private slots:
         if (focus.isEmpty()) {
             QVERIFY(work->data_exists(kCarInfoFile));
             QCOMPARE(context->state.setup_cur_mi, 0);
-            QVERIFY(registry->find<SetupScreen>(ui::ScreenId::MaintSetup1));
+            QVERIFY(registry->find<SetupScreen>(ui::ScreenId::RoutineSetup));
             return;
         }
         QVERIFY(!work->data_exists(kCarInfoFile));
@@ -215,13 +215,13 @@ private slots:
     }
 
     void confirmed_zero_mileage_is_asked_once() {
-        auto* form = registry->show<frmGetInfo>(ui::ScreenId::GetInfo);
+        auto* form = registry->show<NewVehicleProfileScreen>(ui::ScreenId::NewVehicleProfile);
         QVERIFY(QTest::qWaitForWindowActive(form));
         fill(form, "1999", "Blue Sedan", "0");
         answerer->script(ui::MsgAnswer::Yes);  // when the focus leaves the box for Continue
         click(child<QPushButton>(form, "cmdgetinfo"));
         QCOMPARE(answerer->texts(), QStringList{zero_mileage_question()});
-        QVERIFY(registry->find<SetupScreen>(ui::ScreenId::MaintSetup1));
+        QVERIFY(registry->find<SetupScreen>(ui::ScreenId::RoutineSetup));
     }
 
     void continue_refusals_write_nothing_data() {
@@ -241,7 +241,7 @@ private slots:
         }
         const QByteArray list = cars_file(vehicles);
         work->write_data(kCarInfoFile, list);
-        auto* form = registry->show<frmGetInfo>(ui::ScreenId::GetInfo);
+        auto* form = registry->show<NewVehicleProfileScreen>(ui::ScreenId::NewVehicleProfile);
         QVERIFY(QTest::qWaitForWindowActive(form));
         fill(form, "2003", "Blue Old Sedan", "1000");
         click(child<QPushButton>(form, "cmdgetinfo"));
@@ -252,7 +252,7 @@ private slots:
         QVERIFY(!work->data_exists("Blueedan.gas") && !work->data_exists("Blueedan.log"));
         QVERIFY(!context->state.new_car_setup);
         QVERIFY(form->isVisible());
-        QVERIFY(!registry->find<SetupScreen>(ui::ScreenId::MaintSetup1));
+        QVERIFY(!registry->find<SetupScreen>(ui::ScreenId::RoutineSetup));
         if (!existing.isEmpty()) {
             auto* desc = child<QLineEdit>(form, "txtdesc");
             QCOMPARE(QApplication::focusWidget(), desc);
@@ -268,22 +268,22 @@ private slots:
 
     void closing_asks_first() {
         QFETCH(bool, yes);
-        auto* form = registry->show<frmGetInfo>(ui::ScreenId::GetInfo);
+        auto* form = registry->show<NewVehicleProfileScreen>(ui::ScreenId::NewVehicleProfile);
         QVERIFY(QTest::qWaitForWindowActive(form));
         fill(form, "1999", "Blue Sedan", "27999");
         answerer->script(yes ? ui::MsgAnswer::Yes : ui::MsgAnswer::No);
         form->close();  // the close box
-        QCOMPARE(answerer->texts(), QStringList{frmGetInfo::exit_setup_question()});
+        QCOMPARE(answerer->texts(), QStringList{NewVehicleProfileScreen::exit_setup_question()});
         QCOMPARE(answerer->shown().first().buttons, ui::MsgButtons::YesNo);
         QVERIFY(!work->data_exists(kCarInfoFile));
         if (yes) {
-            QVERIFY(!registry->find<frmGetInfo>());
-            QVERIFY(registry->find<frmSelectCar>());
+            QVERIFY(!registry->find<NewVehicleProfileScreen>());
+            QVERIFY(registry->find<VehicleSelectionScreen>());
         } else {
-            QCOMPARE(registry->find<frmGetInfo>(), form);
+            QCOMPARE(registry->find<NewVehicleProfileScreen>(), form);
             QVERIFY(form->isVisible());
             QCOMPARE(child<QLineEdit>(form, "txtdesc")->text(), QStringLiteral("Blue Sedan"));
-            QVERIFY(!registry->find<frmSelectCar>());
+            QVERIFY(!registry->find<VehicleSelectionScreen>());
         }
     }
 

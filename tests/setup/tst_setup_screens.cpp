@@ -15,7 +15,7 @@
 #include "setup/new_vehicle_profile.h"
 #include "setup/setup_rules.h"
 #include "setup/setup_screen.h"
-#include "shell/select_car.h"
+#include "shell/vehicle_selection_screen.h"
 #include "store/input_checks.h"
 #include "store/ole_date.h"
 #include "store/record_file.h"
@@ -116,11 +116,11 @@ private slots:
     }
 
     void new_vehicle_passes_every_phase_in_order() {
-        auto* select = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
+        auto* select = registry->show<VehicleSelectionScreen>(ui::ScreenId::VehicleSelection);
         QVERIFY(QTest::qWaitForWindowActive(select));
         child<QListWidget>(select, "lstCarlist")->setCurrentRow(0);
         click(child<QPushButton>(select, "Command1"));
-        auto* profile = registry->find<frmGetInfo>();
+        auto* profile = registry->find<NewVehicleProfileScreen>();
         QVERIFY(profile && QTest::qWaitForWindowActive(profile));
         type_into(child<QLineEdit>(profile, "txtyear"), "1999");
         click(child<QLineEdit>(profile, "txtdesc"));
@@ -158,8 +158,8 @@ private slots:
         for (int screen = 1; screen <= kSetupScreenCount; ++screen) {
             QVERIFY(!find_setup_screen(*registry, screen));
         }
-        QVERIFY(!registry->find<frmGetInfo>());
-        select = registry->find<frmSelectCar>();
+        QVERIFY(!registry->find<NewVehicleProfileScreen>());
+        select = registry->find<VehicleSelectionScreen>();
         QVERIFY(select && select->isVisible());
         QCOMPARE(child<QListWidget>(select, "lstCarlist")->item(0)->text(),
                  QStringLiteral("1999 Blue Sedan"));
@@ -191,7 +191,7 @@ private slots:
 
         // Setting up again later in the same run stays in new-vehicle mode.
         start_modify_setup(*registry);
-        auto* phase1 = registry->find<SetupScreen>(ui::ScreenId::MaintSetup1);
+        auto* phase1 = registry->find<SetupScreen>(ui::ScreenId::RoutineSetup);
         QVERIFY(phase1 && phase1->isVisible());
         QCOMPARE(enabled_buttons(phase1), (QStringList{"cmdunits", "cmdcontinue", "cmdhelp1"}));
     }
@@ -238,11 +238,11 @@ private slots:
         }
         bool phase1_loaded_before_close = false;
         start_modify_setup(*registry, [&] {
-            auto* phase1 = registry->find<SetupScreen>(ui::ScreenId::MaintSetup1);
+            auto* phase1 = registry->find<SetupScreen>(ui::ScreenId::RoutineSetup);
             phase1_loaded_before_close = phase1 && !phase1->isVisible();
         });
         QVERIFY(phase1_loaded_before_close);
-        auto* phase1 = registry->find<SetupScreen>(ui::ScreenId::MaintSetup1);
+        auto* phase1 = registry->find<SetupScreen>(ui::ScreenId::RoutineSetup);
         QVERIFY(QTest::qWaitForWindowActive(phase1));
         enter_text(child<QLineEdit>(phase1, "txtdate_inc_2"), "50");
         click(child<QPushButton>(phase1, "cmd_phase5"));
@@ -255,13 +255,13 @@ private slots:
         QCOMPARE(slots_of(after, 6, 18), slots_of(before, 6, 18));
         QCOMPARE(slots_of(after, 19, 38), slots_of(before, 19, 38));
 
-        auto* phase5 = registry->find<SetupScreen>(ui::ScreenId::MaintSetup4);
+        auto* phase5 = registry->find<SetupScreen>(ui::ScreenId::NonRoutineSetup);
         QVERIFY(phase5 && phase5->isVisible());
         QVERIFY(!phase1->isVisible());
-        QCOMPARE(registry->find<SetupScreen>(ui::ScreenId::MaintSetup1),
+        QCOMPARE(registry->find<SetupScreen>(ui::ScreenId::RoutineSetup),
                  phase1);  // hidden, still loaded
-        QVERIFY(!registry->find<SetupScreen>(ui::ScreenId::MaintSetup2) &&
-                !registry->find<SetupScreen>(ui::ScreenId::MaintSetup3));
+        QVERIFY(!registry->find<SetupScreen>(ui::ScreenId::InspectionSetup) &&
+                !registry->find<SetupScreen>(ui::ScreenId::FluidCheckSetup));
     }
 
     void box_checks_data() {
@@ -360,7 +360,7 @@ private slots:
         vehicle_in_file();
         const QByteArray before = work->read_data(kFile);
         start_modify_setup(*registry);
-        auto* phase1 = registry->find<SetupScreen>(ui::ScreenId::MaintSetup1);
+        auto* phase1 = registry->find<SetupScreen>(ui::ScreenId::RoutineSetup);
         QVERIFY(QTest::qWaitForWindowActive(phase1));
         auto* edit = child<QLineEdit>(phase1, box);
         enter_text(edit, typed);
@@ -379,7 +379,7 @@ private slots:
         QVERIFY(answerer->shown().isEmpty());
         QCOMPARE(QApplication::focusWidget(), other);
         click(child<QPushButton>(phase1, "cmd_save"));
-        QVERIFY(!registry->find<SetupScreen>(ui::ScreenId::MaintSetup1));
+        QVERIFY(!registry->find<SetupScreen>(ui::ScreenId::RoutineSetup));
         const ServiceItem item = record_of(work->read_data(kFile), 2);
         const double value = field == QLatin1String("miles")     ? item.mileage_interval
                              : field == QLatin1String("last_mi") ? item.last_mileage
@@ -400,7 +400,7 @@ private slots:
         write_items();
         const QByteArray before = work->read_data(kFile);
         start_modify_setup(*registry);
-        auto* phase1 = registry->find<SetupScreen>(ui::ScreenId::MaintSetup1);
+        auto* phase1 = registry->find<SetupScreen>(ui::ScreenId::RoutineSetup);
         QVERIFY(QTest::qWaitForWindowActive(phase1));
         QCOMPARE(child<QLineEdit>(phase1, "txtlast_date_3")->text(), QStringLiteral("5/1/25"));
         QCOMPARE(child<QLineEdit>(phase1, "txtmi_inc_1")->text(), QStringLiteral("15000"));
@@ -429,7 +429,7 @@ private slots:
             stored;
         write_items();
         start_modify_setup(*registry);
-        auto* phase1 = registry->find<SetupScreen>(ui::ScreenId::MaintSetup1);
+        auto* phase1 = registry->find<SetupScreen>(ui::ScreenId::RoutineSetup);
         QVERIFY(QTest::qWaitForWindowActive(phase1));
         auto* edit = child<QLineEdit>(phase1, box);
         QCOMPARE(edit->text(), QString::number(stored));
@@ -444,7 +444,7 @@ private slots:
         vehicle_in_file();
         const ServiceItem item1 = context->state.svc_items[1];
         start_modify_setup(*registry);
-        auto* phase1 = registry->find<SetupScreen>(ui::ScreenId::MaintSetup1);
+        auto* phase1 = registry->find<SetupScreen>(ui::ScreenId::RoutineSetup);
         QVERIFY(QTest::qWaitForWindowActive(phase1));
         auto* months = child<QLineEdit>(phase1, "txtdate_inc_1");
         QVERIFY(months->isEnabled());
@@ -479,7 +479,7 @@ private slots:
         }
         write_file(work->path() + QStringLiteral("/rout1.txt"), "\"Phase 1\"\r\n");
         context->state.help_file = QStringLiteral("rout1.txt");
-        QVERIFY(registry->show<frmhelp>(ui::ScreenId::Help));
+        QVERIFY(registry->show<HelpViewer>(ui::ScreenId::Help));
         SetupScreen* form = load_setup_screen(*registry, screen);
         QVERIFY(QTest::qWaitForWindowActive(activate_form(form)));
         form->close();
@@ -494,10 +494,10 @@ private slots:
         for (int s = 1; s <= kSetupScreenCount; ++s) {
             QVERIFY2(!find_setup_screen(*registry, s), qPrintable(QString::number(s)));
         }
-        QVERIFY(!registry->find<frmhelp>());
+        QVERIFY(!registry->find<HelpViewer>());
         QCOMPARE(answerer->shown().size(), 1);
         QVERIFY(!context->state.setup_done);
-        auto* select = registry->find<frmSelectCar>();
+        auto* select = registry->find<VehicleSelectionScreen>();
         QCOMPARE(select != nullptr, screen == 5);
         if (select) {
             QVERIFY(select->isVisible());
@@ -546,8 +546,8 @@ private slots:
         QCOMPARE(item.mileage_interval, 0);
         QCOMPARE(item.last_mileage, 0);
         QCOMPARE(item.last_date, date_to_ole(kToday));
-        QVERIFY(!registry->find<SetupScreen>(ui::ScreenId::MaintSetup5));
-        QVERIFY(registry->find<frmSelectCar>());
+        QVERIFY(!registry->find<SetupScreen>(ui::ScreenId::OwnItemsSetup));
+        QVERIFY(registry->find<VehicleSelectionScreen>());
     }
 
     void help_shows_the_phase_text_data() {
@@ -569,12 +569,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(activate_form(form)));
         click(child<QPushButton>(form, "cmdhelp1"));
         QCOMPARE(context->state.help_file, file);
-        auto* help = registry->find<frmhelp>();
+        auto* help = registry->find<HelpViewer>();
         QVERIFY(help && help->isVisible());
         QCOMPARE(child<QListWidget>(help, "lsthelp")->item(0)->text(), "Help on " + file);
         QVERIFY(form->isVisible());
         close_setup_screens(*registry);
-        QVERIFY(!registry->find<frmhelp>());
+        QVERIFY(!registry->find<HelpViewer>());
     }
 
     void windows_and_tab_order_data() {
@@ -650,12 +650,12 @@ private slots:
         QVERIFY(QDir(work->path() + QStringLiteral("/MNVDATA"))
                     .mkdir(kFile));  // no file can be written there
         start_modify_setup(*registry);
-        auto* phase1 = registry->find<SetupScreen>(ui::ScreenId::MaintSetup1);
+        auto* phase1 = registry->find<SetupScreen>(ui::ScreenId::RoutineSetup);
         QVERIFY(QTest::qWaitForWindowActive(phase1));
         click(child<QPushButton>(phase1, "cmdcontinue"));
         QCOMPARE(answerer->texts(), QStringList{service_items_write_failure_message()});
         QCOMPARE(answerer->shown().first().icon, ui::MsgIcon::Error);
-        auto* phase2 = registry->find<SetupScreen>(ui::ScreenId::MaintSetup2);
+        auto* phase2 = registry->find<SetupScreen>(ui::ScreenId::InspectionSetup);
         QVERIFY(phase2 && phase2->isVisible());
     }
 

@@ -94,7 +94,7 @@ private slots:
         std::optional<VehicleUnits> handed;
         nav::choose_vehicle_units(
             *registry, {current, [&handed](const VehicleUnits& units) { handed = units; }});
-        auto* dialog = registry->find<frmunits>(ui::ScreenId::Units);
+        auto* dialog = registry->find<VehicleUnitsDialog>(ui::ScreenId::VehicleUnits);
         QVERIFY(dialog && QTest::qWaitForWindowActive(dialog));
         QCOMPARE(dialog->chosen_units(), current);
         for (const Key& key : keys) {
@@ -102,13 +102,13 @@ private slots:
             QTest::keyClick(target, key.key, key.modifiers);
         }
         QCOMPARE(handed, chosen);
-        QTRY_VERIFY(!registry->find(ui::ScreenId::Units));
+        QTRY_VERIFY(!registry->find(ui::ScreenId::VehicleUnits));
     }
 
     // The lists offer each economy figure for its distance only.
     void economy_figures_follow_the_distance() {
         nav::choose_vehicle_units(*registry, {kMetric, {}});
-        auto* dialog = registry->find<frmunits>(ui::ScreenId::Units);
+        auto* dialog = registry->find<VehicleUnitsDialog>(ui::ScreenId::VehicleUnits);
         QVERIFY(dialog);
         auto* economy = child<QComboBox>(dialog, "cboeconomy");
         QCOMPARE(items_of(economy), (QStringList{"L/100 km", "km/L"}));
@@ -122,7 +122,7 @@ private slots:
     }
 
     void a_km_litre_vehicle_from_the_profile() {
-        auto* profile = registry->show<frmGetInfo>(ui::ScreenId::GetInfo);
+        auto* profile = registry->show<NewVehicleProfileScreen>(ui::ScreenId::NewVehicleProfile);
         QVERIFY(QTest::qWaitForWindowActive(profile));
         auto* units = child<QPushButton>(profile, "cmdunits");
         QCOMPARE(units->text(), QStringLiteral("&Units: miles, US gallons, MPG (US)"));
@@ -132,7 +132,7 @@ private slots:
         click(child<QLineEdit>(profile, "txtcurmi"));
         type_into(child<QLineEdit>(profile, "txtcurmi"), "48000");
         click(units);
-        auto* dialog = registry->find<frmunits>(ui::ScreenId::Units);
+        auto* dialog = registry->find<VehicleUnitsDialog>(ui::ScreenId::VehicleUnits);
         QVERIFY(dialog && QTest::qWaitForWindowActive(dialog));
         child<QComboBox>(dialog, "cbodistance")->setCurrentIndex(1);
         child<QComboBox>(dialog, "cbofuel")->setCurrentIndex(2);
@@ -153,7 +153,7 @@ private slots:
         QCOMPARE(state().svc_items[3].mileage_interval, 25000);
         QCOMPARE(state().svc_items[15].mileage_interval, 4000);
         QCOMPARE(state().svc_items[10].mileage_interval, kDateOnlyMileage);
-        auto* phase1 = registry->find<SetupScreen>(ui::ScreenId::MaintSetup1);
+        auto* phase1 = registry->find<SetupScreen>(ui::ScreenId::RoutineSetup);
         QVERIFY(phase1 && phase1->isVisible());
         QCOMPARE(phase1->units(), kMetric);
         QCOMPARE(child<QLineEdit>(phase1, "txtmi_inc_1")->text(), QStringLiteral("5000"));
@@ -192,7 +192,7 @@ private slots:
         const QByteArray items = work->read_data(kFile);
         const QByteArray fuel = work->read_data(kFile + QStringLiteral(".gas"));
         nav::start_modify_setup(*registry);
-        auto* phase1 = registry->find<SetupScreen>(ui::ScreenId::MaintSetup1);
+        auto* phase1 = registry->find<SetupScreen>(ui::ScreenId::RoutineSetup);
         QVERIFY(phase1 && QTest::qWaitForWindowActive(phase1));
         QCOMPARE(child<QLineEdit>(phase1, "txtmi_inc_1")->text(), QStringLiteral("3000"));
         QVERIFY(labels_of(phase1).contains(QStringLiteral("Increment (Miles)")));
@@ -214,8 +214,9 @@ private slots:
 
         // Alt+U opens the dialog; the user picks kilometres and litres.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_U, Qt::AltModifier);
-        QTRY_VERIFY(registry->find(ui::ScreenId::Units));  // a mnemonic clicks after a moment
-        auto* dialog = registry->find<frmunits>(ui::ScreenId::Units);
+        QTRY_VERIFY(
+            registry->find(ui::ScreenId::VehicleUnits));  // a mnemonic clicks after a moment
+        auto* dialog = registry->find<VehicleUnitsDialog>(ui::ScreenId::VehicleUnits);
         QVERIFY(dialog && QTest::qWaitForWindowActive(dialog));
         child<QComboBox>(dialog, "cbodistance")->setCurrentIndex(1);
         child<QComboBox>(dialog, "cbofuel")->setCurrentIndex(2);

@@ -5,9 +5,9 @@
 
 #include "app/screens.h"
 #include "gui_support.h"
-#include "shell/select_car.h"
 #include "shell/splash.h"
 #include "shell/startup.h"
+#include "shell/vehicle_selection_screen.h"
 #include "temp_workdir.h"
 #include "ui/form_registry.h"
 
@@ -56,8 +56,8 @@ private slots:
                 !context->state.add_from_viewer);
         QCOMPARE(answerer.shown().size(), warnings);
         // The splash has gone and the selection screen is up.
-        QVERIFY(forms.find<frmMantivoSplash>() == nullptr);
-        auto* select = forms.find<frmSelectCar>();
+        QVERIFY(forms.find<SplashWindow>() == nullptr);
+        auto* select = forms.find<VehicleSelectionScreen>();
         QVERIFY(select && select->isVisible());
         QCOMPARE(forms.loaded().size(), 1);
     }
@@ -113,14 +113,14 @@ private slots:
         bool selection_up_during_wait = true;
         bool selection_ready_during_wait = false;
         QTimer::singleShot(0, [&] {
-            auto* splash = forms.find<frmMantivoSplash>();
+            auto* splash = forms.find<SplashWindow>();
             splash_up_during_wait = splash && splash->isVisible();
-            selection_up_during_wait = forms.find<frmSelectCar>() != nullptr;
+            selection_up_during_wait = forms.find<VehicleSelectionScreen>() != nullptr;
         });
         // Halfway through the wait the selection screen is made, not loaded.
         QTimer::singleShot(wait_ms / 2, [&] {
-            selection_ready_during_wait =
-                forms.is_prepared(ui::ScreenId::SelectCar) && forms.find<frmSelectCar>() == nullptr;
+            selection_ready_during_wait = forms.is_prepared(ui::ScreenId::VehicleSelection) &&
+                                          forms.find<VehicleSelectionScreen>() == nullptr;
         });
 
         QElapsedTimer elapsed;
@@ -135,9 +135,9 @@ private slots:
         QVERIFY(splash_up_during_wait);
         QVERIFY(!selection_up_during_wait);
         QVERIFY(selection_ready_during_wait);
-        QVERIFY(!forms.is_prepared(ui::ScreenId::SelectCar));  // it is the one shown
-        QVERIFY(forms.find<frmMantivoSplash>() == nullptr);
-        QVERIFY(forms.find<frmSelectCar>() != nullptr);
+        QVERIFY(!forms.is_prepared(ui::ScreenId::VehicleSelection));  // it is the one shown
+        QVERIFY(forms.find<SplashWindow>() == nullptr);
+        QVERIFY(forms.find<VehicleSelectionScreen>() != nullptr);
         clock.set_tick(0);
         QVERIFY2(clock.seconds_of_day() - start < 0.01,
                  qPrintable(QString::number(clock.seconds_of_day() - start)));

@@ -12,7 +12,7 @@
 #include "nav/routes.h"
 #include "screen_fixture.h"
 #include "setup/setup_screen.h"
-#include "shell/select_car.h"
+#include "shell/vehicle_selection_screen.h"
 #include "status/main_screen.h"
 #include "status/service_update.h"
 #include "status_fixtures.h"
@@ -65,7 +65,7 @@ private slots:
     void shows_the_vehicle_written_by_the_store() {
         write_fixture_vehicle(*work);
         state().car_name = QStringLiteral("Blue Sedan");
-        auto* form = registry->show<frmMainScreen>(ui::ScreenId::MainScreen);
+        auto* form = registry->show<MainScreen>(ui::ScreenId::MainScreen);
         QVERIFY(form);
         QVERIFY(answerer->shown().isEmpty());
 
@@ -127,15 +127,15 @@ private slots:
         work->write_data(QStringLiteral("Blueedan"), item_record);
 
         // Chosen on the selection screen.
-        auto* select = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
+        auto* select = registry->show<VehicleSelectionScreen>(ui::ScreenId::VehicleSelection);
         QVERIFY(activate(select));
         auto* cars = child<QListWidget>(select, "lstCarlist");
         QCOMPARE(cars->item(0)->text(), QStringLiteral("1999 Blue Sedan"));
         QTest::mouseDClick(cars->viewport(), Qt::LeftButton, {},
                            cars->visualItemRect(cars->item(0)).center());
-        auto* form = registry->find<frmMainScreen>();
+        auto* form = registry->find<MainScreen>();
         QVERIFY(form);
-        QVERIFY(!registry->find<frmSelectCar>());
+        QVERIFY(!registry->find<VehicleSelectionScreen>());
         QVERIFY(answerer->shown().isEmpty());
         QCOMPARE(text_of(form, "lblCarName"), QStringLiteral("Blue Sedan"));
         QCOMPARE(text_of(form, "lblCurMi"), QStringLiteral("027999"));
@@ -160,7 +160,7 @@ private slots:
         write_records(*work, QStringLiteral("Bluedan2"), items);
 
         state().car_name = QStringLiteral("Blue Sedan");
-        auto* form = registry->show<frmMainScreen>(ui::ScreenId::MainScreen);
+        auto* form = registry->show<MainScreen>(ui::ScreenId::MainScreen);
         QVERIFY(answerer->shown().isEmpty());
         QCOMPARE(state().car_index, 3);
         QCOMPARE(state().car_file, QStringLiteral("Bluedan2"));
@@ -190,7 +190,7 @@ private slots:
         QFETCH(QString, shown);
         write_fixture_vehicle(*work, car("Blue Sedan", "Blueedan", mileage));
         state().car_name = QStringLiteral("Blue Sedan");
-        auto* form = registry->show<frmMainScreen>(ui::ScreenId::MainScreen);
+        auto* form = registry->show<MainScreen>(ui::ScreenId::MainScreen);
         QCOMPARE(text_of(form, "lblCurMi"), shown);
         QCOMPARE(state().cur_mi, mileage.toInt());
     }
@@ -213,7 +213,7 @@ private slots:
         QFETCH(QString, maint);
         write_fixture_vehicle(*work, car("Blue Sedan", "Blueedan", "27999", gas, maint));
         state().car_name = QStringLiteral("Blue Sedan");
-        auto* form = registry->show<frmMainScreen>(ui::ScreenId::MainScreen);
+        auto* form = registry->show<MainScreen>(ui::ScreenId::MainScreen);
         QCOMPARE(child<QPushButton>(form, "Command8")->isEnabled(), gas == QLatin1String("YES"));
         QCOMPARE(child<QPushButton>(form, "Command3")->isEnabled(), maint == QLatin1String("YES"));
         // Without fuel tracking the figures keep their design text.
@@ -258,7 +258,7 @@ private slots:
         write_records(*work, QStringLiteral("Blueedan.gas"), log);
 
         state().car_name = QStringLiteral("Blue Sedan");
-        auto* form = registry->show<frmMainScreen>(ui::ScreenId::MainScreen);
+        auto* form = registry->show<MainScreen>(ui::ScreenId::MainScreen);
         QVERIFY(answerer->shown().isEmpty());
         auto* trend = child<QLabel>(form, "lblgasstat");
         QCOMPARE(trend->text(), word);
@@ -296,10 +296,10 @@ private slots:
         }
 
         state().car_name = QStringLiteral("Blue Sedan");
-        auto* form = registry->show<frmMainScreen>(ui::ScreenId::MainScreen);
+        auto* form = registry->show<MainScreen>(ui::ScreenId::MainScreen);
         QVERIFY(form);
         if (fails) {
-            QCOMPARE(answerer->texts(), QStringList{frmMainScreen::load_failure_message()});
+            QCOMPARE(answerer->texts(), QStringList{MainScreen::load_failure_message()});
             QCOMPARE(answerer->shown().first().icon, ui::MsgIcon::Error);
         } else {
             QVERIFY(answerer->shown().isEmpty());
@@ -318,7 +318,7 @@ private slots:
         write_fixture_vehicle(*work);
         work->write_data(QStringLiteral("Blueedan"), QByteArray(50, '\0'));  // item 1 cut short
         state().car_name = QStringLiteral("Blue Sedan");
-        registry->load<frmMainScreen>(ui::ScreenId::MainScreen);
+        registry->load<MainScreen>(ui::ScreenId::MainScreen);
         QCOMPARE(answerer->texts(), QStringList{service_items_read_failure_message()});
         QCOMPARE(answerer->shown().first().icon, ui::MsgIcon::Error);
         QCOMPARE(ending->count(), 1);
@@ -328,8 +328,8 @@ private slots:
         write_fixture_vehicle(*work);
         state().car_name = QStringLiteral("Green Van");
         state().car_file = QStringLiteral("Earlier1");
-        auto* form = registry->show<frmMainScreen>(ui::ScreenId::MainScreen);
-        QCOMPARE(answerer->texts(), QStringList{frmMainScreen::load_failure_message()});
+        auto* form = registry->show<MainScreen>(ui::ScreenId::MainScreen);
+        QCOMPARE(answerer->texts(), QStringList{MainScreen::load_failure_message()});
         QCOMPARE(text_of(form, "lblCarName"), QString());
         QCOMPARE(state().car_file, QStringLiteral("Earlier1"));
         QVERIFY(!work->data_exists(QStringLiteral("Earlier1")));
@@ -384,7 +384,7 @@ private slots:
         }
         write_records(*work, QStringLiteral("Blueedan"), items);
         state().car_name = QStringLiteral("Blue Sedan");
-        auto* form = registry->show<frmMainScreen>(ui::ScreenId::MainScreen);
+        auto* form = registry->show<MainScreen>(ui::ScreenId::MainScreen);
         QVERIFY(activate(form));
         auto* lstmi = child<QListWidget>(form, "lstmi");
         auto* lstdt = child<QListWidget>(form, "lstdt");
@@ -410,10 +410,10 @@ private slots:
             }
         }
 
-        auto* dialog = registry->find<frmServiceUpdate>();
+        auto* dialog = registry->find<ServiceUpdateDialog>();
         if (due_shown.isEmpty()) {
             QVERIFY(!dialog);
-            QCOMPARE(answerer->texts(), QStringList{frmMainScreen::no_item_selected_message()});
+            QCOMPARE(answerer->texts(), QStringList{MainScreen::no_item_selected_message()});
             QCOMPARE(answerer->shown().first().icon, ui::MsgIcon::Error);
         } else {
             QVERIFY(dialog);
@@ -435,7 +435,7 @@ private slots:
         QFETCH(QString, way);
         write_fixture_vehicle(*work);
         state().car_name = QStringLiteral("Blue Sedan");
-        auto* form = registry->show<frmMainScreen>(ui::ScreenId::MainScreen);
+        auto* form = registry->show<MainScreen>(ui::ScreenId::MainScreen);
         QVERIFY(activate(form));
         if (way == QLatin1String("button")) {
             click(child<QPushButton>(form, "Command7"));
@@ -446,8 +446,8 @@ private slots:
         } else {
             form->close();
         }
-        QVERIFY(!registry->find<frmMainScreen>());
-        auto* select = registry->find<frmSelectCar>();
+        QVERIFY(!registry->find<MainScreen>());
+        auto* select = registry->find<VehicleSelectionScreen>();
         QVERIFY(select);
         QVERIFY(select->isVisible());
     }
@@ -456,47 +456,48 @@ private slots:
         write_fixture_vehicle(*work);
         write_file(work->path() + QStringLiteral("/mnscreen.txt"), "\"Main screen help\"\r\n");
         state().car_name = QStringLiteral("Blue Sedan");
-        auto* form = registry->show<frmMainScreen>(ui::ScreenId::MainScreen);
+        auto* form = registry->show<MainScreen>(ui::ScreenId::MainScreen);
         QVERIFY(activate(form));
         click(child<QPushButton>(form, "Command9"));
         QCOMPARE(state().help_file, QStringLiteral("mnscreen.txt"));
-        auto* help = registry->find<frmhelp>();
+        auto* help = registry->find<HelpViewer>();
         QVERIFY(help);
         QCOMPARE(list_lines(child<QListWidget>(help, "lsthelp")), QStringList{"Main screen help"});
-        QVERIFY(registry->find<frmMainScreen>());
+        QVERIFY(registry->find<MainScreen>());
     }
 
     void choosing_on_the_selection_screen_opens_it() {
         write_fixture_vehicle(*work);
         write_file(work->path() + QStringLiteral("/select.txt"), "Choose a vehicle\r\n");
-        auto* select = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
+        auto* select = registry->show<VehicleSelectionScreen>(ui::ScreenId::VehicleSelection);
         QVERIFY(activate(select));
         click(child<QPushButton>(select, "Command4"));
-        QVERIFY(registry->find<frmhelp>());
+        QVERIFY(registry->find<HelpViewer>());
         QVERIFY(activate(select));
         child<QListWidget>(select, "lstCarlist")->setCurrentRow(1);
         click(child<QPushButton>(select, "Command1"));
-        QVERIFY(!registry->find<frmSelectCar>());
-        auto* form = registry->find<frmMainScreen>();
+        QVERIFY(!registry->find<VehicleSelectionScreen>());
+        auto* form = registry->find<MainScreen>();
         QVERIFY(form);
         QVERIFY(form->isVisible());
         QCOMPARE(text_of(form, "lblCarName"), QStringLiteral("Blue Sedan"));
         QVERIFY(answerer->shown().isEmpty());
         // Leaving the selection screen closed the help viewer it had opened.
-        QVERIFY(!registry->find<frmhelp>());
+        QVERIFY(!registry->find<HelpViewer>());
     }
 
     void modify_setup_opens_phase_one_behind_which_the_selection_screen_waits() {
         write_fixture_vehicle(*work);
         state().car_name = QStringLiteral("Blue Sedan");
-        auto* form = registry->show<frmMainScreen>(ui::ScreenId::MainScreen);
+        auto* form = registry->show<MainScreen>(ui::ScreenId::MainScreen);
         QVERIFY(activate(form));
         const auto items = state().svc_items;
         click(child<QPushButton>(form, "Command4"));
-        QVERIFY(!registry->find<frmMainScreen>());
-        auto* phase1 = registry->find<SetupScreen>(ui::ScreenId::MaintSetup1);
+        QVERIFY(!registry->find<MainScreen>());
+        auto* phase1 = registry->find<SetupScreen>(ui::ScreenId::RoutineSetup);
         QVERIFY(phase1 && phase1->isVisible());
-        QVERIFY(registry->find<frmSelectCar>() && registry->find<frmSelectCar>()->isVisible());
+        QVERIFY(registry->find<VehicleSelectionScreen>() &&
+                registry->find<VehicleSelectionScreen>()->isVisible());
         QVERIFY(state().svc_items == items);
         nav::close_setup_screens(*registry);
     }
@@ -505,15 +506,15 @@ private slots:
         write_fixture_vehicle(*work);
         state().car_name = QStringLiteral("Blue Sedan");
         // A reload of the main screen leaves the selection screen open behind it.
-        registry->show<frmMainScreen>(ui::ScreenId::MainScreen)->unload();
-        registry->show<frmMainScreen>(ui::ScreenId::MainScreen);
-        auto* select = registry->find<frmSelectCar>();
+        registry->show<MainScreen>(ui::ScreenId::MainScreen)->unload();
+        registry->show<MainScreen>(ui::ScreenId::MainScreen);
+        auto* select = registry->find<VehicleSelectionScreen>();
         QVERIFY(select && select->isVisible());
 
         child<QListWidget>(select, "lstCarlist")->setCurrentRow(1);
         click(child<QPushButton>(select, "Command1"));
-        QVERIFY(!registry->find<frmSelectCar>());
-        QVERIFY(registry->find<frmMainScreen>());
+        QVERIFY(!registry->find<VehicleSelectionScreen>());
+        QVERIFY(registry->find<MainScreen>());
         QCOMPARE(registry->loaded().size(), 1);
     }
 };

@@ -156,7 +156,7 @@ private slots:
         const QByteArray log_before = work->read_data(kLogFile);
         click(child<QPushButton>(dialog, "Command1"));
         QVERIFY(answerer->shown().isEmpty());
-        QVERIFY(!registry->find<frmServiceUpdate>());
+        QVERIFY(!registry->find<ServiceUpdateDialog>());
         if (log_on) {
             const MaintEntry entry{date_to_ole(QDate(2024, 6, 15)), 27999,
                                    fixed_text(kLongOil.left(60))};
@@ -260,13 +260,13 @@ private slots:
         QCOMPARE(answerer->texts(), messages);
 
         if (!refocused.isEmpty()) {
-            QCOMPARE(registry->find<frmServiceUpdate>(), dialog);
+            QCOMPARE(registry->find<ServiceUpdateDialog>(), dialog);
             auto* box = child<QLineEdit>(dialog, refocused);
             QVERIFY(box->hasFocus());
             QCOMPARE(box->selectedText(), box->text());
             QCOMPARE(work->read_data(kItemFile), items_before);
             QCOMPARE(work->read_data(kLogFile), log_before);
-            QCOMPARE(registry->find<frmMainScreen>(), main_before);
+            QCOMPARE(registry->find<MainScreen>(), main_before);
             return;
         }
 
@@ -283,8 +283,8 @@ private slots:
             log_before + QByteArray(kSlotSize - log_before.size(), '\0') + encode_record(entry));
 
         // The dialog is gone and the main screen was loaded afresh.
-        QVERIFY(!registry->find<frmServiceUpdate>());
-        auto* reloaded = registry->find<frmMainScreen>();
+        QVERIFY(!registry->find<ServiceUpdateDialog>());
+        auto* reloaded = registry->find<MainScreen>();
         QVERIFY(reloaded);
         QVERIFY(reloaded != main_before);
         QCOMPARE(state().sel_row, 999);
@@ -299,7 +299,7 @@ private slots:
         click(child<QPushButton>(dialog, "Command1"));
         QVERIFY(answerer->shown().isEmpty());
 
-        auto* form = registry->find<frmMainScreen>();
+        auto* form = registry->find<MainScreen>();
         QVERIFY(form);
         auto* lstmi = child<QListWidget>(form, "lstmi");
         QCOMPARE(lstmi->item(2)->text(), mileage_row(35499, "Rotate tires"));
@@ -320,7 +320,7 @@ private slots:
         QTest::keyClicks(txtsvc, QStringLiteral("Tires rotated at the dealer"));
         // Enter in the text presses OK.
         QTest::keyClick(txtsvc, Qt::Key_Return);
-        QVERIFY(!registry->find<frmServiceUpdate>());
+        QVERIFY(!registry->find<ServiceUpdateDialog>());
         const MaintEntry entry{date_to_ole(QDate(2024, 6, 15)), 27999,
                                fixed_text(QStringLiteral("Tires rotated at the dealer"))};
         QCOMPARE(work->read_data(kLogFile).mid(kSlotSize), encode_record(entry));
@@ -367,7 +367,7 @@ private slots:
         expected.last_date = date_to_ole(last_date);
         QCOMPARE(work->read_data(kItemFile), with_item(items_before, expected));
         QCOMPARE(work->read_data(kLogFile), log_before);
-        auto* form = registry->find<frmMainScreen>();
+        auto* form = registry->find<MainScreen>();
         QVERIFY(form);
         QCOMPARE(text_of(form, "lblsvcnotice"), notice);
     }
@@ -407,7 +407,7 @@ private slots:
             QCOMPARE(answerer->shown().first().icon, ui::MsgIcon::Warning);
             // A refused date also stops Cancel while the focus is in the box.
             click(child<QPushButton>(dialog, "Command2"));
-            QCOMPARE(registry->find<frmServiceUpdate>(), dialog);
+            QCOMPARE(registry->find<ServiceUpdateDialog>(), dialog);
             QCOMPARE(answerer->shown().size(), 2);
         }
     }
@@ -444,8 +444,8 @@ private slots:
         QCOMPARE(answerer->shown().first().icon, ui::MsgIcon::Error);
         QCOMPARE(work->read_data(kItemFile), items_before);
         QCOMPARE(work->read_data(kLogFile), log_before);
-        QCOMPARE(registry->find<frmServiceUpdate>(), dialog);
-        QCOMPARE(registry->find<frmMainScreen>(), main_before);
+        QCOMPARE(registry->find<ServiceUpdateDialog>(), dialog);
+        QCOMPARE(registry->find<MainScreen>(), main_before);
         QCOMPARE(state().svc_items[5], fixture_schedule()[4]);
     }
 
@@ -471,7 +471,7 @@ private slots:
         QVERIFY(optservice->hasFocus());
         QTest::keyClick(optservice, Qt::Key_Return);
         QVERIFY(answerer->shown().isEmpty());
-        QVERIFY(!registry->find<frmServiceUpdate>());
+        QVERIFY(!registry->find<ServiceUpdateDialog>());
         QCOMPARE(state().svc_items[5].last_mileage, 27999);
         QVERIFY(work->read_data(kLogFile).size() > log_before.size());
     }
@@ -498,8 +498,8 @@ private slots:
         } else {
             QVERIFY(activate(main_before));
         }
-        QVERIFY(!registry->find<frmServiceUpdate>());
-        QCOMPARE(registry->find<frmMainScreen>(), main_before);
+        QVERIFY(!registry->find<ServiceUpdateDialog>());
+        QCOMPARE(registry->find<MainScreen>(), main_before);
         QCOMPARE(state().sel_row, 2);
         QCOMPARE(work->read_data(kItemFile), items_before);
         QCOMPARE(work->read_data(kLogFile), log_before);
@@ -529,13 +529,13 @@ private slots:
         QCOMPARE(answerer->texts(), (QStringList{service_items_write_failure_message(),
                                                  service_items_read_failure_message()}));
         QCOMPARE(ending->count(), 1);
-        QVERIFY(!registry->find<frmServiceUpdate>());
+        QVERIFY(!registry->find<ServiceUpdateDialog>());
     }
 
 private:
-    frmMainScreen* open_main_screen() {
+    MainScreen* open_main_screen() {
         state().car_name = QStringLiteral("Blue Sedan");
-        auto* form = registry->show<frmMainScreen>(ui::ScreenId::MainScreen);
+        auto* form = registry->show<MainScreen>(ui::ScreenId::MainScreen);
         if (form && !activate(form)) {
             qWarning("The main screen did not become active");
         }
@@ -544,8 +544,8 @@ private:
 
     // Clicks the row of the item in one list of the main screen and that
     // list's "Update" button; the dialog that opens, active.
-    frmServiceUpdate* open_dialog(bool by_mileage, const QString& description) {
-        auto* form = registry->find<frmMainScreen>();
+    ServiceUpdateDialog* open_dialog(bool by_mileage, const QString& description) {
+        auto* form = registry->find<MainScreen>();
         if (!form) {
             form = open_main_screen();
         }
@@ -558,7 +558,7 @@ private:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(list->item(row)).center());
         click(child<QPushButton>(form, by_mileage ? "btnDueByMi" : "btnDueByDate"));
-        auto* dialog = registry->find<frmServiceUpdate>();
+        auto* dialog = registry->find<ServiceUpdateDialog>();
         if (dialog && !QTest::qWaitForWindowActive(dialog)) {
             qWarning("The dialog did not become active");
         }

@@ -29,7 +29,7 @@
 #include "fuel/mileage_update_logic.h"
 #include "maintlog/maint_log_logic.h"
 #include "setup/new_vehicle.h"
-#include "shell/select_car_logic.h"
+#include "shell/vehicle_selection_logic.h"
 #include "status/main_screen_logic.h"
 #include "status/service_update_logic.h"
 #include "store/settings_file.h"

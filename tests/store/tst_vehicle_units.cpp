@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "backup/backup_copy.h"
-#include "shell/select_car_logic.h"
+#include "shell/vehicle_selection_logic.h"
 #include "store/ole_date.h"
 #include "store/shared_state.h"
 #include "store/vehicle_units.h"

@@ -49,7 +49,7 @@ private slots:
         QTest::addColumn<QSize>("at_144");
         // 8748 by 4560 twips and 9384 by 6384 twips.
         QTest::newRow("selection screen")
-            << ui::ScreenId::SelectCar << QSize(583, 304) << QSize(875, 456);
+            << ui::ScreenId::VehicleSelection << QSize(583, 304) << QSize(875, 456);
         QTest::newRow("main screen")
             << ui::ScreenId::MainScreen << QSize(626, 426) << QSize(938, 638);
     }
@@ -68,7 +68,7 @@ private slots:
 
     void a_larger_face_grows_the_windows_data() {
         QTest::addColumn<ui::ScreenId>("screen");
-        QTest::newRow("selection screen") << ui::ScreenId::SelectCar;
+        QTest::newRow("selection screen") << ui::ScreenId::VehicleSelection;
         QTest::newRow("main screen") << ui::ScreenId::MainScreen;
     }
 

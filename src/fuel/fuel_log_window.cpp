@@ -1,4 +1,4 @@
-#include "fuel/view_gas.h"
+#include "fuel/fuel_log_window.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -35,7 +35,7 @@ constexpr int kWindowWidthTwips = 11400;
 constexpr int kWindowHeightTwips = 5700;
 }  // namespace
 
-frmviewgas::frmviewgas(AppContext& context, ui::FormRegistry& registry)
+FuelLogWindow::FuelLogWindow(AppContext& context, ui::FormRegistry& registry)
     : Form(context, registry, QStringLiteral("frmviewgas")) {
     setWindowTitle(QStringLiteral("Mantivo 2.0"));
     set_border(ui::Border::Fixed);
@@ -134,17 +134,17 @@ frmviewgas::frmviewgas(AppContext& context, ui::FormRegistry& registry)
     set_check(txthirange_, [this] { return range_Validate(txthirange_); });
     connect(grdfuel_, &ui::Grid::row_clicked, this,
             [this](int) { this->context().state.gas_row_clicked = true; });
-    connect(refresh, &QPushButton::clicked, this, &frmviewgas::cmdrgraph_Click);
-    connect(remove, &QPushButton::clicked, this, &frmviewgas::Command3_Click);
-    connect(print, &QPushButton::clicked, this, &frmviewgas::Command1_Click);
+    connect(refresh, &QPushButton::clicked, this, &FuelLogWindow::cmdrgraph_Click);
+    connect(remove, &QPushButton::clicked, this, &FuelLogWindow::Command3_Click);
+    connect(print, &QPushButton::clicked, this, &FuelLogWindow::Command1_Click);
     connect(back, &QPushButton::clicked, this, [this] { unload(); });
 }
 
-const GasGraph& frmviewgas::graph() const {
+const GasGraph& FuelLogWindow::graph() const {
     return graph_->graph();
 }
 
-void frmviewgas::on_activate() {
+void FuelLogWindow::on_activate() {
     const QStringList names{fuel_log_file_name(context().state.car_file)};
     if (files_digest(context().dir.data_dir(), names) != shown_log_) {
         qCInfo(lcMantivo) << "Fuel log window: the fuel log changed; it is shown again.";
@@ -153,7 +153,7 @@ void frmviewgas::on_activate() {
     }
 }
 
-void frmviewgas::on_load() {
+void FuelLogWindow::on_load() {
     SharedState& state = context().state;
     shown_log_ = files_digest(context().dir.data_dir(), {fuel_log_file_name(state.car_file)});
     state.graph_whole_log = true;
@@ -186,7 +186,7 @@ void frmviewgas::on_load() {
     }
 }
 
-void frmviewgas::on_deactivate() {
+void FuelLogWindow::on_deactivate() {
     // The range is kept for the graph of the next opening.
     SharedState& state = context().state;
     state.graph_whole_log = false;
@@ -197,7 +197,7 @@ void frmviewgas::on_deactivate() {
     }
 }
 
-void frmviewgas::show_listing(const FuelLogListing& listing) {
+void FuelLogWindow::show_listing(const FuelLogListing& listing) {
     grdfuel_->clearContents();
     grdfuel_->set_format(fuel_grid_format(context().state.units));
     row_entries_.clear();
@@ -215,13 +215,13 @@ void frmviewgas::show_listing(const FuelLogListing& listing) {
     lblmiles_->setText(listing.miles_text);
 }
 
-void frmviewgas::update_log(int glogcnt, QDate lorange, QDate hirange) {
+void FuelLogWindow::update_log(int glogcnt, QDate lorange, QDate hirange) {
     const SharedState& state = context().state;
     show_listing(mantivo::update_log(state.gas_view, qMin(glogcnt, state.gas_view_count), lorange,
                                      hirange, state.units));
 }
 
-void frmviewgas::draw_graph(QDate start, QDate end) {
+void FuelLogWindow::draw_graph(QDate start, QDate end) {
     SharedState& state = context().state;
     GasGraph drawing = Gas_Graph(state.gas_view, state.gas_view_count, start, end, state.units);
     keep_graph(state, drawing);
@@ -234,7 +234,7 @@ void frmviewgas::draw_graph(QDate start, QDate end) {
     graph_->set_graph(drawing);
 }
 
-bool frmviewgas::range_Validate(QLineEdit* box) {
+bool FuelLogWindow::range_Validate(QLineEdit* box) {
     const DateFieldResult result = check_date_field(box->text(), context().clock->today());
     if (!result.ok) {
         return refuse(box, invalid_date_message());
@@ -243,12 +243,12 @@ bool frmviewgas::range_Validate(QLineEdit* box) {
     return true;
 }
 
-QDate frmviewgas::range_date(QLineEdit* box) {
+QDate FuelLogWindow::range_date(QLineEdit* box) {
     return range_Validate(box) ? check_date_field(box->text(), context().clock->today()).date
                                : QDate();
 }
 
-bool frmviewgas::read_range(QDate& lo, QDate& hi) {
+bool FuelLogWindow::read_range(QDate& lo, QDate& hi) {
     lo = range_date(txtlorange_);
     if (!lo.isValid()) {
         return false;
@@ -257,7 +257,7 @@ bool frmviewgas::read_range(QDate& lo, QDate& hi) {
     return hi.isValid();
 }
 
-void frmviewgas::cmdrgraph_Click() {
+void FuelLogWindow::cmdrgraph_Click() {
     SharedState& state = context().state;
     const int n = state.gas_view_count;
     if (n <= 1) {
@@ -281,7 +281,7 @@ void frmviewgas::cmdrgraph_Click() {
     update_log(n, lo, hi);
 }
 
-void frmviewgas::Command3_Click() {
+void FuelLogWindow::Command3_Click() {
     SharedState& state = context().state;
     const int row = grdfuel_->current_row();
     if (!state.gas_row_clicked || row < 1 || row > row_entries_.size()) {
@@ -315,7 +315,7 @@ void frmviewgas::Command3_Click() {
     ui::end_program();
 }
 
-void frmviewgas::Command1_Click() {
+void FuelLogWindow::Command1_Click() {
     if (!ui::MessageBoxes::ask_ok_cancel(
             this, QStringLiteral("Make sure printer is ready to print, then press OK"))) {
         return;

@@ -1,4 +1,4 @@
-#include "shell/select_car.h"
+#include "shell/vehicle_selection_screen.h"
 
 #include <QFile>
 #include <QGroupBox>
@@ -17,7 +17,7 @@
 #include "backup/path_rules.h"
 #include "nav/routes.h"
 #include "setup/setup_rules.h"
-#include "shell/select_car_logic.h"
+#include "shell/vehicle_selection_logic.h"
 #include "store/app_context.h"
 #include "store/log.h"
 #include "store/record_file.h"
@@ -37,7 +37,7 @@
 namespace mantivo {
 namespace {}  // namespace
 
-frmSelectCar::frmSelectCar(AppContext& context, ui::FormRegistry& registry)
+VehicleSelectionScreen::VehicleSelectionScreen(AppContext& context, ui::FormRegistry& registry)
     : Form(context, registry, QStringLiteral("frmSelectCar")) {
     setWindowTitle(QStringLiteral("Mantivo 2.0"));
     set_border(ui::Border::Fixed);
@@ -121,38 +121,38 @@ frmSelectCar::frmSelectCar(AppContext& context, ui::FormRegistry& registry)
 
     set_default_button(select);
     connect(lstCarlist_, &QListWidget::itemDoubleClicked, this, [this] { lstCarlist_DblClick(); });
-    connect(select, &QPushButton::clicked, this, &frmSelectCar::Command1_Click);
-    connect(del, &QPushButton::clicked, this, &frmSelectCar::Command2_Click);
+    connect(select, &QPushButton::clicked, this, &VehicleSelectionScreen::Command1_Click);
+    connect(del, &QPushButton::clicked, this, &VehicleSelectionScreen::Command2_Click);
     connect(settings, &QPushButton::clicked, this, [this] { nav::show_settings(forms()); });
     connect(help, &QPushButton::clicked, this,
             [this] { nav::show_help(forms(), QStringLiteral("select.txt")); });
     connect(about, &QPushButton::clicked, this, [this] { nav::show_about(forms()); });
-    connect(exit, &QPushButton::clicked, this, &frmSelectCar::Command5_Click);
+    connect(exit, &QPushButton::clicked, this, &VehicleSelectionScreen::Command5_Click);
     connect(backup, &QPushButton::clicked, this, [this] { nav::open_backup(forms(), false); });
-    connect(restore, &QPushButton::clicked, this, &frmSelectCar::Command6_Click);
+    connect(restore, &QPushButton::clicked, this, &VehicleSelectionScreen::Command6_Click);
 
     auto* clock_timer = new QTimer(this);
-    connect(clock_timer, &QTimer::timeout, this, &frmSelectCar::update_clock);
+    connect(clock_timer, &QTimer::timeout, this, &VehicleSelectionScreen::update_clock);
     clock_timer->start(1000);
     update_clock();
 
     set_size_twips(8748, 4560);
 }
 
-void frmSelectCar::update_clock() {
+void VehicleSelectionScreen::update_clock() {
     const QTime now =
         QTime(0, 0).addMSecs(static_cast<int>(context().clock->seconds_of_day() * 1000));
     time_panel_->setText(now.toString(QStringLiteral("h:mm AP")));
 }
 
-void frmSelectCar::on_activate() {
+void VehicleSelectionScreen::on_activate() {
     if (files_digest(context().dir.data_dir(), {kCarInfoFile}) != shown_list_) {
         qCInfo(lcMantivo) << "Vehicle list: carinfo.dat changed; the list is shown again.";
         reload_list();
     }
 }
 
-void frmSelectCar::on_load() {
+void VehicleSelectionScreen::on_load() {
     SharedState& state = context().state;
     shown_list_ = files_digest(context().dir.data_dir(), {kCarInfoFile});
     int n = 0;
@@ -185,7 +185,7 @@ void frmSelectCar::on_load() {
     }
 }
 
-bool frmSelectCar::query_unload(ui::CloseReason reason) {
+bool VehicleSelectionScreen::query_unload(ui::CloseReason reason) {
     if (reason == ui::CloseReason::User && forms().vehicle_in_use()) {
         ui::MessageBoxes::warning(this, use_the_buttons_message());
         return false;
@@ -193,7 +193,7 @@ bool frmSelectCar::query_unload(ui::CloseReason reason) {
     return true;
 }
 
-void frmSelectCar::on_unload() {
+void VehicleSelectionScreen::on_unload() {
     forms().unload_all_except(this);
     if (isMinimized()) {
         return;
@@ -208,7 +208,7 @@ void frmSelectCar::on_unload() {
     ui::UserSettings::save(QStringLiteral("MainHeight"), twips(frame.height()));
 }
 
-bool frmSelectCar::refuse_while_vehicle_in_use() {
+bool VehicleSelectionScreen::refuse_while_vehicle_in_use() {
     if (!forms().vehicle_in_use()) {
         return false;
     }
@@ -216,7 +216,7 @@ bool frmSelectCar::refuse_while_vehicle_in_use() {
     return true;
 }
 
-void frmSelectCar::lstCarlist_DblClick() {
+void VehicleSelectionScreen::lstCarlist_DblClick() {
     if (refuse_while_vehicle_in_use()) {
         return;
     }
@@ -233,12 +233,12 @@ void frmSelectCar::lstCarlist_DblClick() {
     nav::open_vehicle(forms(), line.mid(5), to_int16(leading_number(line.left(4))).value_or(0));
 }
 
-void frmSelectCar::open_new_car_profile() {
+void VehicleSelectionScreen::open_new_car_profile() {
     unload();
     nav::start_new_vehicle(forms());
 }
 
-void frmSelectCar::Command1_Click() {
+void VehicleSelectionScreen::Command1_Click() {
     QListWidgetItem* item = lstCarlist_->currentItem();
     if (!item || !item->isSelected()) {
         ui::MessageBoxes::note(this, QStringLiteral("Error: No item selected"));
@@ -247,7 +247,7 @@ void frmSelectCar::Command1_Click() {
     lstCarlist_DblClick();
 }
 
-void frmSelectCar::Command2_Click() {
+void VehicleSelectionScreen::Command2_Click() {
     QListWidgetItem* item = lstCarlist_->currentItem();
     const int k = item && item->isSelected() ? lstCarlist_->row(item) : -1;
     const QString text = k >= 0 ? item->text() : QString();
@@ -307,13 +307,13 @@ void frmSelectCar::Command2_Click() {
     }
 }
 
-void frmSelectCar::reload_list() {
+void VehicleSelectionScreen::reload_list() {
     lstCarlist_->clear();
     line_positions_.clear();
     on_load();
 }
 
-void frmSelectCar::Command5_Click() {
+void VehicleSelectionScreen::Command5_Click() {
     const ReminderResult reminder = backup_reminder(context().dir, *context().clock);
     if (reminder.corrupt) {
         ui::MessageBoxes::error(this, corrupt_backup_info_message());
@@ -328,7 +328,7 @@ void frmSelectCar::Command5_Click() {
     ui::end_program();
 }
 
-void frmSelectCar::Command6_Click() {
+void VehicleSelectionScreen::Command6_Click() {
     // A setup screen still open would later write its items over the
     // restored files.
     if (refuse_while_vehicle_in_use()) {

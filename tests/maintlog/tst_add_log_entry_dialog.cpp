@@ -9,9 +9,9 @@
 
 #include "../store/file_size_limit.h"
 #include "maint_fixtures.h"
-#include "maintlog/maint_add.h"
+#include "maintlog/add_log_entry_dialog.h"
 #include "maintlog/maint_log_logic.h"
-#include "maintlog/view_maint.h"
+#include "maintlog/maintenance_log_window.h"
 #include "screen_fixture.h"
 #include "store/input_checks.h"
 #include "ui/grid.h"
@@ -34,7 +34,7 @@ QLineEdit* box(QWidget* dialog, const char* name) {
 }
 
 // The viewer's data rows as "date|mileage|text", the text without its blanks.
-QStringList viewer_rows(frmviewmaint* viewer) {
+QStringList viewer_rows(MaintenanceLogWindow* viewer) {
     auto* grid = child<ui::Grid>(viewer, "grdmaint");
     QStringList rows;
     for (int r = 1; r < grid->rows(); ++r) {
@@ -55,7 +55,7 @@ public:
 
 }  // namespace
 
-class TestMaintAdd : public QObject, private ScreenFixture {
+class TestAddLogEntryDialog : public QObject, private ScreenFixture {
     Q_OBJECT
 
 private slots:
@@ -77,7 +77,7 @@ private slots:
     // Enter at once: today, the current mileage and an empty text.
     void adds_today_at_the_current_mileage() {
         write_log(*work, kCar, {kStarted});
-        frmmaintadd* dialog = open_dialog();
+        AddLogEntryDialog* dialog = open_dialog();
         QVERIFY(dialog);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Mantivo"));
         QCOMPARE(dialog->size(), ui::twips_size(6996, 2304));
@@ -95,15 +95,15 @@ private slots:
         QCOMPARE(box(dialog, "txtmaintdesc")->maxLength(), 60);
         QCOMPARE(dialog->focusWidget(), box(dialog, "txtmaintdt"));
         QVERIFY(state().range_widen);
-        QVERIFY(!registry->find(ui::ScreenId::ViewMaint));  // the viewer gave way
+        QVERIFY(!registry->find(ui::ScreenId::MaintenanceLog));  // the viewer gave way
 
         QTest::keyClick(box(dialog, "txtmaintdt"), Qt::Key_Return);
         const MaintEntry added = entry(kToday, 5000, QString());
         QCOMPARE(added.text, QString(70, QLatin1Char(' ')));
         QCOMPARE(work->read_data(kLogFile), log_bytes({kStarted, added}));
-        QVERIFY(!registry->find(ui::ScreenId::MaintAdd));
+        QVERIFY(!registry->find(ui::ScreenId::AddLogEntry));
 
-        auto* viewer = registry->find<frmviewmaint>(ui::ScreenId::ViewMaint);
+        auto* viewer = registry->find<MaintenanceLogWindow>(ui::ScreenId::MaintenanceLog);
         QVERIFY(viewer);
         QCOMPARE(viewer_rows(viewer),
                  (QStringList{"3/1/24|4800|Maintenance Log Started", "6/15/24|5000|"}));
@@ -130,7 +130,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, shown);
         write_log(*work, kCar, {kStarted});
-        frmmaintadd* dialog = open_dialog();
+        AddLogEntryDialog* dialog = open_dialog();
         QLineEdit* date = box(dialog, "txtmaintdt");
         type_into(date, typed);
         QTest::keyClick(date, Qt::Key_Tab);
@@ -149,7 +149,7 @@ private slots:
     // box check; the box is then read as it is left, and refuses.
     void reads_the_date_when_it_is_left() {
         write_log(*work, kCar, {kStarted});
-        frmmaintadd* dialog = open_dialog();
+        AddLogEntryDialog* dialog = open_dialog();
         QLineEdit* date = box(dialog, "txtmaintdt");
         type_into(date, QStringLiteral("2/30/24"));
         QTest::keyClick(date, Qt::Key_Backtab);
@@ -158,7 +158,7 @@ private slots:
         QCOMPARE(answerer->texts(),
                  QStringList{"Error. You entered the date in an invalid format. Use mm-dd-yy."});
         QCOMPARE(dialog->focusWidget(), date);
-        QVERIFY(registry->find(ui::ScreenId::MaintAdd));
+        QVERIFY(registry->find(ui::ScreenId::AddLogEntry));
     }
 
     // A click on Cancel from a date box whose text is no date: the date is
@@ -173,7 +173,7 @@ private slots:
     void cancel_reads_the_date_before_it_acts() {
         QFETCH(QString, typed);
         write_log(*work, kCar, {kStarted});
-        frmmaintadd* dialog = open_dialog();
+        AddLogEntryDialog* dialog = open_dialog();
         QLineEdit* date = box(dialog, "txtmaintdt");
         type_into(date, typed);
         click(child<QPushButton>(dialog, "cmdcancel"));
@@ -181,7 +181,7 @@ private slots:
         QCOMPARE(answerer->texts(),
                  QStringList{"Error. You entered the date in an invalid format. Use mm-dd-yy."});
         QCOMPARE(answerer->shown().first().icon, MsgIcon::Warning);
-        QCOMPARE(registry->find(ui::ScreenId::MaintAdd), dialog);
+        QCOMPARE(registry->find(ui::ScreenId::AddLogEntry), dialog);
         QCOMPARE(dialog->focusWidget(), date);
         QCOMPARE(date->selectedText(), typed);
         QCOMPARE(work->read_data(kLogFile), log_bytes({kStarted}));
@@ -189,7 +189,7 @@ private slots:
         // Put right, the date lets Cancel close the dialog.
         type_into(date, QStringLiteral("6/1/24"));
         click(child<QPushButton>(dialog, "cmdcancel"));
-        QVERIFY(!registry->find(ui::ScreenId::MaintAdd));
+        QVERIFY(!registry->find(ui::ScreenId::AddLogEntry));
         QCOMPARE(answerer->texts().size(), 1);
         QCOMPARE(work->read_data(kLogFile), log_bytes({kStarted}));
     }
@@ -211,7 +211,7 @@ private slots:
         QFETCH(MsgAnswer, answer);
         QFETCH(bool, written);
         write_log(*work, kCar, {kStarted});
-        frmmaintadd* dialog = open_dialog();
+        AddLogEntryDialog* dialog = open_dialog();
         type_into(box(dialog, "txtmaintdt"), typed);
         if (asks) {
             answerer->script(answer);
@@ -224,7 +224,7 @@ private slots:
         QCOMPARE(work->read_data(kLogFile),
                  written ? log_bytes({kStarted, added}) : log_bytes({kStarted}));
         if (!written) {
-            QCOMPARE(registry->find(ui::ScreenId::MaintAdd), dialog);
+            QCOMPARE(registry->find(ui::ScreenId::AddLogEntry), dialog);
             QCOMPARE(dialog->focusWidget(), box(dialog, "txtmaintdt"));
         }
     }
@@ -256,7 +256,7 @@ private slots:
         QFETCH(MsgAnswer, answer);
         QFETCH(bool, written);
         write_log(*work, kCar, {kStarted});
-        frmmaintadd* dialog = open_dialog();
+        AddLogEntryDialog* dialog = open_dialog();
         QLineEdit* mileage = box(dialog, "txtmaintmi");
         type_into(mileage, typed);
         if (answer != MsgAnswer::Ok) {
@@ -275,7 +275,7 @@ private slots:
 
     void stores_sixty_characters_and_ten_blanks() {
         write_log(*work, kCar, {kStarted});
-        frmmaintadd* dialog = open_dialog();
+        AddLogEntryDialog* dialog = open_dialog();
         const QString sixty = QStringLiteral(
             "Timing belt, water pump, thermostat and all coolant "
             "hoses ok");
@@ -292,14 +292,14 @@ private slots:
     void shows_an_older_entry_in_its_date_place() {
         const MaintEntry oil = entry(QDate(2024, 6, 1), 4990, QStringLiteral("Oil"));
         write_log(*work, kCar, {kStarted, oil});
-        frmmaintadd* dialog = open_dialog();
+        AddLogEntryDialog* dialog = open_dialog();
         type_into(box(dialog, "txtmaintdt"), QStringLiteral("5/1/24"));
         type_into(box(dialog, "txtmaintmi"), QStringLiteral("4950"));
         type_into(box(dialog, "txtmaintdesc"), QStringLiteral("Tires"));
         click(child<QPushButton>(dialog, "cmdok"));
         const MaintEntry tires = entry(QDate(2024, 5, 1), 4950, QStringLiteral("Tires"));
         QCOMPARE(work->read_data(kLogFile), log_bytes({kStarted, oil, tires}));
-        auto* viewer = registry->find<frmviewmaint>(ui::ScreenId::ViewMaint);
+        auto* viewer = registry->find<MaintenanceLogWindow>(ui::ScreenId::MaintenanceLog);
         QVERIFY(viewer);
         QCOMPARE(viewer_rows(viewer), (QStringList{"3/1/24|4800|Maintenance Log Started",
                                                    "5/1/24|4950|Tires", "6/1/24|4990|Oil"}));
@@ -316,7 +316,7 @@ private slots:
     void every_close_brings_the_viewer_back() {
         QFETCH(QString, way);
         write_log(*work, kCar, {kStarted});
-        frmmaintadd* dialog = open_dialog();
+        AddLogEntryDialog* dialog = open_dialog();
         type_into(box(dialog, "txtmaintdesc"), QStringLiteral("Not kept"));
         if (way == QLatin1String("cancel")) {
             click(child<QPushButton>(dialog, "cmdcancel"));
@@ -333,9 +333,9 @@ private slots:
             QVERIFY(other);
             registry->form_activated(other);
         }
-        QVERIFY(!registry->find(ui::ScreenId::MaintAdd));
+        QVERIFY(!registry->find(ui::ScreenId::AddLogEntry));
         QCOMPARE(work->read_data(kLogFile), log_bytes({kStarted}));
-        auto* viewer = registry->find<frmviewmaint>(ui::ScreenId::ViewMaint);
+        auto* viewer = registry->find<MaintenanceLogWindow>(ui::ScreenId::MaintenanceLog);
         QVERIFY(viewer);
         QCOMPARE(viewer_rows(viewer), QStringList{"3/1/24|4800|Maintenance Log Started"});
         QVERIFY(!state().add_from_viewer);
@@ -345,19 +345,19 @@ private slots:
     void refuses_a_1501st_entry() {
         write_log(*work, kCar, QList<MaintEntry>(kMaxLogEntries, kStarted));
         const QByteArray before = work->read_data(kLogFile);
-        frmmaintadd* dialog = open_dialog();
+        AddLogEntryDialog* dialog = open_dialog();
         QVERIFY(dialog);
         QCOMPARE(state().maint_count, kMaxLogEntries);
         click(child<QPushButton>(dialog, "cmdok"));
         QCOMPARE(answerer->texts(), QStringList{log_capacity_message()});
         QCOMPARE(work->read_data(kLogFile), before);
-        QCOMPARE(registry->find(ui::ScreenId::MaintAdd), dialog);
+        QCOMPARE(registry->find(ui::ScreenId::AddLogEntry), dialog);
         QCOMPARE(state().maint_count, kMaxLogEntries);
     }
 
     void keeps_the_log_when_it_cannot_be_written() {
         write_log(*work, kCar, {kStarted});
-        frmmaintadd* dialog = open_dialog();
+        AddLogEntryDialog* dialog = open_dialog();
         {
             const FileSizeLimit limit(150);
             QVERIFY(limit.active());
@@ -368,19 +368,19 @@ private slots:
                              "backup."});
         QCOMPARE(answerer->shown().first().icon, MsgIcon::Error);
         QCOMPARE(work->read_data(kLogFile), log_bytes({kStarted}));
-        QCOMPARE(registry->find(ui::ScreenId::MaintAdd), dialog);
+        QCOMPARE(registry->find(ui::ScreenId::AddLogEntry), dialog);
         QCOMPARE(state().maint_count, 1);
     }
 
 private:
     // The viewer on the log, then its "Add entry to Maintenance Log".
-    frmmaintadd* open_dialog() {
-        auto* viewer = registry->show<frmviewmaint>(ui::ScreenId::ViewMaint);
+    AddLogEntryDialog* open_dialog() {
+        auto* viewer = registry->show<MaintenanceLogWindow>(ui::ScreenId::MaintenanceLog);
         if (!viewer || !activate(viewer)) {
             return nullptr;
         }
         click(child<QPushButton>(viewer, "btnaddentry"));
-        auto* dialog = registry->find<frmmaintadd>(ui::ScreenId::MaintAdd);
+        auto* dialog = registry->find<AddLogEntryDialog>(ui::ScreenId::AddLogEntry);
         if (!dialog || !activate(dialog)) {
             return nullptr;
         }
@@ -388,5 +388,5 @@ private:
     }
 };
 
-QTEST_MAIN(TestMaintAdd)
-#include "tst_maint_add.moc"
+QTEST_MAIN(TestAddLogEntryDialog)
+#include "tst_add_log_entry_dialog.moc"

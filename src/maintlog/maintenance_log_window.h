@@ -14,16 +14,15 @@ namespace ui {
 class Grid;
 }
 
-// frmviewmaint: the current vehicle's maintenance log as a table in date
-// order. The user narrows it to a date range, prints it, deletes an entry
-// (the log is then rewritten whole, in date order) and opens the add-entry
-// dialog. Every opening reads the log afresh; the window closes itself when
-// another window of the program becomes active.
-class frmviewmaint : public ui::Form {
+// MaintenanceLogWindow (window frmviewmaint): the current vehicle's maintenance log as a table in
+// date order. The user narrows it to a date range, prints it, deletes an entry (the log is then
+// rewritten whole, in date order) and opens the add-entry dialog. Every opening reads the log
+// afresh; the window closes itself when another window of the program becomes active.
+class MaintenanceLogWindow : public ui::Form {
     Q_OBJECT
 
 public:
-    frmviewmaint(AppContext& context, ui::FormRegistry& registry);
+    MaintenanceLogWindow(AppContext& context, ui::FormRegistry& registry);
 
     void on_load() override;
     // Shows the log again when it changed while the user was elsewhere.
@@ -32,8 +31,6 @@ public:
     // Refills the table with the entries of positions 1..cnt whose dates lie
     // from lo to hi, widening the range once when range_widen is set.
     void update_maint(int cnt, const QString& lo, const QString& hi);
-    // Exchanges the complete entries at positions a and b of maint_log.
-    void Swapdate(int a, int b);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,4 +1,4 @@
-#include "maintlog/view_maint.h"
+#include "maintlog/maintenance_log_window.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -46,7 +46,7 @@ QStringList row_cells(const MaintEntry& entry) {
 
 }  // namespace
 
-frmviewmaint::frmviewmaint(AppContext& context, ui::FormRegistry& registry)
+MaintenanceLogWindow::MaintenanceLogWindow(AppContext& context, ui::FormRegistry& registry)
     : Form(context, registry, QStringLiteral("frmviewmaint")) {
     setWindowTitle(QStringLiteral("Mantivo 1.0"));
     set_border(ui::Border::Fixed);
@@ -112,16 +112,16 @@ frmviewmaint::frmviewmaint(AppContext& context, ui::FormRegistry& registry)
     set_check(txthirange_, [this] { return range_box_Validate(txthirange_); });
     connect(grdmaint_, &ui::Grid::row_clicked, this,
             [this] { this->context().state.maint_row_clicked = true; });
-    connect(btnrefresh_, &QPushButton::clicked, this, &frmviewmaint::btnrefresh_Click);
-    connect(Command1_, &QPushButton::clicked, this, &frmviewmaint::Command1_Click);
-    connect(btnaddentry_, &QPushButton::clicked, this, &frmviewmaint::btnaddentry_Click);
-    connect(Command3_, &QPushButton::clicked, this, &frmviewmaint::Command3_Click);
+    connect(btnrefresh_, &QPushButton::clicked, this, &MaintenanceLogWindow::btnrefresh_Click);
+    connect(Command1_, &QPushButton::clicked, this, &MaintenanceLogWindow::Command1_Click);
+    connect(btnaddentry_, &QPushButton::clicked, this, &MaintenanceLogWindow::btnaddentry_Click);
+    connect(Command3_, &QPushButton::clicked, this, &MaintenanceLogWindow::Command3_Click);
     connect(Command2_, &QPushButton::clicked, this, [this] { unload(); });
 
     set_size_twips(7440, 5052);
 }
 
-void frmviewmaint::on_activate() {
+void MaintenanceLogWindow::on_activate() {
     const QStringList names{maintenance_log_file_name(context().state.car_file)};
     if (files_digest(context().dir.data_dir(), names) != shown_log_) {
         qCInfo(lcMantivo) << "Maintenance log viewer: the log changed; it is shown again.";
@@ -129,7 +129,7 @@ void frmviewmaint::on_activate() {
     }
 }
 
-void frmviewmaint::on_load() {
+void MaintenanceLogWindow::on_load() {
     SharedState& state = context().state;
     shown_log_ =
         files_digest(context().dir.data_dir(), {maintenance_log_file_name(state.car_file)});
@@ -169,7 +169,7 @@ void frmviewmaint::on_load() {
     }
 }
 
-void frmviewmaint::show_row(int row, int position) {
+void MaintenanceLogWindow::show_row(int row, int position) {
     const QStringList cells = row_cells(context().state.maint_log[position]);
     for (int c = 0; c < int(cells.size()); ++c) {
         grdmaint_->set_text(row, c, cells[c]);
@@ -180,16 +180,12 @@ void frmviewmaint::show_row(int row, int position) {
     row_positions_[row - 1] = position;
 }
 
-void frmviewmaint::Swapdate(int a, int b) {
-    mantivo::Swapdate(context().state.maint_log, a, b);
-}
-
-void frmviewmaint::showEvent(QShowEvent* event) {
+void MaintenanceLogWindow::showEvent(QShowEvent* event) {
     Form::showEvent(event);
     Paint();
 }
 
-void frmviewmaint::Paint() {
+void MaintenanceLogWindow::Paint() {
     SharedState& state = context().state;
     if (state.add_from_viewer) {
         update_maint(state.maint_count, txtlorange_->text(), txthirange_->text());
@@ -197,7 +193,7 @@ void frmviewmaint::Paint() {
     }
 }
 
-void frmviewmaint::update_maint(int cnt, const QString& lo, const QString& hi) {
+void MaintenanceLogWindow::update_maint(int cnt, const QString& lo, const QString& hi) {
     SharedState& state = context().state;
     grdmaint_->clear_cells();
     const RangeFill fill = update_maint_range(state.maint_log, cnt, lo, hi,
@@ -217,7 +213,7 @@ void frmviewmaint::update_maint(int cnt, const QString& lo, const QString& hi) {
     }
 }
 
-bool frmviewmaint::range_box_Validate(QLineEdit* box) {
+bool MaintenanceLogWindow::range_box_Validate(QLineEdit* box) {
     const DateFieldResult result = check_date_field(box->text(), context().clock->today());
     if (!result.ok) {
         return refuse(box, invalid_date_message());
@@ -226,7 +222,7 @@ bool frmviewmaint::range_box_Validate(QLineEdit* box) {
     return true;
 }
 
-void frmviewmaint::btnrefresh_Click() {
+void MaintenanceLogWindow::btnrefresh_Click() {
     const SharedState& state = context().state;
     const RefreshOutcome outcome =
         refresh_outcome(state.maint_log, state.maint_count, txtlorange_->text(),
@@ -243,7 +239,7 @@ void frmviewmaint::btnrefresh_Click() {
     }
 }
 
-void frmviewmaint::Command1_Click() {
+void MaintenanceLogWindow::Command1_Click() {
     const SharedState& state = context().state;
     const QDate today = context().clock->today();
     const QDate lo = read_box_date(txtlorange_->text(), today);
@@ -271,13 +267,13 @@ void frmviewmaint::Command1_Click() {
     }
 }
 
-void frmviewmaint::btnaddentry_Click() {
+void MaintenanceLogWindow::btnaddentry_Click() {
     // The dialog brings this window back, read afresh, when it closes.
-    nav::open_maint_add(forms(), true);
+    nav::open_add_log_entry(forms(), true);
     unload();
 }
 
-void frmviewmaint::Command3_Click() {
+void MaintenanceLogWindow::Command3_Click() {
     SharedState& state = context().state;
     const int row = grdmaint_->current_row();
     const DeleteOutcome outcome =

@@ -1,4 +1,4 @@
-#include "shell/select_car_logic.h"
+#include "shell/vehicle_selection_logic.h"
 
 #include "store/record_file.h"
 #include "store/store_change.h"

@@ -8,16 +8,15 @@ class QPushButton;
 
 namespace mantivo {
 
-// frmmaintadd: adds an entry by hand to the current vehicle's maintenance
-// log: a date no later than today, a mileage no higher than the vehicle's,
-// and a line of text. The entry goes after the log's last record; every way
-// out of the dialog brings the log viewer back, read afresh, so the entry
-// shows in its date place.
-class frmmaintadd : public ui::Form {
+// AddLogEntryDialog (window frmmaintadd): adds an entry by hand to the current vehicle's
+// maintenance log: a date no later than today, a mileage no higher than the vehicle's, and a line
+// of text. The entry goes after the log's last record; every way out of the dialog brings the log
+// viewer back, read afresh, so the entry shows in its date place.
+class AddLogEntryDialog : public ui::Form {
     Q_OBJECT
 
 public:
-    frmmaintadd(AppContext& context, ui::FormRegistry& registry);
+    AddLogEntryDialog(AppContext& context, ui::FormRegistry& registry);
 
     void on_load() override;
     void on_unload() override;

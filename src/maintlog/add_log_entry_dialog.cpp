@@ -1,4 +1,4 @@
-#include "maintlog/maint_add.h"
+#include "maintlog/add_log_entry_dialog.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -46,7 +46,7 @@ QPixmap log_book_picture() {
 
 }  // namespace
 
-frmmaintadd::frmmaintadd(AppContext& context, ui::FormRegistry& registry)
+AddLogEntryDialog::AddLogEntryDialog(AppContext& context, ui::FormRegistry& registry)
     : Form(context, registry, QStringLiteral("frmmaintadd")) {
     setWindowTitle(QStringLiteral("Mantivo"));
     set_border(ui::Border::Fixed);
@@ -111,13 +111,13 @@ frmmaintadd::frmmaintadd(AppContext& context, ui::FormRegistry& registry)
     set_check(txtmaintmi_, [this] { return txtmaintmi_Validate(); });
     txtmaintdt_->installEventFilter(this);
     cmdcancel_->installEventFilter(this);
-    connect(cmdok_, &QPushButton::clicked, this, &frmmaintadd::cmdok_Click);
+    connect(cmdok_, &QPushButton::clicked, this, &AddLogEntryDialog::cmdok_Click);
     connect(cmdcancel_, &QPushButton::clicked, this, [this] { unload(); });
 
     set_size_twips(6996, 2304);
 }
 
-void frmmaintadd::on_load() {
+void AddLogEntryDialog::on_load() {
     SharedState& state = context().state;
     mileage_label_->setText(unit_captions(state.units).odometer_heading);
     txtmaintdt_->setText(short_date(context().clock->today()));
@@ -127,14 +127,14 @@ void frmmaintadd::on_load() {
     txtmaintdt_->setFocus(Qt::OtherFocusReason);
 }
 
-void frmmaintadd::on_unload() {
+void AddLogEntryDialog::on_unload() {
     // Every way out brings the viewer back; it reads the log afresh.
     if (context().state.add_from_viewer) {
         nav::open_maint_log(forms());
     }
 }
 
-bool frmmaintadd::txtmaintdt_Validate() {
+bool AddLogEntryDialog::txtmaintdt_Validate() {
     QString date_text;
     const QString refusal =
         maint_date_refusal(txtmaintdt_->text(), context().clock->today(), date_text);
@@ -144,7 +144,7 @@ bool frmmaintadd::txtmaintdt_Validate() {
     return refusal.isEmpty() || refuse(txtmaintdt_, refusal);
 }
 
-bool frmmaintadd::eventFilter(QObject* watched, QEvent* event) {
+bool AddLogEntryDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtmaintdt_ && event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         // LostFocus: the focus went to another control of this window. A press
@@ -176,7 +176,7 @@ bool frmmaintadd::eventFilter(QObject* watched, QEvent* event) {
     return Form::eventFilter(watched, event);
 }
 
-void frmmaintadd::txtmaintdt_LostFocus() {
+void AddLogEntryDialog::txtmaintdt_LostFocus() {
     if (const auto rewritten =
             maint_date_rewritten(txtmaintdt_->text(), context().clock->today())) {
         txtmaintdt_->setText(*rewritten);
@@ -184,7 +184,7 @@ void frmmaintadd::txtmaintdt_LostFocus() {
     }
     // The focus is still moving: the message and the way back into the box
     // wait until the move is over.
-    QPointer<frmmaintadd> guard(this);
+    QPointer<AddLogEntryDialog> guard(this);
     QTimer::singleShot(0, this, [guard] {
         if (guard && !guard->is_unloading()) {
             guard->refuse(guard->txtmaintdt_, date_lost_focus_message());
@@ -192,13 +192,13 @@ void frmmaintadd::txtmaintdt_LostFocus() {
     });
 }
 
-bool frmmaintadd::txtmaintmi_Validate() {
+bool AddLogEntryDialog::txtmaintmi_Validate() {
     const QString refusal =
         maint_mileage_refusal(txtmaintmi_->text(), context().state.setup_cur_mi);
     return refusal.isEmpty() || refuse(txtmaintmi_, refusal);
 }
 
-void frmmaintadd::cmdok_Click() {
+void AddLogEntryDialog::cmdok_Click() {
     SharedState& state = context().state;
     const QDate today = context().clock->today();
     const QDate date = read_box_date(txtmaintdt_->text(), today);

@@ -10,7 +10,7 @@
 #include "../store/file_size_limit.h"
 #include "maint_fixtures.h"
 #include "maintlog/maint_log_logic.h"
-#include "maintlog/view_maint.h"
+#include "maintlog/maintenance_log_window.h"
 #include "screen_fixture.h"
 #include "store/input_checks.h"
 #include "ui/grid.h"
@@ -65,7 +65,7 @@ void click_row(QWidget* viewer, int r) {
 
 }  // namespace
 
-class TestViewMaint : public QObject, private ScreenFixture {
+class TestMaintenanceLogWindow : public QObject, private ScreenFixture {
     Q_OBJECT
 
 private slots:
@@ -89,7 +89,7 @@ private slots:
 
     void shows_its_window() {
         write_log(*work, kCar, {kStarted});
-        frmviewmaint* viewer = open_viewer();
+        MaintenanceLogWindow* viewer = open_viewer();
         QVERIFY(viewer);
         QCOMPARE(viewer->windowTitle(), QStringLiteral("Mantivo 1.0"));
         QCOMPARE(viewer->size(), ui::twips_size(7440, 5052));
@@ -116,7 +116,7 @@ private slots:
         QCOMPARE(grid_of(viewer)->text(0, 1), QStringLiteral("MILEAGE"));
 
         click(button(viewer, "Command2"));
-        QVERIFY(!registry->find(ui::ScreenId::ViewMaint));
+        QVERIFY(!registry->find(ui::ScreenId::MaintenanceLog));
     }
 
     void loads_the_log_data() {
@@ -151,7 +151,7 @@ private slots:
         QFETCH(QString, hi);
         QFETCH(QStringList, messages);
         work->write_data(kLogFile, file);
-        frmviewmaint* viewer = open_viewer();
+        MaintenanceLogWindow* viewer = open_viewer();
         QVERIFY(viewer);
         QCOMPARE(rows_of(viewer), rows);
         QCOMPARE(box(viewer, "txtlorange")->text(), lo);
@@ -168,7 +168,7 @@ private slots:
     // cannot be deleted.
     void keeps_a_single_entry() {
         write_log(*work, kCar, {kStarted});
-        frmviewmaint* viewer = open_viewer();
+        MaintenanceLogWindow* viewer = open_viewer();
         type_into(box(viewer, "txtlorange"), QStringLiteral("1/1/20"));
         click(button(viewer, "btnrefresh"));
         QCOMPARE(answerer->texts(), QStringList{});
@@ -183,7 +183,7 @@ private slots:
 
     void refuses_to_delete_before_a_click() {
         write_log(*work, kCar, {kStarted, kTires});
-        frmviewmaint* viewer = open_viewer();
+        MaintenanceLogWindow* viewer = open_viewer();
         grid_of(viewer)->setCurrentCell(1, 0);  // a row is marked, but not clicked
         click(button(viewer, "Command3"));
         QCOMPARE(answerer->texts(), QStringList{"Error: No item selected to delete"});
@@ -195,7 +195,7 @@ private slots:
     // the grid and come back.
     void keyboard_chooses_the_row_to_delete() {
         write_log(*work, kCar, {kStarted, kTires, kOil});
-        frmviewmaint* viewer = open_viewer();
+        MaintenanceLogWindow* viewer = open_viewer();
         ui::Grid* grid = grid_of(viewer);
         grid->setFocus(Qt::TabFocusReason);
         QTest::keyClick(grid, Qt::Key_Down);
@@ -226,7 +226,7 @@ private slots:
         const MaintEntry wipers = entry(QDate(2024, 5, 1), 28300, QStringLiteral("Wiper blades"));
         const QByteArray before = log_bytes({kStarted, kOil, kTires, wipers});
         work->write_data(kLogFile, before);
-        frmviewmaint* viewer = open_viewer();
+        MaintenanceLogWindow* viewer = open_viewer();
         click_row(viewer, 3);
         answerer->script(answer);
         click(button(viewer, "Command3"));
@@ -288,7 +288,7 @@ private slots:
         QFETCH(QString, focus);
         QFETCH(QStringList, rows);
         write_log(*work, kCar, {kStarted, kTires, kOil});
-        frmviewmaint* viewer = open_viewer();
+        MaintenanceLogWindow* viewer = open_viewer();
         type_into(box(viewer, "txtlorange"), lo);
         type_into(box(viewer, "txthirange"), hi);
         click(button(viewer, "btnrefresh"));
@@ -305,7 +305,7 @@ private slots:
 
     void refuses_a_range_box_that_is_no_date() {
         write_log(*work, kCar, {kStarted, kTires});
-        frmviewmaint* viewer = open_viewer();
+        MaintenanceLogWindow* viewer = open_viewer();
         type_into(box(viewer, "txthirange"), QStringLiteral("2/30/24"));
         click(button(viewer, "btnrefresh"));
         QCOMPARE(answerer->texts(), QStringList{invalid_date_message()});
@@ -317,7 +317,7 @@ private slots:
     // before the last entry moves the end to it, once.
     void widens_the_range_once() {
         write_log(*work, kCar, {kStarted, kTires, kOil});
-        frmviewmaint* viewer = open_viewer();
+        MaintenanceLogWindow* viewer = open_viewer();
         state().range_widen = true;
         type_into(box(viewer, "txthirange"), QStringLiteral("5/31/24"));
         click(button(viewer, "btnrefresh"));
@@ -338,7 +338,7 @@ private slots:
         const MaintEntry wipers = entry(QDate(2024, 5, 1), 28300, QStringLiteral("Wiper blades"));
         const MaintEntry belts = entry(QDate(2024, 5, 20), 28400, QStringLiteral("Belts"));
         write_log(*work, kCar, {kStarted, kTires, wipers, belts, kOil});
-        frmviewmaint* viewer = open_viewer();
+        MaintenanceLogWindow* viewer = open_viewer();
         type_into(box(viewer, "txtlorange"), QStringLiteral("4/1/24"));
         type_into(box(viewer, "txthirange"), QStringLiteral("5/31/24"));
         click(button(viewer, "btnrefresh"));
@@ -364,7 +364,7 @@ private slots:
     void keeps_the_log_when_it_cannot_be_rewritten() {
         const QByteArray before = log_bytes({kStarted, kOil, kTires});
         work->write_data(kLogFile, before);
-        frmviewmaint* viewer = open_viewer();
+        MaintenanceLogWindow* viewer = open_viewer();
         click_row(viewer, 2);
         answerer->script(MsgAnswer::Yes);
         {
@@ -404,7 +404,7 @@ private slots:
         QFETCH(QString, hi);
         QFETCH(QStringList, entry_lines);
         write_log(*work, kCar, {kOil, kStarted, kTires});
-        frmviewmaint* viewer = open_viewer();
+        MaintenanceLogWindow* viewer = open_viewer();
         type_into(box(viewer, "txtlorange"), lo);
         type_into(box(viewer, "txthirange"), hi);
         answerer->script(MsgAnswer::Ok);
@@ -449,7 +449,7 @@ private slots:
         QFETCH(bool, asks);
         QFETCH(QStringList, messages);
         write_log(*work, kCar, {kStarted, kTires});
-        frmviewmaint* viewer = open_viewer();
+        MaintenanceLogWindow* viewer = open_viewer();
         box(viewer, "txtlorange")->setText(lo);
         if (asks) {
             answerer->script(answer);
@@ -466,8 +466,8 @@ private slots:
     }
 
 private:
-    frmviewmaint* open_viewer() {
-        auto* viewer = registry->show<frmviewmaint>(ui::ScreenId::ViewMaint);
+    MaintenanceLogWindow* open_viewer() {
+        auto* viewer = registry->show<MaintenanceLogWindow>(ui::ScreenId::MaintenanceLog);
         if (viewer && !activate(viewer)) {
             qWarning("The viewer did not become active");
         }
@@ -477,5 +477,5 @@ private:
     std::unique_ptr<ui::RecordingPrinter> printer_;
 };
 
-QTEST_MAIN(TestViewMaint)
-#include "tst_view_maint.moc"
+QTEST_MAIN(TestMaintenanceLogWindow)
+#include "tst_maintenance_log_window.moc"

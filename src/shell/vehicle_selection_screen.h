@@ -11,13 +11,13 @@ class QPushButton;
 
 namespace mantivo {
 
-// frmSelectCar: the program's home screen. Lists the vehicles of carinfo.dat,
-// opens, creates and deletes them, and offers the program-wide functions.
-class frmSelectCar : public ui::Form {
+// VehicleSelectionScreen (window frmSelectCar): the program's home screen. Lists the vehicles of
+// carinfo.dat, opens, creates and deletes them, and offers the program-wide functions.
+class VehicleSelectionScreen : public ui::Form {
     Q_OBJECT
 
 public:
-    frmSelectCar(AppContext& context, ui::FormRegistry& registry);
+    VehicleSelectionScreen(AppContext& context, ui::FormRegistry& registry);
 
     void on_load() override;
     void on_unload() override;

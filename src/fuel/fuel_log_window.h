@@ -18,16 +18,16 @@ namespace ui {
 class Grid;
 }
 
-// frmviewgas: the fuel log window. Lists the vehicle's fuel entries with
+// FuelLogWindow (window frmviewgas): the fuel log window. Lists the vehicle's fuel entries with
 // their totals, draws the fuel economy graph beside them, narrows both to a
 // date range, deletes an entry (which ends the program) and prints the fuel
 // usage report. Closes on "Return to Main Screen" and when another window of
 // the program becomes active.
-class frmviewgas : public ui::Form {
+class FuelLogWindow : public ui::Form {
     Q_OBJECT
 
 public:
-    frmviewgas(AppContext& context, ui::FormRegistry& registry);
+    FuelLogWindow(AppContext& context, ui::FormRegistry& registry);
 
     void on_load() override;
     void on_deactivate() override;

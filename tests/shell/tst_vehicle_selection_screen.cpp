@@ -8,7 +8,7 @@
 #include "misc/settings_dialog.h"
 #include "screen_fixture.h"
 #include "setup/setup_rules.h"
-#include "shell/select_car.h"
+#include "shell/vehicle_selection_screen.h"
 #include "store/record_file.h"
 #include "store/store_change.h"
 #include "store/vehicle_files.h"
@@ -36,7 +36,7 @@ public:
 
 }  // namespace
 
-class TestSelectCar : public QObject, private ScreenFixture {
+class TestVehicleSelectionScreen : public QObject, private ScreenFixture {
     Q_OBJECT
 
 private slots:
@@ -73,7 +73,7 @@ private slots:
         if (!cars.isEmpty()) {
             write_cars(cars);
         }
-        auto* form = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
+        auto* form = registry->show<VehicleSelectionScreen>(ui::ScreenId::VehicleSelection);
         QCOMPARE(list_lines(form, "lstCarlist"), lines);
         auto* list = child<QListWidget>(form, "lstCarlist");
         QCOMPARE(list->selectedItems().isEmpty() ? -1 : list->row(list->selectedItems().first()),
@@ -87,7 +87,7 @@ private slots:
         garbage[0] = char(0xF0);  // a year length far beyond the slot
         records.append(garbage);
         work->write_data(kCarInfoFile, record_file::whole_file_bytes(records));
-        auto* form = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
+        auto* form = registry->show<VehicleSelectionScreen>(ui::ScreenId::VehicleSelection);
         QCOMPARE(
             answerer->texts(),
             QStringList{
@@ -106,7 +106,7 @@ private slots:
     void choosing_a_vehicle_sets_year_and_name() {
         QFETCH(bool, double_click);
         write_cars({car("1999", "Blue Sedan", "Blueedan"), car("2001", "Red Wagon", "Red agon")});
-        auto* form = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
+        auto* form = registry->show<VehicleSelectionScreen>(ui::ScreenId::VehicleSelection);
         QVERIFY(QTest::qWaitForWindowActive(form));
         auto* list = child<QListWidget>(form, "lstCarlist");
         list->setCurrentRow(1);
@@ -122,7 +122,7 @@ private slots:
 
     void enter_with_no_line_selected_says_so() {
         write_cars({car("1999", "Blue Sedan", "Blueedan")});
-        auto* form = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
+        auto* form = registry->show<VehicleSelectionScreen>(ui::ScreenId::VehicleSelection);
         QVERIFY(QTest::qWaitForWindowActive(form));
         QTest::keyClick(child<QListWidget>(form, "lstCarlist"), Qt::Key_Return);
         QCOMPARE(answerer->texts(), QStringList{"Error: No item selected"});
@@ -156,7 +156,7 @@ private slots:
         write_cars({car("1999", "Blue Sedan", "Blueedan"), car("2001", "Red Wagon", "Red agon")});
         work->write_data("Blueedan", QByteArray(92, 'x'));
         const QByteArray before = work->read_data(kCarInfoFile);
-        auto* form = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
+        auto* form = registry->show<VehicleSelectionScreen>(ui::ScreenId::VehicleSelection);
         child<QListWidget>(form, "lstCarlist")->setCurrentRow(row);
         for (ui::MsgAnswer a : answers) {
             answerer->script(a);
@@ -170,7 +170,7 @@ private slots:
 
     void first_down_marks_the_first_vehicle() {
         write_cars({car("1999", "Blue Sedan", "Blueedan"), car("2001", "Red Wagon", "Red agon")});
-        auto* form = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
+        auto* form = registry->show<VehicleSelectionScreen>(ui::ScreenId::VehicleSelection);
         QVERIFY(activate(form));
         auto* list = child<QListWidget>(form, "lstCarlist");
         list->setFocus(Qt::TabFocusReason);
@@ -185,10 +185,10 @@ private slots:
     void closing_during_a_setup_run_is_refused() {
         write_cars({car("1999", "Blue Sedan", "Blueedan")});
         registry->load_unlisted<VehicleHolder>();
-        auto* form = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
+        auto* form = registry->show<VehicleSelectionScreen>(ui::ScreenId::VehicleSelection);
         QVERIFY(!form->close());
         QCOMPARE(answerer->texts(), QStringList{use_the_buttons_message()});
-        QCOMPARE(registry->find<frmSelectCar>(), form);
+        QCOMPARE(registry->find<VehicleSelectionScreen>(), form);
         QVERIFY(registry->find<VehicleHolder>());
         QCOMPARE(ending->count(), 0);
     }
@@ -203,7 +203,7 @@ private slots:
               "Red agon.log", "Campmper", "Campmper.gas", "Campmper.log"}) {
             work->write_data(name, "x");
         }
-        auto* form = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
+        auto* form = registry->show<VehicleSelectionScreen>(ui::ScreenId::VehicleSelection);
         auto* list = child<QListWidget>(form, "lstCarlist");
 
         delete_row(form, 1);  // B
@@ -236,7 +236,7 @@ private slots:
         work->write_data("Blueedan.log", "y");
         // The fuel log is a folder with something in it: it cannot be removed.
         QVERIFY(QDir(work->path()).mkpath(QStringLiteral("MNVDATA/Blueedan.gas/keep")));
-        auto* form = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
+        auto* form = registry->show<VehicleSelectionScreen>(ui::ScreenId::VehicleSelection);
         delete_row(form, 0);
         // The list and every file are as they were: the vehicle is whole.
         QCOMPARE(work->read_data(kCarInfoFile), encode_record(a));
@@ -253,7 +253,7 @@ private slots:
         const CarInfo a = car("1999", "Blue Sedan", "Blueedan");
         const CarInfo b = car("2005", "Red Wagon", "Red agon");
         write_cars({a});
-        auto* form = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
+        auto* form = registry->show<VehicleSelectionScreen>(ui::ScreenId::VehicleSelection);
         // Another window adds a vehicle while this list is shown.
         write_cars({a, b});
         delete_row(form, 0);
@@ -267,7 +267,7 @@ private slots:
     void coming_back_shows_a_list_changed_meanwhile() {
         const CarInfo a = car("1999", "Blue Sedan", "Blueedan");
         write_cars({a});
-        auto* form = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
+        auto* form = registry->show<VehicleSelectionScreen>(ui::ScreenId::VehicleSelection);
         form->on_activate();
         QCOMPARE(list_lines(form, "lstCarlist"),
                  (QStringList{"1999 Blue Sedan", "<Setup New Car>"}));
@@ -282,7 +282,7 @@ private slots:
         const CarInfo a = car("1999", "Blue Sedan", "Blueedan");
         const CarInfo c = car("2010", "Camper", "Campmper");
         write_cars({a, CarInfo{}, c});
-        auto* form = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
+        auto* form = registry->show<VehicleSelectionScreen>(ui::ScreenId::VehicleSelection);
         delete_row(form, 1);  // "2010 Camper", record 3
         QCOMPARE(work->read_data(kCarInfoFile),
                  record_file::whole_file_bytes({encode_record(a), encode_record(CarInfo{})}));
@@ -299,22 +299,22 @@ private slots:
         write_cars({car("1999", "Blue Sedan", "Blueedan")});
         const QByteArray before = work->read_data(kCarInfoFile);
         registry->load_unlisted<VehicleHolder>();
-        auto* form = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
+        auto* form = registry->show<VehicleSelectionScreen>(ui::ScreenId::VehicleSelection);
         context->state.car_name = "Red Wagon";
         child<QListWidget>(form, "lstCarlist")->setCurrentRow(0);
         child<QPushButton>(form, button)->click();
-        QCOMPARE(answerer->texts(), QStringList{frmSelectCar::vehicle_in_use_message()});
+        QCOMPARE(answerer->texts(), QStringList{VehicleSelectionScreen::vehicle_in_use_message()});
         QCOMPARE(context->state.car_name, QStringLiteral("Red Wagon"));
         QCOMPARE(work->read_data(kCarInfoFile), before);
-        QVERIFY(registry->find<frmSelectCar>() == form);
+        QVERIFY(registry->find<VehicleSelectionScreen>() == form);
     }
 
     void leaving_saves_the_placement_and_closes_other_windows() {
-        auto* form = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
+        auto* form = registry->show<VehicleSelectionScreen>(ui::ScreenId::VehicleSelection);
         QVERIFY(QTest::qWaitForWindowExposed(form));
         click(child<QPushButton>(form, "Command4"));
         click(child<QPushButton>(form, "Command7"));
-        QVERIFY(registry->find<frmhelp>() && registry->find<frmAbout>());
+        QVERIFY(registry->find<HelpViewer>() && registry->find<AboutBox>());
         ui::UserSettings::save("MainWidth", "unset");
         form->unload();
         QVERIFY(registry->loaded().isEmpty());
@@ -324,7 +324,7 @@ private slots:
     }
 
     void leaving_while_minimised_saves_no_placement() {
-        auto* form = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
+        auto* form = registry->show<VehicleSelectionScreen>(ui::ScreenId::VehicleSelection);
         form->showMinimized();
         QTRY_VERIFY(form->isMinimized());
         ui::UserSettings::save("MainHeight", "unset");
@@ -334,24 +334,24 @@ private slots:
 
     void buttons_open_settings_help_and_about() {
         write_file(work->path() + "/select.txt", "Choose a vehicle\r\n");
-        auto* form = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
+        auto* form = registry->show<VehicleSelectionScreen>(ui::ScreenId::VehicleSelection);
         child<QPushButton>(form, "cmdsettings")->click();
-        QVERIFY(registry->find<frmsettings>());
+        QVERIFY(registry->find<SettingsDialog>());
         child<QPushButton>(form, "Command4")->click();
         QCOMPARE(context->state.help_file, QStringLiteral("select.txt"));
-        auto* help = registry->find<frmhelp>();
+        auto* help = registry->find<HelpViewer>();
         QVERIFY(help);
         QCOMPARE(child<QListWidget>(help, "lsthelp")->item(0)->text(),
                  QStringLiteral("Choose a vehicle"));
         child<QPushButton>(form, "Command7")->click();
-        QVERIFY(registry->find<frmAbout>());
+        QVERIFY(registry->find<AboutBox>());
         QVERIFY(form->isVisible());  // the selection screen stays open beside them
     }
 
     void exit_program_closes_the_other_windows_and_ends() {
         // No backup is due: the reminder is off.
         work->write_data(kBackupInfoFile, "\"/b\",\"/w/MNVDATA\",#2024-06-15#,\"0\"\r\n");
-        auto* form = registry->show<frmSelectCar>(ui::ScreenId::SelectCar);
+        auto* form = registry->show<VehicleSelectionScreen>(ui::ScreenId::VehicleSelection);
         child<QPushButton>(form, "cmdsettings")->click();
         child<QPushButton>(form, "Command5")->click();
         QCOMPARE(ending->count(), 1);
@@ -373,5 +373,5 @@ private:
     }
 };
 
-QTEST_MAIN(TestSelectCar)
-#include "tst_select_car.moc"
+QTEST_MAIN(TestVehicleSelectionScreen)
+#include "tst_vehicle_selection_screen.moc"
