@@ -210,7 +210,7 @@ void FuelLogWindow::show_listing(const FuelLogListing& listing) {
     grdfuel_->set_data_rows(cells);
     // The room left of the graph is narrow: each column takes what its
     // heading and its cells need, so that all four show whole.
-    grdfuel_->resizeColumnsToContents();
+    grdfuel_->fit_columns_to_contents();
     lblgals_->setText(listing.gallons_text);
     lblmiles_->setText(listing.miles_text);
 }

@@ -228,10 +228,33 @@ QString format_picture(double value, QStringView picture) {
 }
 
 QString short_date(QDate date) {
-    return QStringLiteral("%1/%2/%3")
-        .arg(date.month())
-        .arg(date.day())
-        .arg(date.year() % 100, 2, 10, QLatin1Char('0'));
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date.getDate(&year, &month, &day);
+    if (year < 0) {
+        // A year before the common era keeps its minus sign.
+        return QStringLiteral("%1/%2/%3")
+            .arg(month)
+            .arg(day)
+            .arg(year % 100, 2, 10, QLatin1Char('0'));
+    }
+    // Written digit by digit: a fuel log's 1500 dates went through QString::arg
+    // three times each, the largest part of listing the log.
+    char text[8];
+    int n = 0;
+    const auto put = [&](int value, bool two_digits) {
+        if (value >= 10 || two_digits) {
+            text[n++] = char('0' + value / 10);
+        }
+        text[n++] = char('0' + value % 10);
+    };
+    put(month, false);
+    text[n++] = '/';
+    put(day, false);
+    text[n++] = '/';
+    put(year % 100, true);
+    return QString::fromLatin1(text, n);
 }
 
 QString mm_dd_yy(QDate date) {

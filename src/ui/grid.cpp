@@ -1,11 +1,45 @@
 #include "ui/grid.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QtMath>
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <string>
 
 namespace mantivo::ui {
+
+namespace {
+
+// A data cell that takes its column's alignment without storing it: each
+// value an item stores is one more QVariant set, and told to the table,
+// for each of a 1500-row log's 6000 cells. An alignment set on the cell
+// later still wins.
+class GridCell final : public QTableWidgetItem {
+public:
+    GridCell(const QString& text, Qt::Alignment alignment)
+        : QTableWidgetItem(text, QTableWidgetItem::UserType), alignment_(alignment) {}
+
+    QVariant data(int role) const override {
+        QVariant value = QTableWidgetItem::data(role);
+        if (role == Qt::TextAlignmentRole && !value.isValid() && alignment_ != Qt::Alignment()) {
+            return QVariant(int(alignment_));
+        }
+        return value;
+    }
+
+    QTableWidgetItem* clone() const override { return new GridCell(*this); }
+
+private:
+    Qt::Alignment alignment_;
+};
+
+}  // namespace
 
 Grid::Grid(QWidget* parent) : QTableWidget(parent) {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -75,11 +109,7 @@ void Grid::set_text(int row, int column, const QString& text) {
 }
 
 QTableWidgetItem* Grid::new_cell(int column, const QString& text) const {
-    auto* cell = new QTableWidgetItem(text);
-    if (column < alignments_.size()) {
-        cell->setTextAlignment(alignments_[column]);
-    }
-    return cell;
+    return new GridCell(text, column < alignments_.size() ? alignments_[column] : Qt::Alignment());
 }
 
 void Grid::set_data_rows(const QList<QStringList>& data) {
@@ -100,6 +130,115 @@ void Grid::set_data_rows(const QList<QStringList>& data) {
         }
     }
     viewport()->update();
+}
+
+namespace {
+
+// The characters of numbers and dates: digits and their marks.
+constexpr char16_t kNumberMarks[] = u"0123456789,./:- ";
+
+// The widths of texts in one face. A text of numbers and dates is measured
+// by adding its characters' advances, where the face sets every pair of those
+// characters side by side at the sum of their advances (no kerning between
+// them), which is checked once per face; any other text is laid out.
+// Laying out each cell of a 1500-row log took most of its window's opening.
+class TextWidths {
+public:
+    explicit TextWidths(const QFont& font) : metrics_(font) {
+        const QString key = font.key();
+        auto known = sums_add_up_.constFind(key);
+        for (const char16_t mark : kNumberMarks) {
+            if (mark != 0) {
+                advance_[mark] = metrics_.horizontalAdvance(QChar(mark));
+            }
+        }
+        if (known == sums_add_up_.constEnd()) {
+            known = sums_add_up_.insert(key, pairs_add_up());
+        }
+        sums_add_up_here_ = *known;
+    }
+
+    qreal width(const QString& text) const {
+        if (sums_add_up_here_) {
+            qreal sum = 0;
+            bool marks_only = true;
+            for (const QChar ch : text) {
+                if (ch.unicode() >= 128 || !is_mark(ch.unicode())) {
+                    marks_only = false;
+                    break;
+                }
+                sum += advance_[ch.unicode()];
+            }
+            if (marks_only) {
+                return sum;
+            }
+        }
+        return metrics_.horizontalAdvance(text);
+    }
+
+private:
+    static bool is_mark(char16_t ch) {
+        return std::char_traits<char16_t>::find(kNumberMarks, std::size(kNumberMarks) - 1, ch) !=
+               nullptr;
+    }
+
+    bool pairs_add_up() const {
+        for (const char16_t first : kNumberMarks) {
+            if (first == 0) {
+                continue;
+            }
+            if (metrics_.horizontalAdvance(QString(QChar(first))) != advance_[first]) {
+                return false;
+            }
+            for (const char16_t second : kNumberMarks) {
+                const QChar pair[2] = {QChar(first), QChar(second)};
+                if (second != 0 && metrics_.horizontalAdvance(QString(pair, 2)) !=
+                                       advance_[first] + advance_[second]) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    QFontMetricsF metrics_;
+    std::array<qreal, 128> advance_{};
+    bool sums_add_up_here_ = false;
+    // Per face (QFont::key()), whether its number texts' widths are sums.
+    static inline QHash<QString, bool> sums_add_up_;
+};
+
+}  // namespace
+
+void Grid::fit_columns_to_contents() {
+    ensurePolished();
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const TextWidths widths(option.font);
+    // The margin the style keeps at each side of a cell's text.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, this) + 1;
+    QHeaderView* header = horizontalHeader();
+    for (int c = 0; c < columnCount(); ++c) {
+        if (isColumnHidden(c)) {
+            continue;
+        }
+        bool any_cell = false;
+        qreal widest = 0;
+        for (int r = 0; r < rowCount(); ++r) {
+            const QTableWidgetItem* cell = isRowHidden(r) ? nullptr : item(r, c);
+            if (cell) {
+                any_cell = true;
+                widest = std::max(widest, widths.width(cell->text()));
+            }
+        }
+        int cells = any_cell ? qCeil(widest) + 2 * margin : 0;
+        if (showGrid()) {
+            cells += 1;  // the grid line
+        }
+        const int size = std::clamp(std::max(cells, header->sectionSizeHint(c)),
+                                    header->minimumSectionSize(), header->maximumSectionSize());
+        header->resizeSection(c, size);
+    }
 }
 
 int Grid::current_row() const {

@@ -31,6 +31,13 @@ public:
     // Quicker than cell by cell: the table is told once, not for each cell.
     void set_data_rows(const QList<QStringList>& data);
 
+    // Makes each column as wide as its heading and its widest cell need, over
+    // every data row. The table's own resizeColumnsToContents() asks the item
+    // delegate for each cell (most of the time a 1500-row window takes to
+    // open) and, while the table is hidden, reads only its first thousand
+    // rows, so a wider cell further down was cut off. A cell here is one line
+    // of plain text in the table's font, so its width is its text's.
+    void fit_columns_to_contents();
     // The current data row (1 when the user has not chosen one).
     int current_row() const;
 

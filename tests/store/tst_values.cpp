@@ -253,6 +253,10 @@ void ValuesTest::date_texts_data() {
                                << "02-29-24";
     QTest::newRow("year 1930") << QDate(1930, 10, 9) << "10/9/30"
                                << "10-09-30";
+    QTest::newRow("no date") << QDate() << "0/0/00"
+                             << "00-00-00";
+    QTest::newRow("year 9999") << QDate(9999, 11, 30) << "11/30/99"
+                               << "11-30-99";
 }
 
 void ValuesTest::date_texts() {

@@ -125,6 +125,84 @@ private slots:
         QTRY_VERIFY(paints.count > 0);
     }
 
+    // The fit gives each column the width the table's own fit gives, for
+    // tables it reads whole: one to a thousand rows, cells of every kind the
+    // windows show, empty ones among them, and headings wider than the cells.
+    void fit_matches_the_tables_own_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QList<QStringList>>("rows");
+        QTest::addColumn<bool>("grid_lines");
+        QTest::addColumn<qreal>("points");  // the table's face size; 0 keeps the default
+        const QList<QStringList> fuel{{"1/2/2024", "123,456", "12.345", "28.7"},
+                                      {"12/31/2029", "9", "0.5", ""},
+                                      {"", "", "", "1,234.5"}};
+        QList<QStringList> thousand;
+        for (int r = 0; r < 1000; ++r) {
+            thousand.append({QString::number(r * 137), QStringLiteral("%1/1/20%2")
+                                                           .arg(r % 12 + 1)
+                                                           .arg(r % 100, 2, 10, QLatin1Char('0'))});
+        }
+        QTest::newRow("fuel cells") << "<DATE|<MILEAGE|<GALLONS|<MPG" << fuel << true << 0.0;
+        QTest::newRow("fuel cells, small face")
+            << "<DATE|<MILEAGE|<GALLONS|<MPG" << fuel << true << 7.2;
+        QTest::newRow("fuel cells, large face")
+            << "<DATE|<MILEAGE|<GALLONS|<MPG" << fuel << true << 13.5;
+        QTest::newRow("words beside numbers")
+            << "<DATE|<TEXT"
+            << QList<QStringList>{{"1/1/2024", "Oil, filter & wipers"}, {"N/A", "Tyres"}} << true
+            << 0.0;
+        QTest::newRow("no grid lines") << "<DATE|<MILEAGE|<GALLONS|<MPG" << fuel << false << 0.0;
+        QTest::newRow("headings wider than cells")
+            << ">A LONG HEADING|^ANOTHER ONE" << QList<QStringList>{{"1", "2"}} << true << 0.0;
+        QTest::newRow("one row of empty cells") << "<A|<B" << QList<QStringList>{{}} << true << 0.0;
+        QTest::newRow("no rows") << "<A|<B" << QList<QStringList>{} << true << 0.0;
+        QTest::newRow("a thousand rows") << "<ONE|<TWO" << thousand << true << 0.0;
+    }
+
+    void fit_matches_the_tables_own() {
+        QFETCH(QString, format);
+        QFETCH(QList<QStringList>, rows);
+        QFETCH(bool, grid_lines);
+        QFETCH(qreal, points);
+        Grid ours;
+        Grid qts;
+        for (Grid* grid : {&ours, &qts}) {
+            if (points > 0) {
+                QFont face = grid->font();
+                face.setPointSizeF(points);
+                grid->setFont(face);
+            }
+            grid->setShowGrid(grid_lines);
+            grid->set_format(format);
+            grid->set_data_rows(rows);
+        }
+        ours.fit_columns_to_contents();
+        qts.resizeColumnsToContents();
+        for (int c = 0; c < ours.columnCount(); ++c) {
+            QCOMPARE(ours.columnWidth(c), qts.columnWidth(c));
+        }
+    }
+
+    // A cell wider than the rest past the thousandth row still fits: the
+    // table's own fit reads only the first thousand rows of a hidden table.
+    void fit_reads_every_row() {
+        Grid grid;
+        grid.set_format(QStringLiteral("<MILEAGE"));
+        QList<QStringList> rows(1500, QStringList{QStringLiteral("99,999")});
+        rows[1400] = QStringList{QStringLiteral("100,000,000")};
+        grid.set_data_rows(rows);
+        grid.fit_columns_to_contents();
+        const QModelIndex wide = grid.model()->index(1400, 0);
+        QStyleOptionViewItem option;
+        option.initFrom(&grid);
+        option.font = grid.font();
+        const int needed = grid.itemDelegateForIndex(wide)->sizeHint(option, wide).width();
+        QVERIFY2(grid.columnWidth(0) >= needed,
+                 qPrintable(QStringLiteral("%1 < %2").arg(grid.columnWidth(0)).arg(needed)));
+        grid.resizeColumnsToContents();
+        QVERIFY(grid.columnWidth(0) < needed);  // what the table's own fit gave
+    }
+
     void click_reports_the_data_row() {
         Grid grid;
         show_grid(grid, QStringLiteral("<A     |<B     "), 3);
