@@ -494,6 +494,15 @@ bool MainScreen::eventFilter(QObject* watched, QEvent* event) {
     QListWidget* list = watched == lstmi_->viewport()   ? lstmi_
                         : watched == lstdt_->viewport() ? lstdt_
                                                         : nullptr;
+    // A list view draws all its rows again whenever the window is activated
+    // or deactivated, for the selection's inactive colours; where the palette
+    // has none of its own, nothing it shows would change.
+    if (list &&
+        (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) &&
+        list->palette().isEqual(QPalette::Active, QPalette::Inactive) &&
+        list->viewport()->palette().isEqual(QPalette::Active, QPalette::Inactive)) {
+        return true;
+    }
     if (list && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         list_Click(list);

@@ -9,7 +9,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QPainter;
+class QPalette;
 class QPixmap;
+class QRect;
 class QWidget;
 
 // The small controls every window is built from, made one way. Each takes its
@@ -22,6 +25,8 @@ QPushButton* make_button(QWidget* parent, const QString& name, const QString& ca
 QRadioButton* make_option(QWidget* parent, const QString& name, const QString& caption);
 QCheckBox* make_check(QWidget* parent, const QString& name, const QString& caption);
 QGroupBox* make_frame(QWidget* parent, const QString& name, const QString& caption);
+// The etched line of a frame: qDrawShadeRect's sunken one-pixel rectangle.
+void draw_sunken_frame(QPainter* painter, const QRect& rect, const QPalette& palette);
 // A text box taking at most max_length characters, width_px pixels of a
 // usual desktop wide (grown with the desktop, see twips.h).
 QLineEdit* make_box(QWidget* parent, const QString& name, int max_length, int width_px);

@@ -39,6 +39,16 @@ QString drawn_picture(NoticeRule rule, double seconds_of_day) {
     return status_picture(rule, draw_picture_number(random));
 }
 
+// Counts the paint events of the object it filters.
+class PaintCounter : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        count += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
 QPoint row_centre(QListWidget* list, int row) {
     return list->visualItemRect(list->item(row)).center();
 }
@@ -421,6 +431,52 @@ private slots:
             QCOMPARE(text_of(dialog, "lbldtmi"), due_shown);
             QCOMPARE(state().upd_by_mi, due_shown.count(QLatin1Char('/')) == 0);
             QCOMPARE(state().upd_by_dt, !state().upd_by_mi);
+        }
+    }
+
+    // The due lists are drawn again when the window is activated or
+    // deactivated only where that changes their colours: with a palette that
+    // gives an inactive selection its own colour, the chosen row takes it;
+    // with one that does not, the rows are not drawn again for nothing.
+    void due_lists_follow_activation_only_where_it_shows_data() {
+        QTest::addColumn<bool>("inactive_colour");
+        QTest::newRow("inactive selection of its own colour") << true;
+        QTest::newRow("the same colours either way") << false;
+    }
+
+    void due_lists_follow_activation_only_where_it_shows() {
+        QFETCH(bool, inactive_colour);
+        write_fixture_vehicle(*work);
+        state().car_name = QStringLiteral("Blue Sedan");
+        auto* form = registry->show<MainScreen>(ui::ScreenId::MainScreen);
+        auto* lstmi = child<QListWidget>(form, "lstmi");
+        const QColor inactive(128, 128, 128);
+        QPalette palette = lstmi->palette();
+        palette.setColor(QPalette::Active, QPalette::Highlight, QColor(0, 0, 160));
+        palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                         inactive_colour ? inactive : QColor(0, 0, 160));
+        lstmi->setPalette(palette);
+        QVERIFY(activate(form));
+        child<QPushButton>(form, "Command7")->setFocus();
+        lstmi->setCurrentRow(0);
+        QTest::qWait(50);
+
+        PaintCounter paints;
+        lstmi->viewport()->installEventFilter(&paints);
+        QWidget other;
+        other.resize(100, 60);
+        other.move(form->geometry().bottomRight() + QPoint(10, 10));
+        other.show();
+        QVERIFY(activate(&other));
+        QTest::qWait(100);
+
+        if (inactive_colour) {
+            QVERIFY(paints.count > 0);
+            const QRect row = lstmi->visualItemRect(lstmi->item(0));
+            const QImage shown = lstmi->viewport()->grab(row).toImage();
+            QCOMPARE(QColor(shown.pixel(shown.width() - 2, shown.height() / 2)), inactive);
+        } else {
+            QCOMPARE(paints.count, 0);
         }
     }
 

@@ -1,5 +1,6 @@
 // The shared controls' own drawing: the frame of the program's windows, the
 // due lists' rows and the program's style.
+#include <qdrawutil.h>
 #include <QApplication>
 #include <QGroupBox>
 #include <QListWidget>
@@ -69,6 +70,46 @@ class TestControls : public QObject {
     Q_OBJECT
 
 private slots:
+    // The frame's etched line is the pixels of Qt's sunken shade rectangle,
+    // at every size and offset, in light and dark palettes, and where Qt's
+    // own drawing is used (a scaled device, a tiny rectangle).
+    void sunken_frame_is_qts_shade_rectangle_data() {
+        QTest::addColumn<QRect>("rect");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("a window's frame") << QRect(6, 20, 300, 150) << false << 1.0;
+        QTest::newRow("dark palette") << QRect(6, 20, 300, 150) << true << 1.0;
+        QTest::newRow("smallest drawn by rectangles") << QRect(3, 4, 5, 5) << false << 1.0;
+        QTest::newRow("four by four: Qt's drawing") << QRect(3, 4, 4, 4) << false << 1.0;
+        QTest::newRow("odd sizes") << QRect(0, 0, 5, 7) << false << 1.0;
+        QTest::newRow("too small: Qt's drawing") << QRect(2, 2, 3, 3) << false << 1.0;
+        QTest::newRow("scaled device: Qt's drawing") << QRect(6, 20, 100, 50) << false << 1.5;
+    }
+
+    void sunken_frame_is_qts_shade_rectangle() {
+        QFETCH(QRect, rect);
+        QFETCH(bool, dark);
+        QFETCH(qreal, ratio);
+        QPalette palette = QApplication::palette();
+        if (dark) {
+            palette.setColor(QPalette::Dark, QColor(10, 10, 12));
+            palette.setColor(QPalette::Light, QColor(90, 90, 96));
+        }
+        const auto drawn = [&](bool ours) {
+            QImage image(QSize(320, 180) * ratio, QImage::Format_RGB32);
+            image.setDevicePixelRatio(ratio);
+            image.fill(QColor(200, 201, 202));
+            QPainter painter(&image);
+            if (ours) {
+                mantivo::ui::draw_sunken_frame(&painter, rect, palette);
+            } else {
+                qDrawShadeRect(&painter, rect, palette, true, 1, 0);
+            }
+            return image;
+        };
+        QCOMPARE(drawn(true), drawn(false));
+    }
+
     // The frame is an etched line that begins under the caption: a dark line
     // with a light one inside it, and nothing of it beside the caption.
     void frame_is_an_etched_line_under_its_caption() {
