@@ -39,16 +39,6 @@ QString drawn_picture(NoticeRule rule, double seconds_of_day) {
     return status_picture(rule, draw_picture_number(random));
 }
 
-// Counts the paint events of the object it filters.
-class PaintCounter : public QObject {
-public:
-    int count = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-        count += event->type() == QEvent::Paint ? 1 : 0;
-        return false;
-    }
-};
-
 QPoint row_centre(QListWidget* list, int row) {
     return list->visualItemRect(list->item(row)).center();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QEvent>
 #include <QList>
+#include <QObject>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -49,6 +51,16 @@ public:
 
 private:
     std::shared_ptr<int> count_;
+};
+
+// Counts the paint events of the object it filters.
+class PaintCounter : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        count += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
 };
 
 // Puts QSettings into a test location and turns test mode on; call once in

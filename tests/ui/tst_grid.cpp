@@ -8,19 +8,10 @@
 #include "gui_support.h"
 #include "ui/grid.h"
 
+using mantivo::test::PaintCounter;
 using mantivo::ui::Grid;
 
 namespace {
-
-// Counts the paint events of the object it filters.
-class PaintCounter : public QObject {
-public:
-    int count = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-        count += event->type() == QEvent::Paint ? 1 : 0;
-        return false;
-    }
-};
 
 // A box, a grid of four data rows and a button, in this tab order.
 struct KeyboardWindow {
