@@ -40,12 +40,14 @@
 #include "bench_data.h"
 #include "fuel/fuel_figures.h"
 #include "fuel/mileage_update_logic.h"
+#include "status/main_screen.h"
 #include "status/service_update_logic.h"
 #include "store/ole_date.h"
 #include "store/record_file.h"
 #include "ui/form_registry.h"
 #include "ui/message_box.h"
 #include "ui/program.h"
+#include "ui/twips.h"
 
 using namespace mantivo;
 using bench::BenchWork;
@@ -121,11 +123,15 @@ void quiet_platform(QtMsgType type, const QMessageLogContext& where, const QStri
     qt_handler(type, where, message);
 }
 
-// The baseline: a bare main window with a list, built and shown.
-void bare_window(benchmark::State& state) {
+// The baseline: a bare main window with a list, built and shown; with a
+// size, at that size (a reference: what the area of a window costs).
+void bare_window(benchmark::State& state, QSize size = QSize()) {
     for (auto _ : state) {
         auto* window = new QMainWindow;
         window->setCentralWidget(new QListWidget(window));
+        if (size.isValid()) {
+            window->resize(size);
+        }
         window->show();
         const bool shown = wait_until_shown(window);
         state.PauseTiming();
@@ -661,6 +667,10 @@ Verdict print_table(const TableReporter& reporter) {
     if (bare) {
         std::printf("%-48s %12s %8.2fx  %-34s\n", "bare window (baseline)", qPrintable(ms(*bare)),
                     1.0, "");
+        if (const auto sized = time("bare_window/main_screen_size")) {
+            std::printf("%-48s %12s %8.2fx  %-34s\n", "bare window, main screen's size (reference)",
+                        qPrintable(ms(*sized)), *sized / *bare, "");
+        }
     }
     for (FileOrder order : kOrders) {
         const std::string key = order_key(order).toStdString();
@@ -770,7 +780,10 @@ int main(int argc, char* argv[]) {
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond);
     };
-    add("bare_window", bare_window);
+    add("bare_window", [](benchmark::State& s) { bare_window(s); });
+    add("bare_window/main_screen_size", [](benchmark::State& s) {
+        bare_window(s, ui::twips_size(MainScreen::kWidthTwips, MainScreen::kHeightTwips));
+    });
     for (FileOrder order : kOrders) {
         const std::string key = order_key(order).toStdString();
         for (int entries : {kTenth, kCapacity}) {

@@ -39,10 +39,6 @@
 namespace mantivo {
 namespace {
 
-// The window's size in twips.
-constexpr int kWidthTwips = 9384;
-constexpr int kHeightTwips = 6384;
-
 QFont sized_font(const QFont& base, double points, bool bold, bool italic = false) {
     QFont font = base;
     font.setPointSizeF(ui::scaled_points(points));

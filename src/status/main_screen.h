@@ -22,6 +22,10 @@ class MainScreen : public ui::Form {
     Q_OBJECT
 
 public:
+    // The window's size in twips.
+    static constexpr int kWidthTwips = 9384;
+    static constexpr int kHeightTwips = 6384;
+
     MainScreen(AppContext& context, ui::FormRegistry& registry);
 
     void on_load() override;
