@@ -13,6 +13,7 @@
 #include "ui/form_registry.h"
 #include "ui/message_box.h"
 #include "ui/twips.h"
+#include "ui/window_memory.h"
 
 namespace mantivo::ui {
 namespace {
@@ -42,6 +43,7 @@ Form::~Form() = default;
 void Form::show_form() {
     lay_out();
     show();
+    map_backing_store(this);
     raise();
     activateWindow();
 }

@@ -1,6 +1,10 @@
 // The window behaviour every screen shares: checks when the focus leaves a
 // box, default and cancel buttons, closing when another window becomes active,
 // closing queries and the registry of open windows.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <QBackingStore>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -16,6 +20,7 @@
 #include "temp_workdir.h"
 #include "ui/form_registry.h"
 #include "ui/message_box.h"
+#include "ui/window_memory.h"
 
 using namespace mantivo;
 using namespace mantivo::test;
@@ -141,6 +146,22 @@ public:
 private:
     QStringList& loads_;
 };
+
+// Whether the kernel maps memory on request (madvise MADV_POPULATE_WRITE).
+bool kernel_maps_on_request() {
+#ifndef MADV_POPULATE_WRITE
+    constexpr int MADV_POPULATE_WRITE = 23;
+#endif
+    const long page = ::sysconf(_SC_PAGESIZE);
+    void* memory =
+        ::mmap(nullptr, size_t(page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) {
+        return false;
+    }
+    const bool mapped = ::madvise(memory, size_t(page), MADV_POPULATE_WRITE) == 0;
+    ::munmap(memory, size_t(page));
+    return mapped;
+}
 
 }  // namespace
 
@@ -483,6 +504,41 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(form));
         QCoreApplication::processEvents();
         QCOMPARE(form->layout->placed, placed_by_show);
+    }
+
+    // A form's backing store is sized and its memory mapped as the form is
+    // shown; the first paint then draws into that same memory, and draws the
+    // whole window, as the window draws itself.
+    void first_paint_uses_the_mapped_backing_store() {
+        auto* form = registry->load_unlisted<FramedForm>();
+        form->resize(626, 426);  // the main screen's size: an image of its own pages
+        form->show_form();
+        QBackingStore* store = form->backingStore();
+        QVERIFY(store);
+        QCOMPARE(store->size(), form->size());
+        QPaintDevice* device = store->paintDevice();
+        QVERIFY(device && device->devType() == QInternal::Image);
+        const uchar* mapped = static_cast<QImage*>(device)->constBits();
+
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QCoreApplication::processEvents();
+        const auto* painted = static_cast<QImage*>(store->paintDevice());
+        QCOMPARE(painted->constBits(), mapped);
+        const QImage drawn = form->grab().toImage().convertToFormat(painted->format());
+        QCOMPARE(painted->size(), drawn.size());
+        QVERIFY(*painted == drawn);
+    }
+
+    void backing_store_mapping_needs_a_shown_window() {
+        auto* form = registry->load_unlisted<FramedForm>();
+        QVERIFY(!ui::map_backing_store(nullptr));
+        QVERIFY(!ui::map_backing_store(form));  // not shown
+        form->show_form();
+        QVERIFY(!ui::map_backing_store(form->findChild<QPushButton*>()));  // not a window
+        if (!kernel_maps_on_request()) {
+            QSKIP("this kernel has no MADV_POPULATE_WRITE (Linux 5.14)");
+        }
+        QVERIFY(ui::map_backing_store(form));
     }
 
     void prepared_form_never_loaded_goes_with_the_registry() {
