@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -48,6 +49,10 @@
 #include "ui/message_box.h"
 #include "ui/program.h"
 #include "ui/twips.h"
+
+#ifdef MANTIVO_BENCH_XCB
+#include <xcb/xcb.h>
+#endif
 
 using namespace mantivo;
 using bench::BenchWork;
@@ -94,10 +99,31 @@ void settle() {
     QApplication::processEvents();
 }
 
+// Waits until the X server has handled every request the program made so
+// far: the pixels a window has flushed are then in the server's frame, on
+// screen. A paint hands its pixels over in shared memory and goes on; the
+// server copies them out afterwards, which for a large, new window takes
+// milliseconds. Nothing to wait for on other platforms.
+void wait_for_display_server() {
+#ifdef MANTIVO_BENCH_XCB
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return;
+    }
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (xcb_connection_t* connection = x11 ? x11->connection() : nullptr) {
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    }
+#endif
+}
+
 // Runs the event loop until the window is on screen and painted: with a real
 // display server the window is mapped and exposed some time after show(),
-// and its first paint happens when the exposure is handled. Every opening and
-// the baseline are timed to this same point. False when it never comes.
+// its first paint happens when the exposure is handled, and its pixels are on
+// screen once the server has taken them. Every opening and the baseline are
+// timed to this same point, whether or not the window painted again in
+// between (a window the program activates draws its focused control again,
+// and that paint waits for the server to take the first). False when it
+// never comes.
 bool wait_until_shown(const QWidget* widget) {
     const QDeadlineTimer deadline(5000);
     // Wakes the wait below should no event come at all.
@@ -110,6 +136,7 @@ bool wait_until_shown(const QWidget* widget) {
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     settle();
+    wait_for_display_server();
     return true;
 }
 

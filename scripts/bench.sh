@@ -27,7 +27,7 @@ build="$here/build-bench"
 
 # shellcheck source=scripts/packages.sh
 source "$here/scripts/packages.sh"
-mantivo_install_packages "${MANTIVO_PACKAGES[@]}" libbenchmark-dev xvfb
+mantivo_install_packages "${MANTIVO_PACKAGES[@]}" libbenchmark-dev libxcb1-dev xvfb
 
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMANTIVO_WARNINGS=ON \
     -DBUILD_TESTING=ON -DMANTIVO_BENCH=ON >/dev/null

@@ -7,7 +7,8 @@ MANTIVO_PACKAGES=(cmake make g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
 # writer at each of its writes for the store's crash table, and pdftotext
 # (poppler-utils), which reads the printed reports back from their PDF files.
 # The reminder's test runs on a session bus of its own: dbus-run-session.
-MANTIVO_TEST_PACKAGES=(clang-format libbenchmark-dev strace poppler-utils dbus-daemon)
+# The benchmarks wait for the X server through Qt's connection (libxcb1-dev).
+MANTIVO_TEST_PACKAGES=(clang-format libbenchmark-dev libxcb1-dev strace poppler-utils dbus-daemon)
 # What the packaging tests need: the validators of the menu entry and of the
 # AppStream file, debhelper and dpkg-buildpackage, which build the package,
 # lintian, which judges it, and man, which reads the manual page as lintian does.
