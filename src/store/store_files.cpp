@@ -25,27 +25,37 @@ QByteArray files_digest(const QString& data_folder, const QStringList& names) {
     // bytes. Qt's byte hash runs at memory speed, some twenty times as fast
     // as a cryptographic digest (which guards against forgery, not needed to
     // see a change), and the file is read in pieces through one buffer, so
-    // no copy of it is ever allocated.
+    // no copy of it is ever allocated. The system's calls read it: a window
+    // takes this digest as it opens and again as it is activated, and Qt's
+    // file object costs more than the reading of a small file itself.
     constexpr size_t kFirstSeed = 0x6d616e7469766f31;
     constexpr size_t kSecondSeed = 0x9e3779b97f4a7c15;
     std::array<char, 64 * 1024> piece;
     QByteArray digest;
     for (const QString& name : names) {
-        QFile file(data_folder + QLatin1Char('/') + name);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        const QByteArray path = QFile::encodeName(data_folder + QLatin1Char('/') + name);
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
             digest += '\0';
             continue;
         }
         qint64 length = 0;
         size_t first = kFirstSeed;
         size_t second = kSecondSeed;
-        qint64 got = 0;
-        while ((got = file.read(piece.data(), qint64(piece.size()))) > 0) {
+        ssize_t got = 0;
+        while ((got = ::read(fd, piece.data(), piece.size())) != 0) {
+            if (got < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                break;
+            }
             const QByteArrayView bytes(piece.data(), got);
             first = qHash(bytes, first);
             second = qHash(bytes, second);
             length += got;
         }
+        ::close(fd);
         // A file that could not be read to its end counts as changed
         // against anything read whole.
         digest += got < 0 ? '\2' : '\1';

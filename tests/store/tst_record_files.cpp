@@ -586,25 +586,35 @@ void RecordFileTest::taken_back_append_leaves_old_bytes() {
 // a command changed them: any change of bytes, of size or of presence must
 // show, the same bytes in the same files must not.
 void RecordFileTest::digest_tells_every_change_data() {
+    QTest::addColumn<QByteArray>("a_before");
     QTest::addColumn<QByteArray>("a_after");
     QTest::addColumn<QByteArray>("b_after");
     QTest::addColumn<bool>("same");
-    // Before: a = "abc", b = "def".
-    QTest::newRow("unchanged") << QByteArray("abc") << QByteArray("def") << true;
-    QTest::newRow("one byte in place") << QByteArray("abd") << QByteArray("def") << false;
+    // b is "def" before.
+    const QByteArray abc("abc");
+    QTest::newRow("unchanged") << abc << QByteArray("abc") << QByteArray("def") << true;
+    QTest::newRow("one byte in place") << abc << QByteArray("abd") << QByteArray("def") << false;
     QTest::newRow("a byte moved to the next file")
-        << QByteArray("ab") << QByteArray("cdef") << false;
-    QTest::newRow("emptied") << QByteArray("") << QByteArray("def") << false;
-    QTest::newRow("removed") << QByteArray() << QByteArray("def") << false;
+        << abc << QByteArray("ab") << QByteArray("cdef") << false;
+    QTest::newRow("emptied") << abc << QByteArray("") << QByteArray("def") << false;
+    QTest::newRow("removed") << abc << QByteArray() << QByteArray("def") << false;
+    // A log at capacity is read in several pieces: the same bytes read
+    // again, and one byte changed far past the first piece.
+    const QByteArray log(192'000, 'r');
+    QByteArray changed = log;
+    changed[150'000] = 's';
+    QTest::newRow("large file, unchanged") << log << log << QByteArray("def") << true;
+    QTest::newRow("large file, one byte far in") << log << changed << QByteArray("def") << false;
 }
 
 void RecordFileTest::digest_tells_every_change() {
+    QFETCH(QByteArray, a_before);
     QFETCH(QByteArray, a_after);
     QFETCH(QByteArray, b_after);
     QFETCH(bool, same);
     TempWorkDir work;
     const QStringList names{QStringLiteral("a.gas"), QStringLiteral("b.gas")};
-    work.write_data(names[0], "abc");
+    work.write_data(names[0], a_before);
     work.write_data(names[1], "def");
     const QByteArray before = files_digest(work.data_dir().data_dir(), names);
 
