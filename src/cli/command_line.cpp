@@ -23,8 +23,8 @@
 #include "store/store_change.h"
 #include "store/values.h"
 #include "store/vehicle_files.h"
-#include "store/vehicle_units.h"
 #include "store/writer_lock.h"
+#include "units/units_file.h"
 
 namespace mantivo::cli {
 namespace {

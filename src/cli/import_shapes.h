@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "cli/import_dates.h"
-#include "store/vehicle_units.h"
+#include "units/units.h"
 
 namespace mantivo::cli {
 

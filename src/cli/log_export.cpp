@@ -11,7 +11,7 @@
 #include "store/maint_log_file.h"
 #include "store/ole_date.h"
 #include "store/values.h"
-#include "store/vehicle_units.h"
+#include "units/units_file.h"
 
 namespace mantivo::cli {
 namespace {
@@ -53,36 +53,6 @@ bool current_units(const SharedState& state, const DataDir& dir, VehicleUnits& u
 }
 
 }  // namespace
-
-QString distance_column(DistanceUnit unit) {
-    return unit == DistanceUnit::Miles ? QStringLiteral("mileage") : QStringLiteral("mileage_km");
-}
-
-QString fuel_column(FuelUnit unit) {
-    switch (unit) {
-        case FuelUnit::UsGallons:
-            return QStringLiteral("gallons");
-        case FuelUnit::ImperialGallons:
-            return QStringLiteral("imperial_gallons");
-        case FuelUnit::Litres:
-            break;
-    }
-    return QStringLiteral("litres");
-}
-
-QString economy_column(EconomyFigure figure) {
-    switch (figure) {
-        case EconomyFigure::MpgUs:
-            return QStringLiteral("mpg");
-        case EconomyFigure::MpgImperial:
-            return QStringLiteral("mpg_imperial");
-        case EconomyFigure::KmPerLitre:
-            return QStringLiteral("km_per_l");
-        case EconomyFigure::LitresPer100Km:
-            break;
-    }
-    return QStringLiteral("l_per_100km");
-}
 
 QDate parse_command_date(const QString& text, QDate today) {
     const QString t = text.trimmed();

@@ -5,7 +5,7 @@
 
 #include "store/data_dir.h"
 #include "store/shared_state.h"
-#include "store/vehicle_units.h"
+#include "units/unit_table.h"
 
 namespace mantivo::cli {
 
@@ -14,14 +14,8 @@ namespace mantivo::cli {
 // it is neither.
 QDate parse_command_date(const QString& text, QDate today);
 
-// The names of the export's columns that carry units. Miles, US gallons and
-// MPG keep the names the export always had ("mileage", "gallons", "mpg");
-// other units name their columns ("mileage_km"; "imperial_gallons",
-// "litres"; "mpg_imperial", "km_per_l", "l_per_100km"). The importer reads
-// an export back by the same names.
-QString distance_column(DistanceUnit unit);
-QString fuel_column(FuelUnit unit);
-QString economy_column(EconomyFigure figure);
+// The export's columns are named after the vehicle's units: distance_column,
+// fuel_column and economy_column of the table of units.
 
 // The current vehicle's fuel log (the vehicle's part of the shared state is
 // set) as CSV: a header row "date,mileage,gallons,mpg", then one row per entry

@@ -11,6 +11,7 @@
 #include "shell/vehicle_selection_logic.h"
 #include "status/main_screen_logic.h"
 #include "store/ole_date.h"
+#include "units/units_file.h"
 
 namespace mantivo::cli {
 namespace {

@@ -8,7 +8,7 @@
 #include "status/due_computation.h"
 #include "store/data_dir.h"
 #include "store/shared_state.h"
-#include "store/vehicle_units.h"
+#include "units/units.h"
 
 namespace mantivo::cli {
 

@@ -1,12 +1,12 @@
 #include "fuel/fuel_log_logic.h"
 
 #include "fuel/fuel_figures.h"
-#include "fuel/unit_captions.h"
 #include "store/ole_date.h"
 #include "store/record_file.h"
 #include "store/store_change.h"
 #include "store/values.h"
 #include "store/writer_lock.h"
+#include "units/unit_captions.h"
 
 namespace mantivo {
 namespace {

@@ -14,7 +14,6 @@
 #include "fuel/fuel_graph_view.h"
 #include "fuel/fuel_log_logic.h"
 #include "fuel/fuel_report.h"
-#include "fuel/unit_captions.h"
 #include "store/app_context.h"
 #include "store/input_checks.h"
 #include "store/log.h"
@@ -28,6 +27,7 @@
 #include "ui/printer.h"
 #include "ui/program.h"
 #include "ui/twips.h"
+#include "units/unit_captions.h"
 
 namespace mantivo {
 namespace {

@@ -1,8 +1,8 @@
 #include "fuel/fuel_report.h"
 
-#include "fuel/unit_captions.h"
 #include "store/ole_date.h"
 #include "store/values.h"
+#include "units/unit_captions.h"
 
 namespace mantivo {
 

@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 
 #include "fuel/mileage_update_logic.h"
-#include "fuel/unit_captions.h"
 #include "nav/routes.h"
 #include "store/app_context.h"
 #include "store/log.h"
@@ -22,6 +21,8 @@
 #include "ui/message_box.h"
 #include "ui/pictures.h"
 #include "ui/twips.h"
+#include "units/unit_captions.h"
+#include "units/units_file.h"
 
 namespace mantivo {
 namespace {

@@ -8,7 +8,7 @@
 #include "store/data_dir.h"
 #include "store/records.h"
 #include "store/shared_state.h"
-#include "store/vehicle_units.h"
+#include "units/units.h"
 
 namespace mantivo {
 

@@ -13,7 +13,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "fuel/unit_captions.h"
 #include "maintlog/maint_log_logic.h"
 #include "nav/routes.h"
 #include "store/app_context.h"
@@ -23,6 +22,7 @@
 #include "store/values.h"
 #include "ui/controls.h"
 #include "ui/message_box.h"
+#include "units/unit_captions.h"
 
 namespace mantivo {
 namespace {

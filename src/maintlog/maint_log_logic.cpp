@@ -7,12 +7,12 @@
 #include <cmath>
 #include <utility>
 
-#include "fuel/unit_captions.h"
 #include "store/input_checks.h"
 #include "store/maint_log_file.h"
 #include "store/ole_date.h"
 #include "store/values.h"
 #include "store/writer_lock.h"
+#include "units/unit_captions.h"
 
 namespace mantivo {
 

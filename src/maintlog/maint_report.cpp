@@ -1,8 +1,8 @@
 #include "maintlog/maint_report.h"
 
-#include "fuel/unit_captions.h"
 #include "maintlog/maint_log_logic.h"
 #include "store/values.h"
+#include "units/unit_captions.h"
 
 namespace mantivo {
 namespace {

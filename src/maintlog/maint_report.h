@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "store/records.h"
-#include "store/vehicle_units.h"
 #include "ui/printer.h"
+#include "units/units.h"
 
 namespace mantivo {
 

@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "fuel/unit_captions.h"
 #include "maintlog/maint_log_logic.h"
 #include "maintlog/maint_report.h"
 #include "nav/routes.h"
@@ -24,6 +23,7 @@
 #include "ui/message_box.h"
 #include "ui/printer.h"
 #include "ui/twips.h"
+#include "units/unit_captions.h"
 
 namespace mantivo {
 namespace {

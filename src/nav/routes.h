@@ -4,8 +4,8 @@
 #include <QtGlobal>
 #include <functional>
 
-#include "store/vehicle_units.h"
 #include "ui/screen_id.h"
+#include "units/units.h"
 
 namespace mantivo::ui {
 class FormRegistry;

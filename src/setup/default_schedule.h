@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "store/shared_state.h"
-#include "store/vehicle_units.h"
+#include "units/units.h"
 
 namespace mantivo {
 

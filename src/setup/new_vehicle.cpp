@@ -11,6 +11,7 @@
 #include "store/values.h"
 #include "store/vehicle_files.h"
 #include "store/writer_lock.h"
+#include "units/units_file.h"
 
 namespace mantivo {
 namespace {

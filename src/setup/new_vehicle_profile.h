@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "store/vehicle_units.h"
 #include "ui/form.h"
+#include "units/units.h"
 
 class QComboBox;
 class QLabel;

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "store/records.h"
-#include "store/vehicle_units.h"
+#include "units/units.h"
 
 namespace mantivo {
 

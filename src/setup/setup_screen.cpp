@@ -16,13 +16,13 @@
 #include "setup/units_choice.h"
 #include "store/app_context.h"
 #include "store/log.h"
-#include "store/units_conversion.h"
 #include "store/values.h"
 #include "store/vehicle_files.h"
 #include "ui/controls.h"
 #include "ui/form_registry.h"
 #include "ui/message_box.h"
 #include "ui/twips.h"
+#include "units/units_conversion.h"
 
 namespace mantivo {
 namespace {

@@ -6,8 +6,8 @@
 #include <map>
 
 #include "setup/setup_rules.h"
-#include "store/vehicle_units.h"
 #include "ui/form.h"
+#include "units/units.h"
 
 class QCheckBox;
 class QGroupBox;

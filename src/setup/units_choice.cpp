@@ -2,37 +2,6 @@
 
 namespace mantivo {
 
-QString distance_words(DistanceUnit unit) {
-    return unit == DistanceUnit::Kilometres ? QStringLiteral("Kilometres")
-                                            : QStringLiteral("Miles");
-}
-
-QString fuel_words(FuelUnit unit) {
-    switch (unit) {
-        case FuelUnit::UsGallons:
-            return QStringLiteral("US gallons");
-        case FuelUnit::ImperialGallons:
-            return QStringLiteral("Imperial gallons");
-        case FuelUnit::Litres:
-            break;
-    }
-    return QStringLiteral("Litres");
-}
-
-QString economy_words(EconomyFigure figure) {
-    switch (figure) {
-        case EconomyFigure::MpgUs:
-            return QStringLiteral("MPG (US)");
-        case EconomyFigure::MpgImperial:
-            return QStringLiteral("MPG (imperial)");
-        case EconomyFigure::KmPerLitre:
-            return QStringLiteral("km/L");
-        case EconomyFigure::LitresPer100Km:
-            break;
-    }
-    return QStringLiteral("L/100 km");
-}
-
 namespace {
 
 QString lower_first(QString words) {
@@ -64,16 +33,6 @@ QString convert_figures_question(const VehicleUnits& from, const VehicleUnits& t
                "log and service schedule) from %1 to %2? They are converted once and saved "
                "at once.")
         .arg(units_summary(from), units_summary(to));
-}
-
-QString interval_heading(DistanceUnit unit) {
-    return unit == DistanceUnit::Kilometres ? QStringLiteral("Increment (km)")
-                                            : QStringLiteral("Increment (Miles)");
-}
-
-QString last_mileage_heading(DistanceUnit unit) {
-    return unit == DistanceUnit::Kilometres ? QStringLiteral("Last Serviced (km)")
-                                            : QStringLiteral("Last Serviced (Mileage)");
 }
 
 }  // namespace mantivo

@@ -2,16 +2,14 @@
 
 #include <QString>
 
-#include "store/vehicle_units.h"
+#include "units/units.h"
 
 namespace mantivo {
 
-// The words of the units choice: the lists of the units dialog, the profile
-// screen's and the first setup screen's units button, and the question
-// asked before a vehicle's figures are converted.
-QString distance_words(DistanceUnit unit);    // "Miles", "Kilometres"
-QString fuel_words(FuelUnit unit);            // "US gallons", "Imperial gallons", "Litres"
-QString economy_words(EconomyFigure figure);  // "MPG (US)", "MPG (imperial)", "km/L", "L/100 km"
+// The sentences of the units choice, made of the units dialog's words
+// (distance_words, fuel_words, economy_words of the table of units): the
+// profile screen's and the first setup screen's units button, and the
+// question asked before a vehicle's figures are converted.
 
 // "miles, US gallons, MPG (US)".
 QString units_summary(const VehicleUnits& units);
@@ -23,10 +21,5 @@ QString units_button_caption(const VehicleUnits& units);
 // and the note for a change of the economy figure alone, which converts
 // nothing.
 QString convert_figures_question(const VehicleUnits& from, const VehicleUnits& to);
-
-// The mileage words of the setup screens for a vehicle's distance unit:
-// "Miles" / "km" in the interval heading, "miles" / "km" in texts.
-QString interval_heading(DistanceUnit unit);      // "Increment (Miles)" / "Increment (km)"
-QString last_mileage_heading(DistanceUnit unit);  // "Last Serviced (Mileage)" / "... (km)"
 
 }  // namespace mantivo

@@ -14,13 +14,19 @@
 namespace mantivo {
 namespace {
 
-QComboBox* units_list(QWidget* parent, const char* name,
-                      std::initializer_list<std::pair<const char*, int>> items) {
+// A list of every unit of a table, in the table's order, each under its
+// units dialog words.
+template <typename Rows>
+QComboBox* units_list(QWidget* parent, const char* name, const Rows& rows) {
     QComboBox* list = ui::make_list(parent, QLatin1String(name));
-    for (const auto& [text, value] : items) {
-        list->addItem(QString::fromLatin1(text), value);
+    for (const auto& row : rows) {
+        list->addItem(QString::fromLatin1(row.choice), int(row.unit));
     }
     return list;
+}
+
+void add_economy(QComboBox* list, EconomyFigure figure) {
+    list->addItem(economy_words(figure), int(figure));
 }
 
 void select_value(QComboBox* list, int value) {
@@ -42,13 +48,8 @@ VehicleUnitsDialog::VehicleUnitsDialog(AppContext& context, ui::FormRegistry& re
 
     auto* intro = ui::make_label(this, QStringLiteral("lblunits"),
                                  QStringLiteral("This vehicle's figures are typed and kept in:"));
-    cbodistance_ = units_list(
-        this, "cbodistance",
-        {{"Miles", int(DistanceUnit::Miles)}, {"Kilometres", int(DistanceUnit::Kilometres)}});
-    cbofuel_ = units_list(this, "cbofuel",
-                          {{"US gallons", int(FuelUnit::UsGallons)},
-                           {"Imperial gallons", int(FuelUnit::ImperialGallons)},
-                           {"Litres", int(FuelUnit::Litres)}});
+    cbodistance_ = units_list(this, "cbodistance", distance_rows());
+    cbofuel_ = units_list(this, "cbofuel", fuel_rows());
     cboeconomy_ = ui::make_list(this, QStringLiteral("cboeconomy"));
 
     auto* form = new QFormLayout;
@@ -122,11 +123,11 @@ void VehicleUnitsDialog::offer_economy_figures() {
     const QSignalBlocker quiet(cboeconomy_);
     cboeconomy_->clear();
     if (miles) {
-        cboeconomy_->addItem(QStringLiteral("MPG (US)"), int(EconomyFigure::MpgUs));
-        cboeconomy_->addItem(QStringLiteral("MPG (imperial)"), int(EconomyFigure::MpgImperial));
+        add_economy(cboeconomy_, EconomyFigure::MpgUs);
+        add_economy(cboeconomy_, EconomyFigure::MpgImperial);
     } else {
-        cboeconomy_->addItem(QStringLiteral("L/100 km"), int(EconomyFigure::LitresPer100Km));
-        cboeconomy_->addItem(QStringLiteral("km/L"), int(EconomyFigure::KmPerLitre));
+        add_economy(cboeconomy_, EconomyFigure::LitresPer100Km);
+        add_economy(cboeconomy_, EconomyFigure::KmPerLitre);
     }
     int fallback = miles ? int(EconomyFigure::MpgUs) : int(EconomyFigure::LitresPer100Km);
     if (miles && FuelUnit(value_of(cbofuel_)) != FuelUnit::UsGallons) {

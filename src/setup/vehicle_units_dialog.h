@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "store/vehicle_units.h"
 #include "ui/form.h"
+#include "units/units.h"
 
 class QComboBox;
 class QPushButton;

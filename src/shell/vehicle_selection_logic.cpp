@@ -3,8 +3,8 @@
 #include "store/record_file.h"
 #include "store/store_change.h"
 #include "store/vehicle_files.h"
-#include "store/vehicle_units.h"
 #include "store/writer_lock.h"
+#include "units/units_file.h"
 
 namespace mantivo {
 

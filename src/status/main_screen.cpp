@@ -15,7 +15,6 @@
 #include <QVBoxLayout>
 
 #include "fuel/fuel_figures.h"
-#include "fuel/unit_captions.h"
 #include "nav/routes.h"
 #include "status/due_computation.h"
 #include "status/main_screen_logic.h"
@@ -26,7 +25,6 @@
 #include "store/store_files.h"
 #include "store/values.h"
 #include "store/vehicle_files.h"
-#include "store/vehicle_units.h"
 #include "ui/controls.h"
 #include "ui/form_registry.h"
 #include "ui/line_list_delegate.h"
@@ -35,6 +33,8 @@
 #include "ui/program.h"
 #include "ui/readable_colours.h"
 #include "ui/twips.h"
+#include "units/unit_captions.h"
+#include "units/units_file.h"
 
 namespace mantivo {
 namespace {

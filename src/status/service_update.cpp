@@ -14,7 +14,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "fuel/unit_captions.h"
 #include "nav/routes.h"
 #include "status/service_update_logic.h"
 #include "store/app_context.h"
@@ -26,6 +25,7 @@
 #include "ui/form_registry.h"
 #include "ui/message_box.h"
 #include "ui/twips.h"
+#include "units/unit_captions.h"
 
 namespace mantivo {
 namespace {}  // namespace

@@ -6,7 +6,7 @@
 
 #include "store/records.h"
 #include "store/settings_file.h"
-#include "store/vehicle_units.h"
+#include "units/units.h"
 
 namespace mantivo {
 

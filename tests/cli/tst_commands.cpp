@@ -18,8 +18,8 @@
 #include "store/record_file.h"
 #include "store/store_change.h"
 #include "store/store_files.h"
-#include "store/vehicle_units.h"
 #include "store/writer_lock.h"
+#include "units/units_file.h"
 
 using namespace mantivo;
 using namespace mantivo::test;

@@ -16,7 +16,7 @@
 #include "store/input_checks.h"
 #include "store/store_change.h"
 #include "store/values.h"
-#include "store/vehicle_units.h"
+#include "units/units_file.h"
 
 using namespace mantivo;
 using namespace mantivo::test;

@@ -15,7 +15,6 @@
 #include "fuel/fuel_graph_view.h"
 #include "fuel/fuel_log_window.h"
 #include "fuel/mileage_update.h"
-#include "fuel/unit_captions.h"
 #include "fuel_window_texts.h"
 #include "maintlog/add_log_entry_dialog.h"
 #include "maintlog/maintenance_log_window.h"
@@ -23,9 +22,10 @@
 #include "status/main_screen.h"
 #include "status/service_update.h"
 #include "status_fixtures.h"
-#include "store/vehicle_units.h"
 #include "ui/grid.h"
 #include "ui/printer.h"
+#include "units/unit_captions.h"
+#include "units/units_file.h"
 
 using namespace mantivo;
 using namespace mantivo::test;

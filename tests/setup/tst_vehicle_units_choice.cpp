@@ -21,6 +21,7 @@
 #include "store/record_file.h"
 #include "store/vehicle_files.h"
 #include "ui/form_registry.h"
+#include "units/units_file.h"
 
 using namespace mantivo;
 using namespace mantivo::test;

@@ -35,9 +35,9 @@
 #include "store/settings_file.h"
 #include "store/shared_state.h"
 #include "store/store_change.h"
-#include "store/units_conversion.h"
 #include "store/vehicle_files.h"
 #include "store/writer_lock.h"
+#include "units/units_conversion.h"
 
 using namespace mantivo;
 

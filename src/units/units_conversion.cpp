@@ -1,4 +1,4 @@
-#include "store/units_conversion.h"
+#include "units/units_conversion.h"
 
 #include <QFile>
 #include <QFileInfo>

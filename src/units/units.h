@@ -1,12 +1,9 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
+#include <QtGlobal>
 #include <optional>
 
-#include "store/data_dir.h"
-#include "store/records.h"
-#include "store/store_change.h"
+#include "units/unit_table.h"
 
 namespace mantivo {
 
@@ -16,12 +13,8 @@ namespace mantivo {
 // litre vehicle, and the stored per-entry figure is distance per fuel unit
 // (miles per US gallon, kilometres per litre, miles per litre, ...). Only the
 // figure shown to the user may be another one (MPG imperial, L/100 km).
-// Nothing else in the store knows units: every label, check threshold and
-// conversion takes them from here.
-enum class DistanceUnit { Miles, Kilometres };
-enum class FuelUnit { UsGallons, ImperialGallons, Litres };
-enum class EconomyFigure { MpgUs, MpgImperial, KmPerLitre, LitresPer100Km };
-
+// Nothing else knows units: every label, check threshold and conversion
+// takes them from here and from the table of units (unit_table.h).
 struct VehicleUnits {
     DistanceUnit distance = DistanceUnit::Miles;
     FuelUnit fuel = FuelUnit::UsGallons;
@@ -33,11 +26,7 @@ struct VehicleUnits {
     bool is_default() const { return *this == VehicleUnits{}; }
 };
 
-// The exact factors.
-inline constexpr double kKmPerMile = 1.609344;
-inline constexpr double kLitresPerUsGallon = 3.785411784;
-inline constexpr double kLitresPerImperialGallon = 4.54609;
-
+// The factors of the table of units.
 double km_per(DistanceUnit unit);
 double litres_per(FuelUnit unit);
 
@@ -92,50 +81,5 @@ double round_figure(double value);
 // A schedule item's mileage interval: 0 (none) and 9999999 (by date only) are
 // markers, not distances, and stay; any other is scaled as a distance.
 qint32 scale_schedule_interval(qint32 miles, const VehicleUnits& units);
-
-// Short codes, as the units file and the command line write them: "mi", "km";
-// "gal" (US), "impgal", "l"; "mpg", "mpg-imp", "km/l", "l/100km".
-QString distance_code(DistanceUnit unit);
-QString fuel_code(FuelUnit unit);
-QString economy_code(EconomyFigure figure);
-// Reads a code, in any case, also in words ("miles", "kilometres", "litres",
-// "us-gal", "imperial", ...). Nothing for a word it does not know.
-std::optional<DistanceUnit> distance_from_code(const QString& code);
-std::optional<FuelUnit> fuel_from_code(const QString& code);
-std::optional<EconomyFigure> economy_from_code(const QString& code);
-
-// Words for reports: "miles" / "km"; "gallons" / "imperial gallons" /
-// "litres"; "mpg" / "mpg (imperial)" / "km/L" / "L/100 km".
-QString distance_name(DistanceUnit unit);
-QString fuel_name(FuelUnit unit);
-QString economy_name(EconomyFigure figure);
-
-// The units file: a small file of the store's own beside the vehicle's files,
-// named after its base file name (Blueedan.units). It is an ordinary file, so
-// backups and restores carry it; the older program never opens it. It names
-// the vehicle it was written for (a vehicle deleted by the older program
-// leaves its file behind, and a new vehicle of the same base file name must
-// not take it over). A missing file means the default units.
-QString units_file_name(const QString& car_file);
-QByteArray units_file_bytes(const VehicleUnits& units, const CarInfo& car);
-// Reads the bytes: false with a reason when they are damaged. A file written
-// for another vehicle gives the default units.
-[[nodiscard]] bool decode_units_file(const QByteArray& bytes, const CarInfo& car,
-                                     VehicleUnits& units, QString& error);
-
-// The vehicle's units from its file; the default units when it has none.
-// Fails when the file cannot be read or is damaged (a vehicle's figures are
-// never read in units it does not keep).
-[[nodiscard]] bool read_vehicle_units(const DataDir& dir, const CarInfo& car, VehicleUnits& units,
-                                      QString& error);
-
-// The units written as one step of a larger change (creating a vehicle,
-// changing its units with its converted figures): the default units remove
-// the file, so such a vehicle's folder holds exactly what the older program
-// knows.
-void add_units_change(StoreChange& change, const CarInfo& car, const VehicleUnits& units);
-// The units saved as a change of their own.
-[[nodiscard]] bool save_vehicle_units(const DataDir& dir, const CarInfo& car,
-                                      const VehicleUnits& units, QString& error);
 
 }  // namespace mantivo

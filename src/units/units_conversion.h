@@ -6,7 +6,7 @@
 #include "store/data_dir.h"
 #include "store/records.h"
 #include "store/store_change.h"
-#include "store/vehicle_units.h"
+#include "units/units_file.h"
 
 namespace mantivo {
 

@@ -9,9 +9,9 @@
 #include "shell/vehicle_selection_logic.h"
 #include "store/ole_date.h"
 #include "store/shared_state.h"
-#include "store/vehicle_units.h"
 #include "temp_workdir.h"
 #include "unit_sets.h"
+#include "units/units_file.h"
 
 using namespace mantivo;
 using namespace mantivo::test;
@@ -48,6 +48,7 @@ private slots:
     void thresholds();
     void schedule_intervals();
     void codes();
+    void every_word_of_the_table_reads_as_its_own_unit();
     void units_file_bytes_data();
     void units_file_bytes();
     void units_file_in_the_store();
@@ -238,6 +239,31 @@ void VehicleUnitsTest::codes() {
     QCOMPARE(fuel_from_code(QStringLiteral("Liters")), FuelUnit::Litres);
     QCOMPARE(distance_from_code(QStringLiteral("furlongs")), std::nullopt);
     QCOMPARE(fuel_from_code(QString()), std::nullopt);
+}
+
+// A word given to two units, or a code that reads as another unit, would
+// make a units file or a --units option name the wrong unit.
+void VehicleUnitsTest::every_word_of_the_table_reads_as_its_own_unit() {
+    const auto check = [](const auto& rows, const auto& read) {
+        QSet<QString> seen;
+        for (const auto& row : rows) {
+            QStringList words{QString::fromLatin1(row.code)};
+            for (const char* also : row.also) {
+                if (also != nullptr) {
+                    words.append(QString::fromLatin1(also));
+                }
+            }
+            for (const QString& word : words) {
+                QVERIFY2(!seen.contains(word), qPrintable(word));
+                seen.insert(word);
+                QVERIFY2(read(word) == row.unit, qPrintable(word));
+                QVERIFY2(read(word.toUpper()) == row.unit, qPrintable(word));
+            }
+        }
+    };
+    check(distance_rows(), [](const QString& w) { return distance_from_code(w); });
+    check(fuel_rows(), [](const QString& w) { return fuel_from_code(w); });
+    check(economy_rows(), [](const QString& w) { return economy_from_code(w); });
 }
 
 void VehicleUnitsTest::units_file_bytes_data() {

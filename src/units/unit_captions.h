@@ -2,14 +2,14 @@
 
 #include <QString>
 
-#include "store/vehicle_units.h"
+#include "units/units.h"
 
 namespace mantivo {
 
 // The captions and headings of the windows and reports that show a vehicle's
 // figures, in its units. A vehicle in miles, US gallons and MPG gets the
 // captions the windows always had; any other names its units in the words of
-// vehicle_units:
+// the table of units:
 //   odometer readings and distances: "MILEAGE" becomes "KILOMETRES"
 //     ("Mileage:" "Kilometres:", "Miles" "km");
 //   fuel: "GALLONS" becomes "LITRES" or "IMP GALLONS";

@@ -5,9 +5,9 @@
 #include <QtTest>
 #include <cmath>
 
-#include "garage_fixture.h"
-#include "store/units_conversion.h"
+#include "../store/garage_fixture.h"
 #include "unit_sets.h"
+#include "units/units_conversion.h"
 
 using namespace mantivo;
 using namespace mantivo::test;

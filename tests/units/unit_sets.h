@@ -3,7 +3,7 @@
 // The unit sets the units tests drive a vehicle through: the older program's
 // (miles, US gallons, MPG), the metric ones with each economy figure, and the
 // British mixes.
-#include "store/vehicle_units.h"
+#include "units/units.h"
 
 namespace mantivo::test {
 

@@ -1,0 +1,113 @@
+#include "units/units_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "store/codepage.h"
+
+namespace mantivo {
+
+// The file: one "key=value" line each, CR LF, in the data files' code page:
+//   distance=km
+//   fuel=l
+//   economy=l/100km
+//   vehicle=Blue Sedan
+// Lines of other keys are left to later versions and skipped.
+QString units_file_name(const QString& car_file) {
+    return car_file + QStringLiteral(".units");
+}
+
+QByteArray units_file_bytes(const VehicleUnits& units, const CarInfo& car) {
+    const QString text = QStringLiteral("distance=%1\r\nfuel=%2\r\neconomy=%3\r\nvehicle=%4\r\n")
+                             .arg(distance_code(units.distance), fuel_code(units.fuel),
+                                  economy_code(units.economy), car.description);
+    return encode_cp1252(text);
+}
+
+bool decode_units_file(const QByteArray& bytes, const CarInfo& car, VehicleUnits& units,
+                       QString& error) {
+    std::optional<DistanceUnit> distance;
+    std::optional<FuelUnit> fuel;
+    std::optional<EconomyFigure> economy;
+    std::optional<QString> vehicle;
+    const QString text = decode_cp1252(bytes);
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r'))) {
+            line.chop(1);
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (line.isEmpty() || equals < 0) {
+            continue;
+        }
+        const QString key = line.left(equals);
+        const QString value = line.mid(equals + 1);
+        if (key == QLatin1String("distance")) {
+            distance = distance_from_code(value);
+        } else if (key == QLatin1String("fuel")) {
+            fuel = fuel_from_code(value);
+        } else if (key == QLatin1String("economy")) {
+            economy = economy_from_code(value);
+        } else if (key == QLatin1String("vehicle")) {
+            vehicle = value;
+        }
+    }
+    if (!distance || !fuel || !economy || !vehicle) {
+        error = QStringLiteral(
+                    "the units file of %1 is damaged (it needs distance, fuel, "
+                    "economy and vehicle lines with known units)")
+                    .arg(car.description);
+        return false;
+    }
+    units = *vehicle == car.description ? VehicleUnits{*distance, *fuel, *economy} : VehicleUnits{};
+    return true;
+}
+
+bool read_vehicle_units(const DataDir& dir, const CarInfo& car, VehicleUnits& units,
+                        QString& error) {
+    units = VehicleUnits{};
+    QString path;
+    if (!dir.data_file(units_file_name(car.file_name), path, error)) {
+        return false;
+    }
+    if (!QFileInfo::exists(path)) {
+        return true;
+    }
+    QFile file(path);
+    // A units file holds four short lines; anything much larger is no units file.
+    constexpr qint64 kMostBytes = 4096;
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMostBytes) {
+        error =
+            QStringLiteral("Could not read %1: %2")
+                .arg(path, file.isOpen() ? QStringLiteral("it is too large") : file.errorString());
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (!decode_units_file(bytes, car, units, error)) {
+        error = path + QStringLiteral(": ") + error;
+        return false;
+    }
+    return true;
+}
+
+void add_units_change(StoreChange& change, const CarInfo& car, const VehicleUnits& units) {
+    const QString name = units_file_name(car.file_name);
+    if (units.is_default()) {
+        change.remove(name);
+    } else {
+        change.replace(name, units_file_bytes(units, car));
+    }
+}
+
+bool save_vehicle_units(const DataDir& dir, const CarInfo& car, const VehicleUnits& units,
+                        QString& error) {
+    if (!DataDir::is_plain_file_name(units_file_name(car.file_name))) {
+        error = QStringLiteral("\"%1\" is not a file name of the data directory.")
+                    .arg(units_file_name(car.file_name));
+        return false;
+    }
+    StoreChange change(dir);
+    add_units_change(change, car, units);
+    return change.commit(error);
+}
+
+}  // namespace mantivo
