@@ -32,7 +32,9 @@ QString working_folder(const QString& data_dir_option, const QString& mantivo_ho
 [[nodiscard]] bool window_options(const QStringList& arguments, QString& data_dir_option,
                                   QString& error);
 
-// Runs a command line: status, remind, export, import-fuel, --help, --version.
+// Runs a command line: a command of the registry (cli/commands/registry.h:
+// status, remind, export, import-fuel), --help, --version. The command's
+// options and arguments are all checked before the data folder is touched.
 // Reports go to out, errors to err; returns the exit status. today is the
 // date of the system clock (a hidden --today=YYYY-MM-DD replaces it, for
 // tests); mantivo_home is MANTIVO_HOME, current_dir and home_dir as above.

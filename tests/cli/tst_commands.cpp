@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include "cli_garage.h"
+#include "cli_process.h"
 #include "fuel/mileage_update_logic.h"
 #include "store/maint_log_file.h"
 #include "store/record_file.h"
@@ -26,68 +27,8 @@ using namespace mantivo::test;
 
 namespace {
 
-struct Run {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
 void write_fixture(const TempWorkDir& work) {
     write_garage(work, true);
-}
-
-Run run_program(const QStringList& arguments, const QString& working_dir = QString(),
-                const QString& home = QString(), const QString& lock_wait_ms = QString()) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-display-here"));
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("MANTIVO_HOME"));
-    env.remove(QStringLiteral("MANTIVO_LOCK_WAIT_MS"));
-    if (!home.isEmpty()) {
-        env.insert(QStringLiteral("HOME"), home);
-    }
-    if (!lock_wait_ms.isEmpty()) {
-        env.insert(QStringLiteral("MANTIVO_LOCK_WAIT_MS"), lock_wait_ms);
-    }
-    process.setProcessEnvironment(env);
-    if (!working_dir.isEmpty()) {
-        process.setWorkingDirectory(working_dir);
-    }
-    process.start(QStringLiteral(MANTIVO_EXE), arguments);
-    Run run;
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit) {
-        qWarning() << "mantivo did not finish:" << process.readAllStandardError();
-        return run;
-    }
-    run.status = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
-QStringList on(const TempWorkDir& work, QStringList arguments) {
-    arguments << QStringLiteral("--data-dir") << work.path()
-              << QStringLiteral("--today=2024-06-15");
-    return arguments;
-}
-
-// Every file and folder under the data folder (hidden ones too), by its
-// relative path, with the bytes of each file: what a command must leave as
-// it found it.
-QMap<QString, QByteArray> snapshot(const TempWorkDir& work) {
-    const QDir data(work.path() + QStringLiteral("/MNVDATA"));
-    QMap<QString, QByteArray> files;
-    QDirIterator it(data.path(),
-                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files.insert(data.relativeFilePath(path),
-                     it.fileInfo().isDir() ? QByteArray("(folder)") : read_file(path));
-    }
-    return files;
 }
 
 bool running_as_root() {

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "cli/commands/command.h"
+
+namespace mantivo::cli {
+
+// Each command as its own file describes it; registry.cpp lists them.
+Command status_command();
+Command remind_command();
+Command export_command();
+Command import_fuel_command();
+
+}  // namespace mantivo::cli

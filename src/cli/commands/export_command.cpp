@@ -1,0 +1,116 @@
+#include "cli/command_line.h"
+#include "cli/commands/all_commands.h"
+#include "cli/log_export.h"
+#include "shell/vehicle_selection_logic.h"
+#include "store/record_file.h"
+
+namespace mantivo::cli {
+namespace {
+
+// What an export writes: which log, the dates it keeps (either end open
+// when invalid), and where to (standard output when empty or "-").
+struct ExportChoice {
+    bool fuel = false;
+    QDate from;
+    QDate to;
+    QString output;
+};
+
+// The date of --from or --to; invalid when the option is not given.
+Result<QDate> range_date(const Invocation& call, const QCommandLineOption& option) {
+    if (!call.parser.isSet(option)) {
+        return QDate();
+    }
+    const QString text = call.parser.value(option);
+    const QDate date = parse_command_date(text, call.today);
+    if (!date.isValid()) {
+        return fail(QStringLiteral("\"%1\" is no date (write 2024-06-15 or 6/15/2024).").arg(text));
+    }
+    return date;
+}
+
+Result<int> run_export(Session& session, const QString& vehicle, const ExportChoice& choice) {
+    const Result<int> index = session.take_named_vehicle(vehicle);
+    if (!index) {
+        return index.failure();
+    }
+    QString csv;
+    QString error;
+    const bool ok =
+        choice.fuel
+            ? export_fuel_csv(*session.state, *session.dir, choice.from, choice.to, csv, error)
+            : export_maint_csv(*session.state, *session.dir, choice.from, choice.to, csv, error);
+    if (!ok) {
+        return fail(vehicle_list_line(session.state->car_list[*index]) + QStringLiteral(": ") +
+                    error);
+    }
+    if (choice.output.isEmpty() || choice.output == QLatin1String("-")) {
+        session.out << csv;
+        session.out.flush();
+        return kExitOk;
+    }
+    if (!save_whole_file(choice.output, csv.toUtf8(), error)) {
+        return fail(error);
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+Command export_command() {
+    const QCommandLineOption fuel(QStringLiteral("fuel"), QStringLiteral("Export the fuel log."));
+    const QCommandLineOption maintenance(QStringLiteral("maintenance"),
+                                         QStringLiteral("Export the maintenance log."));
+    const QCommandLineOption from(QStringLiteral("from"),
+                                  QStringLiteral("Only entries on or after DATE."),
+                                  QStringLiteral("DATE"));
+    const QCommandLineOption to(QStringLiteral("to"),
+                                QStringLiteral("Only entries on or before DATE."),
+                                QStringLiteral("DATE"));
+    const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
+                                    QStringLiteral("Write the CSV to FILE instead of the screen."),
+                                    QStringLiteral("FILE"));
+    Command command;
+    command.name = QStringLiteral("export");
+    command.usage = {
+        QStringLiteral("VEHICLE --fuel|--maintenance [--from DATE] [--to DATE] [-o FILE]")};
+    command.summary = {QStringLiteral("a log as CSV")};
+    command.about = QStringLiteral(
+        "A vehicle's fuel or maintenance log as CSV (UTF-8, a header row, ISO dates), in the "
+        "order the log windows show it. The fuel log's columns are date, mileage, gallons, "
+        "mpg; a vehicle in other units has them named after its units (mileage_km, "
+        "imperial_gallons or litres, mpg_imperial, km_per_l or l_per_100km), and import-fuel "
+        "reads such a file back in those units.");
+    command.options = {fuel, maintenance, from, to, output};
+    command.arguments = {{QStringLiteral("VEHICLE"), QStringLiteral("The vehicle."), QString()}};
+    command.required_arguments = 1;
+    command.arguments_wanted = QStringLiteral("one vehicle");
+    command.prepare = [fuel, maintenance, from, to,
+                       output](const Invocation& call) -> Result<Plan> {
+        ExportChoice choice;
+        choice.fuel = call.parser.isSet(fuel);
+        if (choice.fuel == call.parser.isSet(maintenance)) {
+            return fail(QStringLiteral("export takes one of --fuel and --maintenance"));
+        }
+        const Result<QDate> lo = range_date(call, from);
+        if (!lo) {
+            return lo.failure();
+        }
+        const Result<QDate> hi = range_date(call, to);
+        if (!hi) {
+            return hi.failure();
+        }
+        if (lo->isValid() && hi->isValid() && *hi < *lo) {
+            return fail(QStringLiteral("--to lies before --from"));
+        }
+        choice.from = *lo;
+        choice.to = *hi;
+        choice.output = call.parser.value(output);
+        return Plan{false, [vehicle = call.arguments.first(), choice](Session& session) {
+                        return run_export(session, vehicle, choice);
+                    }};
+    };
+    return command;
+}
+
+}  // namespace mantivo::cli

@@ -1,0 +1,218 @@
+#include <QFile>
+
+#include "cli/command_line.h"
+#include "cli/commands/all_commands.h"
+#include "cli/fuel_import.h"
+#include "cli/needed_files.h"
+#include "fuel/fuel_figures.h"
+#include "shell/vehicle_selection_logic.h"
+#include "store/ole_date.h"
+#include "store/records.h"
+#include "store/values.h"
+#include "store/vehicle_units.h"
+
+namespace mantivo::cli {
+namespace {
+
+// A fill-up in the vehicle's units and economy figure.
+QString row_text(const ImportRow& row, const VehicleUnits& units) {
+    const double shown = units.is_default()
+                             ? double(row.entry.mpg)
+                             : shown_economy(single_as_decimal(row.entry.mpg), units);
+    return QStringLiteral("line %1: %2  %3 %4  %5 %6  %7 %8")
+        .arg(row.line)
+        .arg(ole_to_date(row.entry.date).toString(Qt::ISODate))
+        .arg(row.entry.mileage)
+        .arg(distance_name(units.distance))
+        .arg(double(row.entry.gallons))
+        .arg(fuel_name(units.fuel))
+        .arg(format_picture(shown, u"0.00"), economy_name(units.economy));
+}
+
+// "1 row" or "3 rows".
+QString rows(int n) {
+    return n == 1 ? QStringLiteral("1 row") : QStringLiteral("%1 rows").arg(n);
+}
+
+// What the import says once about the file (units, folded partial
+// fill-ups, values not kept), after its report.
+void tell_notes(Session& session, const ImportPlan& plan) {
+    for (const QString& note : plan.notes) {
+        session.out << note << '\n';
+    }
+}
+
+// The file's text, without a byte order mark.
+Result<QString> read_import_file(const QString& file_name) {
+    QFile file(file_name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return fail(QStringLiteral("could not read %1: %2").arg(file_name, file.errorString()));
+    }
+    QString text = QString::fromUtf8(file.readAll());
+    if (text.startsWith(QChar(0xFEFF))) {
+        text.remove(0, 1);
+    }
+    return text;
+}
+
+Result<int> run_import(Session& session, const QString& vehicle, const QString& file_name,
+                       bool dry_run, const ImportOptions& options) {
+    const Result<int> index = session.take_named_vehicle(vehicle);
+    if (!index) {
+        return index.failure();
+    }
+    SharedState& state = *session.state;
+    const QString line = vehicle_list_line(state.car_list[*index]);
+    if (!state.gas_log_on) {
+        return fail(line + QStringLiteral(": this vehicle keeps no fuel log."));
+    }
+    const Result<QString> text = read_import_file(file_name);
+    if (!text) {
+        return text.failure();
+    }
+    // The fuel log as the main screen loads it, sorted by mileage; read whole
+    // or not at all (the main screen's load would create a missing one).
+    QString error;
+    QString log_path;
+    if (!session.dir->data_file(fuel_log_file_name(state.car_file), log_path, error) ||
+        !check_needed_file(log_path, kGasEntrySize, error)) {
+        return fail(line + QStringLiteral(": ") + error + QStringLiteral(" Nothing was imported."));
+    }
+    const FuelFigures figures = compute_fuel_figures(state, *session.dir);
+    if (!figures.ok) {
+        return fail(line + QStringLiteral(": ") + figures.error);
+    }
+    VehicleUnits units;
+    if (!read_vehicle_units(*session.dir, state.car_list[*index], units, error)) {
+        return fail(line + QStringLiteral(": ") + error + QStringLiteral(" Nothing was imported."));
+    }
+    ImportPlan plan;
+    if (!plan_fuel_import(state, units, *text, options, session.today, plan, error)) {
+        return fail(file_name + QStringLiteral(": ") + error);
+    }
+    if (!plan.refusals.isEmpty()) {
+        return fail(file_name + QStringLiteral(": nothing was imported; ") +
+                    (plan.refusals.size() == 1 ? QStringLiteral("this row is")
+                                               : QStringLiteral("these rows are")) +
+                    QStringLiteral(" refused:\n  ") + plan.refusals.join(QStringLiteral("\n  ")));
+    }
+    if (plan.rows.isEmpty()) {
+        session.out << "Nothing to add to " << line << ": "
+                    << (plan.skipped == 1 ? QStringLiteral("the file's one row is")
+                                          : QStringLiteral("all %1 rows are").arg(plan.skipped))
+                    << " already in its fuel log. Nothing was written.\n";
+        tell_notes(session, plan);
+        session.out.flush();
+        return kExitOk;
+    }
+    if (dry_run) {
+        session.out << "Would add " << plan.rows.size() << " fill-up(s) to " << line << ":\n";
+        for (const ImportRow& row : plan.rows) {
+            session.out << "  " << row_text(row, units) << '\n';
+            for (const QString& question : row.questions) {
+                session.out << "    the update dialog would ask: " << question << '\n';
+            }
+        }
+        if (plan.skipped > 0) {
+            session.out << "Would skip " << rows(plan.skipped) << " already in its fuel log.\n";
+        }
+        session.out << "Its mileage would become " << plan.rows.constLast().mileage_text
+                    << ". Nothing was written.\n";
+        tell_notes(session, plan);
+        if (!session.lock_unavailable.isEmpty()) {
+            session.out << "The import itself would fail: " << session.lock_unavailable << '\n';
+        }
+        session.out.flush();
+        return kExitOk;
+    }
+    if (!apply_fuel_import(state, *session.dir, plan, session.today, error)) {
+        return fail(error);
+    }
+    session.out << "Added " << plan.rows.size() << " fill-up(s) to " << line
+                << "; its mileage is now " << plan.rows.constLast().mileage_text << '.';
+    if (plan.skipped > 0) {
+        session.out << " Skipped " << rows(plan.skipped) << " already in its fuel log.";
+    }
+    session.out << '\n';
+    tell_notes(session, plan);
+    session.out.flush();
+    return kExitOk;
+}
+
+}  // namespace
+
+Command import_fuel_command() {
+    const QCommandLineOption dry_run(QStringLiteral("dry-run"),
+                                     QStringLiteral("Show what would be added; write nothing."));
+    const QCommandLineOption units(
+        QStringLiteral("units"),
+        QStringLiteral("The units of a file that does not name them: distance mi or km, fuel "
+                       "gal (US), impgal or l (default: the vehicle's own)."),
+        QStringLiteral("DIST,FUEL"));
+    const QCommandLineOption date_order(
+        QStringLiteral("date-order"),
+        QStringLiteral("How the file's dates are written: mdy (6/15/2024), dmy (15/6/2024) or "
+                       "ymd (24-06-15)."),
+        QStringLiteral("ORDER"));
+    const QCommandLineOption columns(
+        QStringLiteral("columns"),
+        QStringLiteral("The header names of the date, odometer and fuel columns of a file of "
+                       "another shape."),
+        QStringLiteral("date=COL,odometer=COL,fuel=COL"));
+    Command command;
+    command.name = QStringLiteral("import-fuel");
+    command.usage = {
+        QStringLiteral(
+            "VEHICLE FILE.csv [--dry-run] [--units DIST,FUEL] [--date-order mdy|dmy|ymd]"),
+        QStringLiteral("[--columns date=COL,odometer=COL,fuel=COL]")};
+    command.summary = {QStringLiteral("adds fill-ups to a fuel log, from this program's"),
+                       QStringLiteral("export or LubeLogger, Fuelly, Fuelio or Drivvo")};
+    command.about = QStringLiteral(
+        "Adds the fill-ups of a CSV file to a vehicle's fuel log. Known by their headers: "
+        "this program's export (date, odometer or mileage, gallons: in the vehicle's own "
+        "units; columns named after other units, mileage_km, imperial_gallons or litres, "
+        "in those units), LubeLogger's fuel records, Fuelly's export, Fuelio's (\"## Vehicle\" "
+        "and "
+        "\"## Log\") and Drivvo's (\"##Refuelling\"); any other CSV with --columns. A comma "
+        "or a semicolon between fields. Dates ISO, month first or day first: a file whose "
+        "dates read both ways needs --date-order. The trackers' figures are converted into "
+        "the vehicle's units; their partial fill-ups are added to the next full one; cost, "
+        "notes and tags are not kept. A row the fuel log already holds (same date, odometer "
+        "and fuel) is skipped and counted. Every other row is checked as the mileage and "
+        "fuel update checks it (fuel as its box of 5 characters takes it); all of them are "
+        "added or none.");
+    command.options = {dry_run, units, date_order, columns};
+    command.arguments = {{QStringLiteral("VEHICLE"), QStringLiteral("The vehicle."), QString()},
+                         {QStringLiteral("FILE"), QStringLiteral("The CSV file."), QString()}};
+    command.required_arguments = 2;
+    command.arguments_wanted = QStringLiteral("a vehicle and a file");
+    command.access = Access::Write;
+    command.prepare = [dry_run, units, date_order,
+                       columns](const Invocation& call) -> Result<Plan> {
+        ImportOptions options;
+        QString error;
+        if (call.parser.isSet(units) &&
+            !units_from_option(call.parser.value(units), options, error)) {
+            return fail(error);
+        }
+        if (call.parser.isSet(date_order) &&
+            !date_order_from_option(call.parser.value(date_order), options.date_order)) {
+            return fail(QStringLiteral("--date-order takes mdy, dmy or ymd"));
+        }
+        if (call.parser.isSet(columns)) {
+            ColumnMap map;
+            if (!column_map_from_option(call.parser.value(columns), map, error)) {
+                return fail(error);
+            }
+            options.columns = map;
+        }
+        const bool only_show = call.parser.isSet(dry_run);
+        return Plan{only_show, [vehicle = call.arguments[0], file = call.arguments[1], only_show,
+                                options](Session& session) {
+                        return run_import(session, vehicle, file, only_show, options);
+                    }};
+    };
+    return command;
+}
+
+}  // namespace mantivo::cli

@@ -1,0 +1,99 @@
+#include "cli/commands/session.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "cli/needed_files.h"
+#include "cli/vehicle_choice.h"
+#include "shell/vehicle_selection_logic.h"
+#include "status/main_screen_logic.h"
+#include "store/log.h"
+#include "store/store_change.h"
+#include "store/values.h"
+#include "store/vehicle_files.h"
+
+namespace mantivo::cli {
+
+Session::Session(QTextStream& out_stream, QTextStream& err_stream, QDate today_date,
+                 const QString& working_folder)
+    : out(out_stream), err(err_stream), today(today_date), folder(working_folder) {}
+
+Session::~Session() {
+    QString error;
+    if (writes_ && lock && lock->held() && !close_store(*dir, error)) {
+        qCWarning(lcMantivo) << "Could not close the store:" << error;
+    }
+}
+
+Result<void> Session::open(Access access, bool with_thresholds) {
+    dir = std::make_unique<DataDir>(folder);
+    if (!QFileInfo(dir->data_dir()).isDir()) {
+        return fail(QStringLiteral("there is no data folder %1. Name the folder that holds "
+                                   "MNVDATA with --data-dir DIR or MANTIVO_HOME.")
+                        .arg(QDir::toNativeSeparators(dir->data_dir())));
+    }
+    QString error;
+    if (!check_data_folder(dir->data_dir(), error)) {
+        return fail(error);
+    }
+    lock = std::make_unique<WriterLock>(*dir);
+    writes_ = access == Access::Write;
+    switch (lock->acquire(error)) {
+        case WriterLock::Result::Held:
+            break;
+        case WriterLock::Result::Busy:
+            return fail(error);
+        case WriterLock::Result::Unavailable:
+            lock.reset();
+            if (access == Access::Write) {
+                return fail(error + QStringLiteral(" Nothing was imported."));
+            }
+            lock_unavailable = error;
+            break;
+    }
+    bool repaired = false;
+    if (!open_store(*dir, error, &repaired)) {
+        return fail(error);
+    }
+    if (repaired) {
+        err << "mantivo: a change to the data folder that a stopped Mantivo window or command "
+               "had begun was finished first."
+            << Qt::endl;
+    }
+
+    const QString settings = *dir->data_file(kSettingsFile);
+    if (with_thresholds && is_present(settings) && !check_needed_file(settings, 0, error)) {
+        return fail(error);
+    }
+    if (!apply_startup_values(*state, *dir, error)) {
+        err << "mantivo: " << error << " The default thresholds apply." << Qt::endl;
+    }
+    const QString car_info = *dir->data_file(kCarInfoFile);
+    if (!is_present(car_info)) {
+        return success();  // no vehicle set up yet
+    }
+    if (!check_needed_file(car_info, 0, error) || !read_car_list(*state, *dir, count, error)) {
+        return fail(error);
+    }
+    return success();
+}
+
+Result<int> Session::take_named_vehicle(const QString& name) {
+    int index = 0;
+    QString error;
+    if (!choose_vehicle(*state, count, name, index, error)) {
+        // Its list of the vehicles ends with a line break; the failure is
+        // told with one.
+        error.chop(1);
+        return fail(error);
+    }
+    QString description;
+    if (take_vehicle(*state, index, description) != VehicleLookup::Found) {
+        return fail(
+            QStringLiteral("the mileage \"%1\" of %2 in carinfo.dat is no number.")
+                .arg(state->car_list[index].mileage, vehicle_list_line(state->car_list[index])));
+    }
+    return index;
+}
+
+}  // namespace mantivo::cli
