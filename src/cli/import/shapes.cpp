@@ -9,18 +9,20 @@ namespace mantivo::cli {
 namespace {
 
 // Where a shape finds one of its columns.
+// (Every member has its default written out, so that an entry of the table
+// below names only what it has.)
 struct ColumnPlace {
-    QString shown;  // its name in the messages: "date", "Data", "IsFillToFull"
+    QString shown{};  // its name in the messages: "date", "Data", "IsFillToFull"
     // Tried in order; in each, the first column whose header (any case) is
     // one of the names.
-    QList<QStringList> names;
-    QString prefix;     // else the first column whose header begins so
+    QList<QStringList> names{};
+    QString prefix{};   // else the first column whose header begins so
     int position = -1;  // else this column, whatever its header
 };
 
 // A yes-or-no column of the rows.
 struct FlagPlace {
-    ColumnPlace column;
+    ColumnPlace column{};
     bool says_full = false;  // yes is a fill-up to full: the row is partial when it says no
 };
 
@@ -28,192 +30,126 @@ struct FlagPlace {
 // its columns are and how it names its units.
 struct TrackerShape {
     ImportShape shape = ImportShape::Own;
-    QString name;  // "Fuelly", in the report and its messages
+    QString name{};  // "Fuelly", in the report and its messages
 
     // How it is known, as the table is walked in order: only by --columns; or
     // by a section marker line ("##log": the first cell, any case, blanks left
     // out); or by a column of the file's first row. The entry with none of
     // these is the plain CSV path, reached when no other is.
     bool by_columns_option = false;
-    QString marker;
-    QString marker_shown;       // the marker as the file writes it: "## Log"
+    QString marker{};
+    QString marker_shown{};     // the marker as the file writes it: "## Log"
     int header_min_fields = 0;  // a shorter header row below the marker is none of the shape's
-    QString header_name;
+    QString header_name{};
 
     // Its rows are below its header: the file's first row, or the row after
     // the marker, up to the next "##" line.
-    ColumnPlace date;
-    ColumnPlace odometer;
-    ColumnPlace fuel;
-    QString needs;  // what the message on a missing column says it needs
-    FlagPlace partial;
-    FlagPlace missed;
+    ColumnPlace date{};
+    ColumnPlace odometer{};
+    ColumnPlace fuel{};
+    QString needs{};  // what the message on a missing column says it needs
+    FlagPlace partial{};
+    FlagPlace missed{};
     // Columns of values the log has no place for ("cost", "notes"), by
     // position where the headers are in the app's language; without them,
     // known by their headers.
-    QList<std::pair<int, QString>> dropped_at;
+    QList<std::pair<int, QString>> dropped_at{};
 
     // How it names its units; each fills what those before it left open.
     // A settings section ("##vehicle": a header row, then a row of values)
     // with unit codes and the pattern of its dates:
-    QString settings_marker;
-    QString distance_code_column;  // the header, any case
-    QString distance_code_shown;   // as the messages name it: "DistUnit"
-    QString fuel_code_column;
-    QString fuel_code_shown;
+    QString settings_marker{};
+    QString distance_code_column{};  // its header, in lower case
+    QString distance_code_shown{};   // as the messages name it: "DistUnit"
+    QString fuel_code_column{};
+    QString fuel_code_shown{};
     const UnitWords* codes = nullptr;
-    QString date_pattern_column;
+    QString date_pattern_column{};
     // A column named after a unit is there ("miles" driven):
     const UnitWords* present_columns = nullptr;
     // The odometer or fuel column read is named after its unit ("litres"),
     // when the file has one of the columns of names_units_only_with (or
     // whenever that list is empty):
     const UnitWords* read_column_names = nullptr;
-    QStringList names_units_only_with;
+    QStringList names_units_only_with{};
     // The odometer and fuel headers give their units in brackets ("Odo (km)"):
     bool units_in_brackets = false;
 };
 
-// The places of a column: by its names, by the beginning of its name, by
-// its position.
-ColumnPlace named(const QString& shown, const QList<QStringList>& names) {
-    ColumnPlace place;
-    place.shown = shown;
-    place.names = names;
-    return place;
-}
-
-ColumnPlace starting(const QString& shown, const QString& prefix) {
-    ColumnPlace place;
-    place.shown = shown;
-    place.prefix = prefix;
-    return place;
-}
-
-ColumnPlace at(int position, const QString& shown = QString()) {
-    ColumnPlace place;
-    place.shown = shown;
-    place.position = position;
-    return place;
-}
-
-FlagPlace flag(const ColumnPlace& column, bool says_full) {
-    FlagPlace place;
-    place.column = column;
-    place.says_full = says_full;
-    return place;
-}
-
-// The entries of the table, one tracker each.
-
-TrackerShape fuelio() {
-    TrackerShape s;
-    s.shape = ImportShape::Fuelio;
-    s.name = QStringLiteral("Fuelio");
-    s.marker = QStringLiteral("##log");
-    s.marker_shown = QStringLiteral("## Log");
-    s.date = named(QStringLiteral("Data"), {{QStringLiteral("data"), QStringLiteral("date")}});
-    s.odometer = starting(QStringLiteral("Odo"), QStringLiteral("odo"));
-    s.fuel = starting(QStringLiteral("Fuel"), QStringLiteral("fuel ("));
-    s.needs = QStringLiteral("Fuelio's Data, Odo and Fuel");
-    s.partial = flag(named(QStringLiteral("Full"), {{QStringLiteral("full")}}), true);
-    s.missed = flag(named(QStringLiteral("Missed"), {{QStringLiteral("missed")}}), false);
-    s.settings_marker = QStringLiteral("##vehicle");
-    s.distance_code_column = QStringLiteral("distunit");
-    s.distance_code_shown = QStringLiteral("DistUnit");
-    s.fuel_code_column = QStringLiteral("fuelunit");
-    s.fuel_code_shown = QStringLiteral("FuelUnit");
-    s.codes = &fuelio_unit_codes();
-    s.date_pattern_column = QStringLiteral("importcsvdateformat");
-    s.units_in_brackets = true;
-    return s;
-}
-
-// Its headers are in the language of the app; the columns are always in
-// this order: odometer, date, fuel type, price, total cost, fuel amount, full
-// tank (yes or no), ..., notes in the nineteenth.
-TrackerShape drivvo() {
-    TrackerShape s;
-    s.shape = ImportShape::Drivvo;
-    s.name = QStringLiteral("Drivvo");
-    s.marker = QStringLiteral("##refuelling");
-    s.marker_shown = QStringLiteral("##Refuelling");
-    s.header_min_fields = 7;
-    s.date = at(1);
-    s.odometer = at(0);
-    s.fuel = at(5);
-    s.partial = flag(at(6, QStringLiteral("full tank")), true);
-    s.dropped_at = {
-        {3, QStringLiteral("cost")}, {4, QStringLiteral("cost")}, {18, QStringLiteral("notes")}};
-    return s;
-}
-
-TrackerShape lubelogger() {
-    TrackerShape s;
-    s.shape = ImportShape::LubeLogger;
-    s.name = QStringLiteral("LubeLogger");
-    s.header_name = QStringLiteral("fuelconsumed");
-    s.date = named(QStringLiteral("date"), {{QStringLiteral("date")}});
-    s.odometer = named(QStringLiteral("odometer"), {{QStringLiteral("odometer")}});
-    s.fuel = named(QStringLiteral("fuel"), {{QStringLiteral("fuelconsumed")}});
-    s.needs = QStringLiteral("LubeLogger's Date, Odometer and FuelConsumed");
-    s.partial =
-        flag(named(QStringLiteral("IsFillToFull"), {{QStringLiteral("isfilltofull")}}), true);
-    s.missed =
-        flag(named(QStringLiteral("MissedFuelUp"), {{QStringLiteral("missedfuelup")}}), false);
-    return s;
-}
-
-TrackerShape fuelly() {
-    TrackerShape s;
-    s.shape = ImportShape::Fuelly;
-    s.name = QStringLiteral("Fuelly");
-    s.header_name = QStringLiteral("fuelup_date");
-    s.date = named(QStringLiteral("date"), {{QStringLiteral("fuelup_date")}});
-    s.odometer = named(QStringLiteral("odometer"), {{QStringLiteral("odometer")}});
-    // Gallons first, then litres by either spelling.
-    s.fuel = named(QStringLiteral("fuel"), {{QStringLiteral("gallons")},
-                                            {QStringLiteral("litres"), QStringLiteral("liters")}});
-    s.needs = QStringLiteral("Fuelly's fuelup_date, odometer and gallons or litres");
-    s.partial =
-        flag(named(QStringLiteral("partial_fuelup"), {{QStringLiteral("partial_fuelup")}}), false);
-    s.missed =
-        flag(named(QStringLiteral("missed_fuelup"), {{QStringLiteral("missed_fuelup")}}), false);
-    s.present_columns = &fuelly_unit_columns();
-    return s;
-}
-
-// Any CSV, its three columns named by --columns (mapped_shape fills them in).
-TrackerShape mapped() {
-    TrackerShape s;
-    s.shape = ImportShape::Mapped;
-    s.name = QStringLiteral("CSV");
-    s.by_columns_option = true;
-    s.needs = QStringLiteral("the columns --columns names");
-    return s;
-}
-
-// This program's own files: the export's columns, named after the vehicle's
-// units, or "odometer".
-TrackerShape own() {
-    TrackerShape s;
-    s.shape = ImportShape::Own;
-    s.name = QStringLiteral("Mantivo");
-    s.date = named(QStringLiteral("date"), {{QStringLiteral("date")}});
-    s.odometer = named(QStringLiteral("odometer"), {QStringList{QStringLiteral("odometer")} +
-                                                    export_unit_columns().distance_words()});
-    s.fuel = named(QStringLiteral("gallons"), {export_unit_columns().fuel_words()});
-    s.needs = QStringLiteral("date, odometer and gallons");
-    s.read_column_names = &export_unit_columns();
-    s.names_units_only_with = export_columns_naming_units();
-    return s;
-}
-
 // The table of shapes, in the order a file is tried against them: the
 // section markers first, then the header names, the plain path last.
 const QList<TrackerShape>& shape_table() {
-    static const QList<TrackerShape> table{fuelio(), drivvo(), lubelogger(),
-                                           fuelly(), mapped(), own()};
+    static const QList<TrackerShape> table{
+        {.shape = ImportShape::Fuelio,
+         .name = "Fuelio",
+         .marker = "##log",
+         .marker_shown = "## Log",
+         .date = {.shown = "Data", .names = {{"data", "date"}}},
+         .odometer = {.shown = "Odo", .prefix = "odo"},
+         .fuel = {.shown = "Fuel", .prefix = "fuel ("},
+         .needs = "Fuelio's Data, Odo and Fuel",
+         .partial = {.column = {.shown = "Full", .names = {{"full"}}}, .says_full = true},
+         .missed = {.column = {.shown = "Missed", .names = {{"missed"}}}},
+         .settings_marker = "##vehicle",
+         .distance_code_column = "distunit",
+         .distance_code_shown = "DistUnit",
+         .fuel_code_column = "fuelunit",
+         .fuel_code_shown = "FuelUnit",
+         .codes = &fuelio_unit_codes(),
+         .date_pattern_column = "importcsvdateformat",
+         .units_in_brackets = true},
+        // Its headers are in the language of the app; the columns are always
+        // in this order: odometer, date, fuel type, price, total cost, fuel
+        // amount, full tank (yes or no), ..., notes in the nineteenth.
+        {.shape = ImportShape::Drivvo,
+         .name = "Drivvo",
+         .marker = "##refuelling",
+         .marker_shown = "##Refuelling",
+         .header_min_fields = 7,
+         .date = {.position = 1},
+         .odometer = {.position = 0},
+         .fuel = {.position = 5},
+         .partial = {.column = {.shown = "full tank", .position = 6}, .says_full = true},
+         .dropped_at = {{3, "cost"}, {4, "cost"}, {18, "notes"}}},
+        {.shape = ImportShape::LubeLogger,
+         .name = "LubeLogger",
+         .header_name = "fuelconsumed",
+         .date = {.shown = "date", .names = {{"date"}}},
+         .odometer = {.shown = "odometer", .names = {{"odometer"}}},
+         .fuel = {.shown = "fuel", .names = {{"fuelconsumed"}}},
+         .needs = "LubeLogger's Date, Odometer and FuelConsumed",
+         .partial = {.column = {.shown = "IsFillToFull", .names = {{"isfilltofull"}}},
+                     .says_full = true},
+         .missed = {.column = {.shown = "MissedFuelUp", .names = {{"missedfuelup"}}}}},
+        // Gallons first, then litres by either spelling.
+        {.shape = ImportShape::Fuelly,
+         .name = "Fuelly",
+         .header_name = "fuelup_date",
+         .date = {.shown = "date", .names = {{"fuelup_date"}}},
+         .odometer = {.shown = "odometer", .names = {{"odometer"}}},
+         .fuel = {.shown = "fuel", .names = {{"gallons"}, {"litres", "liters"}}},
+         .needs = "Fuelly's fuelup_date, odometer and gallons or litres",
+         .partial = {.column = {.shown = "partial_fuelup", .names = {{"partial_fuelup"}}}},
+         .missed = {.column = {.shown = "missed_fuelup", .names = {{"missed_fuelup"}}}},
+         .present_columns = &fuelly_unit_columns()},
+        // Any CSV, its three columns named by --columns (mapped_shape fills
+        // them in).
+        {.shape = ImportShape::Mapped,
+         .name = "CSV",
+         .by_columns_option = true,
+         .needs = "the columns --columns names"},
+        // This program's own files: the export's columns, named after the
+        // vehicle's units, or "odometer".
+        {.shape = ImportShape::Own,
+         .name = "Mantivo",
+         .date = {.shown = "date", .names = {{"date"}}},
+         .odometer = {.shown = "odometer",
+                      .names = {QStringList{"odometer"} + export_unit_columns().distance_words()}},
+         .fuel = {.shown = "gallons", .names = {export_unit_columns().fuel_words()}},
+         .needs = "date, odometer and gallons",
+         .read_column_names = &export_unit_columns(),
+         .names_units_only_with = export_columns_naming_units()},
+    };
     return table;
 }
 
@@ -230,7 +166,8 @@ const TrackerShape& entry_of(ImportShape shape) {
 TrackerShape mapped_shape(const ColumnMap& map) {
     TrackerShape entry = entry_of(ImportShape::Mapped);
     const auto place = [](const QString& name) {
-        return named(QLatin1Char('"') + name + QLatin1Char('"'), {{name.toLower()}});
+        return ColumnPlace{.shown = QLatin1Char('"') + name + QLatin1Char('"'),
+                           .names = {{name.toLower()}}};
     };
     entry.date = place(map.date);
     entry.odometer = place(map.odometer);
