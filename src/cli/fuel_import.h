@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "cli/import/dates.h"
 #include "cli/import/dialog_check.h"

@@ -152,6 +152,9 @@ void ImportPipelineTest::shapes_data() {
            "05/06/2024 8:10,45400,0,20.5,1.80,trip,1,0\n"
         << QString()
         << "Fuelly | units km,l | drops cost,tags | 2: 05/06/2024 8:10 45400 20.5 partial";
+    QTest::newRow("Fuelly in miles and gallons, gallons before litres")
+        << "fuelup_date,odometer,litres,miles,gallons\n6/5/2024,28100,,101,3.5\n"
+        << QString() << "Fuelly | units mi,gal | 2: 6/5/2024 28100 3.5";
     QTest::newRow("Fuelio: units and date order by its vehicle section, rows to the next section")
         << "\"## Vehicle\"\n"
            "\"Name\",\"DistUnit\",\"FuelUnit\",\"ImportCSVDateFormat\"\n"

@@ -121,13 +121,14 @@ const QList<TrackerShape>& shape_table() {
          .partial = {.column = {.shown = "IsFillToFull", .names = {{"isfilltofull"}}},
                      .says_full = true},
          .missed = {.column = {.shown = "MissedFuelUp", .names = {{"missedfuelup"}}}}},
-        // Gallons first, then litres by either spelling.
+        // Its fuel column is named after its unit: gallons first, then
+        // litres by either spelling.
         {.shape = ImportShape::Fuelly,
          .name = "Fuelly",
          .header_name = "fuelup_date",
          .date = {.shown = "date", .names = {{"fuelup_date"}}},
          .odometer = {.shown = "odometer", .names = {{"odometer"}}},
-         .fuel = {.shown = "fuel", .names = {{"gallons"}, {"litres", "liters"}}},
+         .fuel = {.shown = "fuel", .names = fuelly_unit_columns().fuel_words_by_unit()},
          .needs = "Fuelly's fuelup_date, odometer and gallons or litres",
          .partial = {.column = {.shown = "partial_fuelup", .names = {{"partial_fuelup"}}}},
          .missed = {.column = {.shown = "missed_fuelup", .names = {{"missed_fuelup"}}}},

@@ -47,6 +47,21 @@ QStringList UnitWords::fuel_words() const {
     return words_of(fuel);
 }
 
+QList<QStringList> UnitWords::fuel_words_by_unit() const {
+    QList<QStringList> groups;
+    QList<FuelUnit> units;
+    for (const auto& [word, unit] : fuel) {
+        const qsizetype at = units.indexOf(unit);
+        if (at < 0) {
+            units.append(unit);
+            groups.append({word});
+        } else {
+            groups[at].append(word);
+        }
+    }
+    return groups;
+}
+
 const UnitWords& fuelio_unit_codes() {
     static const UnitWords codes{{{QStringLiteral("0"), DistanceUnit::Kilometres},
                                   {QStringLiteral("1"), DistanceUnit::Miles}},

@@ -26,6 +26,9 @@ struct UnitWords {
     std::optional<FuelUnit> fuel_of(const QString& word) const;
     QStringList distance_words() const;
     QStringList fuel_words() const;
+    // The fuel words of each unit together, the units in the order of their
+    // first word: {{"gallons"}, {"litres", "liters"}}.
+    QList<QStringList> fuel_words_by_unit() const;
 };
 
 // Fuelio's unit codes in its "## Vehicle" section: DistUnit 0 km, 1 miles;
