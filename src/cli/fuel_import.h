@@ -4,23 +4,17 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
-#include "cli/import_dates.h"
-#include "cli/import_shapes.h"
+#include "cli/import/dates.h"
+#include "cli/import/dialog_check.h"
+#include "cli/import/shapes.h"
 #include "store/data_dir.h"
 #include "store/records.h"
 #include "store/shared_state.h"
 #include "units/units.h"
 
 namespace mantivo::cli {
-
-// One fill-up of an import file that passed the checks.
-struct ImportRow {
-    int line = 0;           // the file's line it stands on
-    GasEntry entry;         // as the mileage and fuel update would write it
-    QString mileage_text;   // the odometer as the file gives it
-    QStringList questions;  // what the update dialog would have asked about it
-};
 
 // What an import would add, the rows it refuses ("line 4: reason"), how
 // many rows it leaves out because the fuel log holds them already, and what
@@ -47,30 +41,24 @@ struct ImportOptions {
 // --units DIST,FUEL (km,l; mi,gal; mi,impgal; ...).
 [[nodiscard]] bool units_from_option(const QString& text, ImportOptions& options, QString& error);
 
-// The widest text the update dialog's gallons box takes.
-inline constexpr int kGallonsBoxWidth = 5;
-
-// Reads the fill-ups of a CSV file of one of the shapes import_shapes.h
-// knows (this program's own: a header row naming the date, odometer (or
-// mileage) and gallons columns in any case, or the export's columns named
-// after a vehicle's units; a comma or a semicolon between fields) and checks
-// each row with the rules of the mileage and fuel update against the current
-// vehicle's fuel log, as if the rows before it had been added: no date after
-// today or before the last entry, a mileage of digits above the last one,
-// gallons above zero typed as the dialog's box takes them (digits and a
-// point, at most kGallonsBoxWidth characters), an MPG the fuel log can show
-// ("###.00": below 1000), room in the log of 1500 entries. Each MPG is worked
-// out as the dialog does.
-// The other trackers' figures, and this program's own in units other than
-// the vehicle's, are read as numbers, converted from the file's units into
-// the vehicle's (units; this is the one place an import converts), the
-// odometer rounded to a whole number and the fuel to what the dialog's box
-// takes (no fuel stays 0); their rows are taken in odometer order, and a
-// partial fill-up's fuel is added to the next full one.
-// A row the fuel log already holds (the same date, mileage and gallons, the
-// gallons compared as the stored single-precision figure) is left out and
-// counted in skipped, without those checks: an import run again after it
-// completed, or after a crash, adds each row once.
+// Plans the import of a CSV file of one of the shapes import/shapes.h knows
+// (this program's own: a header row naming the date, odometer (or mileage)
+// and gallons columns in any case, or the export's columns named after a
+// vehicle's units; a comma or a semicolon between fields) into the current
+// vehicle's fuel log, through the steps of the import, each in its own file
+// of import/, in this order:
+//   read_shape            the file's shape, and its rows as written
+//   read_dates            the dates, all read in one order
+//   settle_units          the file's units; rows_in_vehicle_units: its figures
+//                         in the vehicle's units
+//   fold_partials         (another tracker's figures) partial fill-ups into
+//                         the next full one, in odometer order
+//   type_into_boxes       (another tracker's figures) as the dialog's boxes
+//                         would take them
+//   drop_rows_in_log      the rows the fuel log holds already left out
+//   check_as_dialog       the update dialog's checks, row after row
+// This program's own files in the vehicle's units hold the figures as typed
+// into the dialog: they skip the fold and the boxes.
 // The vehicle's part of the shared state and its fuel log (gas_log sorted by
 // mileage, gas_count, avg_mpg) must be loaded; they are not changed. Fails
 // on a file that cannot be read as such a table, or whose dates or units

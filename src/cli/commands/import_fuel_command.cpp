@@ -9,7 +9,7 @@
 #include "store/ole_date.h"
 #include "store/records.h"
 #include "store/values.h"
-#include "store/vehicle_units.h"
+#include "units/units_file.h"
 
 namespace mantivo::cli {
 namespace {

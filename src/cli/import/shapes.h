@@ -5,12 +5,16 @@
 #include <QStringList>
 #include <optional>
 
-#include "cli/import_dates.h"
+#include "cli/import/dates.h"
+#include "store/result.h"
 #include "units/units.h"
 
 namespace mantivo::cli {
 
-// The CSV files import-fuel knows by their headers.
+// The CSV files import-fuel knows by their headers. Each has one entry in the
+// table of shapes (import/shapes.cpp): how it is known, where its columns are,
+// how it names its units and says a fill-up was partial or came after a
+// missed one. A new tracker is a new value here and a new entry there.
 enum class ImportShape {
     Own,         // date, odometer (or mileage), gallons: this program's own export, also with
                  // its columns named after other units (mileage_km, imperial_gallons, litres)
@@ -57,10 +61,11 @@ struct ShapeTable {
     QStringList dropped;
 };
 
-// Recognises the file by its headers (or reads the columns of map when given)
-// and takes its fill-ups. Fails, naming the line, on a file of no shape it
-// knows or a shape without the columns it needs.
-[[nodiscard]] bool read_shape(const QString& text, const std::optional<ColumnMap>& map,
-                              ShapeTable& table, QString& error);
+// The first steps of the import: the file's shape, then its rows. Reads the
+// CSV text, recognises the file by walking the table of shapes (or reads the
+// columns of map when given) and takes its fill-ups, their cells as written.
+// Fails, naming the line, on a file that is no CSV, is empty, or lacks the
+// columns or sections its shape needs.
+Result<ShapeTable> read_shape(const QString& text, const std::optional<ColumnMap>& map);
 
 }  // namespace mantivo::cli

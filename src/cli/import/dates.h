@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include "store/result.h"
+
 namespace mantivo::cli {
 
 // The order of day, month and year in the dates of an import file.
@@ -17,7 +19,8 @@ enum class DateOrder {
 // --date-order mdy|dmy|ymd. False for any other text.
 bool date_order_from_option(const QString& text, DateOrder& order);
 
-// The dates of a file's rows, all read in one order. A date is three numbers
+// The dates step of the import: the dates of a file's rows, all read in one
+// order. A date is three numbers
 // joined by "-", "/" or "." (the same twice), a time after it (a blank or a
 // "T" and anything) is left out; a four-digit first number is a year
 // (2024-06-15); otherwise the year comes last, with two digits read through
@@ -30,14 +33,18 @@ bool date_order_from_option(const QString& text, DateOrder& order);
 // whose dates read more than one way, where nothing settles the order, is
 // refused (never a silent guess); so is one with dates of both kinds. Dates
 // that read the same every way (5/5/2024) need nothing settled.
-// dates gets one entry per cell, invalid where the cell is no date in that
-// order (the row is then refused with no_date_reason).
+// The dates come back one per cell, invalid where the cell is no date in
+// that order (the row is then refused with no_date_reason).
 struct DateCell {
     int line = 0;
     QString text;
 };
-[[nodiscard]] bool read_dates(const QList<DateCell>& cells, DateOrder order, QDate today,
-                              QList<QDate>& dates, QString& error);
+Result<QList<QDate>> read_dates(const QList<DateCell>& cells, DateOrder order, QDate today);
+
+// The order a date pattern declares ("dd.MM.yyyy" day first, "MM/dd/yyyy"
+// month first); Unsettled for a pattern that begins with the year or lacks
+// the day or the month.
+DateOrder order_of_date_pattern(const QString& pattern);
 
 // Why a row's date cell is no date.
 QString no_date_reason(const QString& cell);

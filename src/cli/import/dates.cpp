@@ -1,4 +1,4 @@
-#include "cli/import_dates.h"
+#include "cli/import/dates.h"
 
 #include <QRegularExpression>
 #include <optional>
@@ -77,9 +77,7 @@ bool date_order_from_option(const QString& text, DateOrder& order) {
     return true;
 }
 
-bool read_dates(const QList<DateCell>& cells, DateOrder order, QDate today, QList<QDate>& dates,
-                QString& error) {
-    dates.clear();
+Result<QList<QDate>> read_dates(const QList<DateCell>& cells, DateOrder order, QDate today) {
     if (order == DateOrder::Unsettled) {
         // What the file's own dates say.
         const DateCell* month_first_only = nullptr;
@@ -119,36 +117,42 @@ bool read_dates(const QList<DateCell>& cells, DateOrder order, QDate today, QLis
             }
         }
         if (month_first_only && day_first_only) {
-            error = QStringLiteral(
-                        "the dates are not of one order: line %1 (%2) can only be month "
-                        "first, line %3 (%4) only day first")
-                        .arg(month_first_only->line)
-                        .arg(month_first_only->text.trimmed())
-                        .arg(day_first_only->line)
-                        .arg(day_first_only->text.trimmed());
-            return false;
+            return fail(QStringLiteral("the dates are not of one order: line %1 (%2) can only be "
+                                       "month first, line %3 (%4) only day first")
+                            .arg(month_first_only->line)
+                            .arg(month_first_only->text.trimmed())
+                            .arg(day_first_only->line)
+                            .arg(day_first_only->text.trimmed()));
         }
         if (month_first_only) {
             order = DateOrder::MonthFirst;
         } else if (day_first_only) {
             order = DateOrder::DayFirst;
         } else if (both_ways) {
-            error = QStringLiteral(
-                        "the file's dates read more than one way (line %1: %2 is %3 or %4), "
-                        "and no date settles which; say which with --date-order mdy, dmy or "
-                        "ymd")
-                        .arg(both_ways->line)
-                        .arg(both_ways->text.trimmed(), iso(one_reading), iso(other_reading));
-            return false;
+            return fail(QStringLiteral("the file's dates read more than one way (line %1: %2 is %3 "
+                                       "or %4), and no date settles which; say which with "
+                                       "--date-order mdy, dmy or ymd")
+                            .arg(both_ways->line)
+                            .arg(both_ways->text.trimmed(), iso(one_reading), iso(other_reading)));
         } else {
             order = DateOrder::MonthFirst;  // every date reads the same either way
         }
     }
+    QList<QDate> dates;
     for (const DateCell& cell : cells) {
         const std::optional<DateParts> parts = split_date(cell.text);
         dates.append(parts ? read_in_order(*parts, order, today) : QDate());
     }
-    return true;
+    return dates;
+}
+
+DateOrder order_of_date_pattern(const QString& pattern) {
+    const qsizetype day = pattern.indexOf(QLatin1String("dd"));
+    const qsizetype month = pattern.indexOf(QLatin1String("MM"));
+    if (day < 0 || month < 0 || pattern.startsWith(QLatin1String("yy"))) {
+        return DateOrder::Unsettled;
+    }
+    return day < month ? DateOrder::DayFirst : DateOrder::MonthFirst;
 }
 
 QString no_date_reason(const QString& cell) {

@@ -1,0 +1,554 @@
+#include "cli/import/shapes.h"
+
+#include <utility>
+
+#include "cli/csv.h"
+#include "cli/import/unit_words.h"
+
+namespace mantivo::cli {
+namespace {
+
+// Where a shape finds one of its columns.
+// (Every member has its default written out, so that an entry of the table
+// below names only what it has.)
+struct ColumnPlace {
+    QString shown{};  // its name in the messages: "date", "Data", "IsFillToFull"
+    // Tried in order; in each, the first column whose header (any case) is
+    // one of the names.
+    QList<QStringList> names{};
+    QString prefix{};   // else the first column whose header begins so
+    int position = -1;  // else this column, whatever its header
+};
+
+// A yes-or-no column of the rows.
+struct FlagPlace {
+    ColumnPlace column{};
+    bool says_full = false;  // yes is a fill-up to full: the row is partial when it says no
+};
+
+// One entry of the table of shapes: how a file of the shape is known, where
+// its columns are and how it names its units.
+struct TrackerShape {
+    ImportShape shape = ImportShape::Own;
+    QString name{};  // "Fuelly", in the report and its messages
+
+    // How it is known, as the table is walked in order: only by --columns; or
+    // by a section marker line ("##log": the first cell, any case, blanks left
+    // out); or by a column of the file's first row. The entry with none of
+    // these is the plain CSV path, reached when no other is.
+    bool by_columns_option = false;
+    QString marker{};
+    QString marker_shown{};     // the marker as the file writes it: "## Log"
+    int header_min_fields = 0;  // a shorter header row below the marker is none of the shape's
+    QString header_name{};
+
+    // Its rows are below its header: the file's first row, or the row after
+    // the marker, up to the next "##" line.
+    ColumnPlace date{};
+    ColumnPlace odometer{};
+    ColumnPlace fuel{};
+    QString needs{};  // what the message on a missing column says it needs
+    FlagPlace partial{};
+    FlagPlace missed{};
+    // Columns of values the log has no place for ("cost", "notes"), by
+    // position where the headers are in the app's language; without them,
+    // known by their headers.
+    QList<std::pair<int, QString>> dropped_at{};
+
+    // How it names its units; each fills what those before it left open.
+    // A settings section ("##vehicle": a header row, then a row of values)
+    // with unit codes and the pattern of its dates:
+    QString settings_marker{};
+    QString distance_code_column{};  // its header, in lower case
+    QString distance_code_shown{};   // as the messages name it: "DistUnit"
+    QString fuel_code_column{};
+    QString fuel_code_shown{};
+    const UnitWords* codes = nullptr;
+    QString date_pattern_column{};
+    // A column named after a unit is there ("miles" driven):
+    const UnitWords* present_columns = nullptr;
+    // The odometer or fuel column read is named after its unit ("litres"),
+    // when the file has one of the columns of names_units_only_with (or
+    // whenever that list is empty):
+    const UnitWords* read_column_names = nullptr;
+    QStringList names_units_only_with{};
+    // The odometer and fuel headers give their units in brackets ("Odo (km)"):
+    bool units_in_brackets = false;
+};
+
+// The table of shapes, in the order a file is tried against them: the
+// section markers first, then the header names, the plain path last.
+const QList<TrackerShape>& shape_table() {
+    static const QList<TrackerShape> table{
+        {.shape = ImportShape::Fuelio,
+         .name = "Fuelio",
+         .marker = "##log",
+         .marker_shown = "## Log",
+         .date = {.shown = "Data", .names = {{"data", "date"}}},
+         .odometer = {.shown = "Odo", .prefix = "odo"},
+         .fuel = {.shown = "Fuel", .prefix = "fuel ("},
+         .needs = "Fuelio's Data, Odo and Fuel",
+         .partial = {.column = {.shown = "Full", .names = {{"full"}}}, .says_full = true},
+         .missed = {.column = {.shown = "Missed", .names = {{"missed"}}}},
+         .settings_marker = "##vehicle",
+         .distance_code_column = "distunit",
+         .distance_code_shown = "DistUnit",
+         .fuel_code_column = "fuelunit",
+         .fuel_code_shown = "FuelUnit",
+         .codes = &fuelio_unit_codes(),
+         .date_pattern_column = "importcsvdateformat",
+         .units_in_brackets = true},
+        // Its headers are in the language of the app; the columns are always
+        // in this order: odometer, date, fuel type, price, total cost, fuel
+        // amount, full tank (yes or no), ..., notes in the nineteenth.
+        {.shape = ImportShape::Drivvo,
+         .name = "Drivvo",
+         .marker = "##refuelling",
+         .marker_shown = "##Refuelling",
+         .header_min_fields = 7,
+         .date = {.position = 1},
+         .odometer = {.position = 0},
+         .fuel = {.position = 5},
+         .partial = {.column = {.shown = "full tank", .position = 6}, .says_full = true},
+         .dropped_at = {{3, "cost"}, {4, "cost"}, {18, "notes"}}},
+        {.shape = ImportShape::LubeLogger,
+         .name = "LubeLogger",
+         .header_name = "fuelconsumed",
+         .date = {.shown = "date", .names = {{"date"}}},
+         .odometer = {.shown = "odometer", .names = {{"odometer"}}},
+         .fuel = {.shown = "fuel", .names = {{"fuelconsumed"}}},
+         .needs = "LubeLogger's Date, Odometer and FuelConsumed",
+         .partial = {.column = {.shown = "IsFillToFull", .names = {{"isfilltofull"}}},
+                     .says_full = true},
+         .missed = {.column = {.shown = "MissedFuelUp", .names = {{"missedfuelup"}}}}},
+        // Its fuel column is named after its unit: gallons first, then
+        // litres by either spelling.
+        {.shape = ImportShape::Fuelly,
+         .name = "Fuelly",
+         .header_name = "fuelup_date",
+         .date = {.shown = "date", .names = {{"fuelup_date"}}},
+         .odometer = {.shown = "odometer", .names = {{"odometer"}}},
+         .fuel = {.shown = "fuel", .names = fuelly_unit_columns().fuel_words_by_unit()},
+         .needs = "Fuelly's fuelup_date, odometer and gallons or litres",
+         .partial = {.column = {.shown = "partial_fuelup", .names = {{"partial_fuelup"}}}},
+         .missed = {.column = {.shown = "missed_fuelup", .names = {{"missed_fuelup"}}}},
+         .present_columns = &fuelly_unit_columns()},
+        // Any CSV, its three columns named by --columns (mapped_shape fills
+        // them in).
+        {.shape = ImportShape::Mapped,
+         .name = "CSV",
+         .by_columns_option = true,
+         .needs = "the columns --columns names"},
+        // This program's own files: the export's columns, named after the
+        // vehicle's units, or "odometer".
+        {.shape = ImportShape::Own,
+         .name = "Mantivo",
+         .date = {.shown = "date", .names = {{"date"}}},
+         .odometer = {.shown = "odometer",
+                      .names = {QStringList{"odometer"} + export_unit_columns().distance_words()}},
+         .fuel = {.shown = "gallons", .names = {export_unit_columns().fuel_words()}},
+         .needs = "date, odometer and gallons",
+         .read_column_names = &export_unit_columns(),
+         .names_units_only_with = export_columns_naming_units()},
+    };
+    return table;
+}
+
+const TrackerShape& entry_of(ImportShape shape) {
+    for (const TrackerShape& entry : shape_table()) {
+        if (entry.shape == shape) {
+            return entry;
+        }
+    }
+    return shape_table().constLast();
+}
+
+// The entry of the plain CSV path, its three columns named by --columns.
+TrackerShape mapped_shape(const ColumnMap& map) {
+    TrackerShape entry = entry_of(ImportShape::Mapped);
+    const auto place = [](const QString& name) {
+        return ColumnPlace{.shown = QLatin1Char('"') + name + QLatin1Char('"'),
+                           .names = {{name.toLower()}}};
+    };
+    entry.date = place(map.date);
+    entry.odometer = place(map.odometer);
+    entry.fuel = place(map.fuel);
+    return entry;
+}
+
+QString key(const QString& header) {
+    return header.trimmed().toLower();
+}
+
+// The first column whose header is one of the names; -1 when none is.
+int column_of(const QStringList& header, const QStringList& names) {
+    for (int i = 0; i < header.size(); ++i) {
+        if (names.contains(key(header[i]))) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int column_at(const QStringList& header, const ColumnPlace& place) {
+    for (const QStringList& names : place.names) {
+        const int column = column_of(header, names);
+        if (column >= 0) {
+            return column;
+        }
+    }
+    if (!place.prefix.isEmpty()) {
+        for (int i = 0; i < header.size(); ++i) {
+            if (key(header[i]).startsWith(place.prefix)) {
+                return i;
+            }
+        }
+    }
+    return place.position;
+}
+
+QString cell(const csv::Record& record, int column) {
+    return column >= 0 && column < record.fields.size() ? record.fields[column].trimmed()
+                                                        : QString();
+}
+
+// The first record whose first cell is the marker (any case, blanks left
+// out); -1 when none is.
+qsizetype find_marker(const QList<csv::Record>& records, const QString& marker) {
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        QString first = key(records[i].fields.value(0));
+        first.remove(QLatin1Char(' '));
+        if (first == marker) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// The records from index first up to the next section marker ("##...").
+QList<csv::Record> section(const QList<csv::Record>& records, qsizetype first) {
+    QList<csv::Record> rows;
+    for (qsizetype i = first; i < records.size(); ++i) {
+        if (key(records[i].fields.value(0)).startsWith(QLatin1String("##"))) {
+            break;
+        }
+        rows.append(records[i]);
+    }
+    return rows;
+}
+
+// The entry a file without --columns is of.
+const TrackerShape& recognise(const QList<csv::Record>& records) {
+    for (const TrackerShape& entry : shape_table()) {
+        if (entry.by_columns_option) {
+            continue;
+        }
+        if (!entry.marker.isEmpty()) {
+            if (find_marker(records, entry.marker) >= 0) {
+                return entry;
+            }
+        } else if (entry.header_name.isEmpty() ||
+                   column_of(records.first().fields, QStringList{entry.header_name}) >= 0) {
+            return entry;
+        }
+    }
+    return entry_of(ImportShape::Own);
+}
+
+// Yes or no as the trackers write it, in the languages of their exports.
+std::optional<bool> truth(const QString& text) {
+    static const QStringList kYes = {
+        QStringLiteral("true"), QStringLiteral("1"),   QStringLiteral("yes"), QStringLiteral("y"),
+        QStringLiteral("sim"),  QStringLiteral("si"),  QStringLiteral("sí"),  QStringLiteral("tak"),
+        QStringLiteral("ja"),   QStringLiteral("oui"), QStringLiteral("да")};
+    static const QStringList kNo = {QStringLiteral("false"), QStringLiteral("0"),
+                                    QStringLiteral("no"),    QStringLiteral("n"),
+                                    QStringLiteral("não"),   QStringLiteral("nao"),
+                                    QStringLiteral("nie"),   QStringLiteral("nein"),
+                                    QStringLiteral("non"),   QStringLiteral("нет")};
+    const QString t = text.trimmed().toLower();
+    if (kYes.contains(t)) {
+        return true;
+    }
+    if (kNo.contains(t)) {
+        return false;
+    }
+    return std::nullopt;
+}
+
+// Reads a flag cell into value (an empty cell keeps the default); a cell that
+// is neither yes nor no is the row's problem.
+void read_flag(const QString& text, const QString& column, bool& value, QString& problem) {
+    if (text.isEmpty()) {
+        return;
+    }
+    const std::optional<bool> flag = truth(text);
+    if (!flag) {
+        if (problem.isEmpty()) {
+            problem = QStringLiteral("its %1 \"%2\" is neither yes nor no").arg(column, text);
+        }
+        return;
+    }
+    value = *flag;
+}
+
+// A cell that holds something: not empty, and no zero written as a number.
+bool holds_something(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) {
+        return false;
+    }
+    for (QChar c : t) {
+        if (c != QLatin1Char('0') && c != QLatin1Char('.') && c != QLatin1Char(',')) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The kind of value a column holds that the log has no place for, by its
+// header: cost, notes or tags; empty for any other column.
+QString dropped_kind(const QString& header) {
+    const QString k = key(header);
+    if (k.contains(QLatin1String("cost")) || k.contains(QLatin1String("price"))) {
+        return QStringLiteral("cost");
+    }
+    if (k.contains(QLatin1String("note"))) {
+        return QStringLiteral("notes");
+    }
+    if (k == QLatin1String("tags")) {
+        return QStringLiteral("tags");
+    }
+    return QString();
+}
+
+// What the rows hold that the log has no place for, each kind named once, in
+// the order the report names them.
+QStringList find_dropped(const TrackerShape& entry, const QStringList& header,
+                         const QList<csv::Record>& rows) {
+    QList<std::pair<int, QString>> kinds = entry.dropped_at;
+    if (kinds.isEmpty()) {
+        for (int c = 0; c < header.size(); ++c) {
+            kinds.append({c, dropped_kind(header[c])});
+        }
+    }
+    QStringList dropped;
+    for (const QString& kind :
+         {QStringLiteral("cost"), QStringLiteral("notes"), QStringLiteral("tags")}) {
+        for (const auto& [column, column_kind] : kinds) {
+            if (column_kind != kind || dropped.contains(kind)) {
+                continue;
+            }
+            for (const csv::Record& row : rows) {
+                if (holds_something(cell(row, column))) {
+                    dropped.append(kind);
+                    break;
+                }
+            }
+        }
+    }
+    return dropped;
+}
+
+// "0 or 1", "0, 1 or 2".
+QString or_list(const QStringList& items) {
+    return items.size() <= 1 ? items.join(QString())
+                             : items.mid(0, items.size() - 1).join(QStringLiteral(", ")) +
+                                   QStringLiteral(" or ") + items.constLast();
+}
+
+// The units and the order of dates the settings section gives.
+Result<void> read_settings(const TrackerShape& entry, const QList<csv::Record>& records,
+                           ShapeTable& table) {
+    if (entry.settings_marker.isEmpty()) {
+        return success();
+    }
+    const qsizetype settings = find_marker(records, entry.settings_marker);
+    if (settings < 0 || settings + 2 >= records.size()) {
+        return success();
+    }
+    const QStringList& header = records[settings + 1].fields;
+    const csv::Record& values = records[settings + 2];
+    const QString distance =
+        cell(values, column_of(header, QStringList{entry.distance_code_column}));
+    const QString fuel = cell(values, column_of(header, QStringList{entry.fuel_code_column}));
+    const auto unknown = [&](const QString& column, const QString& code, const QStringList& codes) {
+        return fail(QStringLiteral("line %1: the %2 %3 is no unit %4 writes (%5)")
+                        .arg(values.line)
+                        .arg(column, code, entry.name, or_list(codes)));
+    };
+    table.distance = entry.codes->distance_of(distance);
+    if (!table.distance && !distance.isEmpty()) {
+        return unknown(entry.distance_code_shown, distance, entry.codes->distance_words());
+    }
+    table.fuel = entry.codes->fuel_of(fuel);
+    if (!table.fuel && !fuel.isEmpty()) {
+        return unknown(entry.fuel_code_shown, fuel, entry.codes->fuel_words());
+    }
+    table.declared_order = order_of_date_pattern(
+        cell(values, column_of(header, QStringList{entry.date_pattern_column})));
+    return success();
+}
+
+// The columns of the shape in its header; -1 for those it lacks.
+struct Columns {
+    int date = -1;
+    int odometer = -1;
+    int fuel = -1;
+    int partial = -1;
+    int missed = -1;
+};
+
+// The units the header names, where the settings left them open.
+void read_header_units(const TrackerShape& entry, const QStringList& header, const Columns& columns,
+                       ShapeTable& table) {
+    const auto header_of = [&](int column) {
+        return column >= 0 ? key(header[column]) : QString();
+    };
+    if (entry.present_columns) {
+        for (const auto& [name, unit] : entry.present_columns->distance) {
+            if (!table.distance && column_of(header, QStringList{name}) >= 0) {
+                table.distance = unit;
+            }
+        }
+        for (const auto& [name, unit] : entry.present_columns->fuel) {
+            if (!table.fuel && column_of(header, QStringList{name}) >= 0) {
+                table.fuel = unit;
+            }
+        }
+    }
+    if (entry.read_column_names && (entry.names_units_only_with.isEmpty() ||
+                                    column_of(header, entry.names_units_only_with) >= 0)) {
+        if (!table.distance) {
+            table.distance = entry.read_column_names->distance_of(header_of(columns.odometer));
+        }
+        if (!table.fuel) {
+            table.fuel = entry.read_column_names->fuel_of(header_of(columns.fuel));
+        }
+    }
+    if (entry.units_in_brackets) {
+        if (!table.distance && columns.odometer >= 0) {
+            table.distance = distance_in_brackets(header_of(columns.odometer));
+        }
+        if (!table.fuel && columns.fuel >= 0) {
+            table.fuel = fuel_in_brackets(header_of(columns.fuel));
+        }
+    }
+}
+
+ShapeRow take_row(const TrackerShape& entry, const Columns& columns, const csv::Record& record) {
+    ShapeRow row;
+    row.line = record.line;
+    row.date = cell(record, columns.date);
+    row.odometer = cell(record, columns.odometer);
+    row.fuel = cell(record, columns.fuel);
+    // An empty flag cell is a full fill-up, after no missed one.
+    const bool says_full = entry.partial.says_full;
+    bool says = says_full;
+    read_flag(cell(record, columns.partial), entry.partial.column.shown, says, row.problem);
+    row.partial = says_full ? !says : says;
+    read_flag(cell(record, columns.missed), entry.missed.column.shown, row.missed, row.problem);
+    return row;
+}
+
+// The file read as a file of the entry's shape.
+Result<ShapeTable> read_as(const TrackerShape& entry, const QList<csv::Record>& records,
+                           ShapeTable table) {
+    table.shape = entry.shape;
+    if (Result<void> settings = read_settings(entry, records, table); !settings) {
+        return settings.failure();
+    }
+    qsizetype header_at = 0;
+    QList<csv::Record> rows;
+    if (entry.marker.isEmpty()) {
+        rows = records.mid(1);
+    } else {
+        const qsizetype marker = find_marker(records, entry.marker);
+        header_at = marker + 1;
+        if (header_at >= records.size() ||
+            records[header_at].fields.size() < entry.header_min_fields) {
+            return fail(QStringLiteral("line %1: the \"%2\" section has no header row")
+                            .arg(records[marker].line)
+                            .arg(entry.marker_shown) +
+                        (entry.header_min_fields > 0
+                             ? QStringLiteral(" of %1's columns").arg(entry.name)
+                             : QString()));
+        }
+        rows = section(records, header_at + 1);
+    }
+    const QStringList& header = records[header_at].fields;
+    const Columns columns{column_at(header, entry.date), column_at(header, entry.odometer),
+                          column_at(header, entry.fuel), column_at(header, entry.partial.column),
+                          column_at(header, entry.missed.column)};
+    QStringList missing;
+    for (const auto& [column, place] :
+         {std::pair{columns.date, &entry.date}, std::pair{columns.odometer, &entry.odometer},
+          std::pair{columns.fuel, &entry.fuel}}) {
+        if (column < 0) {
+            missing.append(place->shown);
+        }
+    }
+    if (!missing.isEmpty()) {
+        return fail(QStringLiteral("line %1: the header row has no %2 column (it needs %3)")
+                        .arg(records[header_at].line)
+                        .arg(missing.join(QStringLiteral(", ")), entry.needs));
+    }
+    read_header_units(entry, header, columns, table);
+    table.dropped = find_dropped(entry, header, rows);
+    for (const csv::Record& record : rows) {
+        table.rows.append(take_row(entry, columns, record));
+    }
+    return table;
+}
+
+}  // namespace
+
+QString shape_name(ImportShape shape) {
+    return entry_of(shape).name;
+}
+
+bool column_map_from_option(const QString& text, ColumnMap& map, QString& error) {
+    map = ColumnMap{};
+    for (const QString& part : text.split(QLatin1Char(','))) {
+        const qsizetype equals = part.indexOf(QLatin1Char('='));
+        const QString name = part.left(equals).trimmed().toLower();
+        const QString column = part.mid(equals + 1).trimmed();
+        QString* target = name == QLatin1String("date")       ? &map.date
+                          : name == QLatin1String("odometer") ? &map.odometer
+                          : name == QLatin1String("fuel")     ? &map.fuel
+                                                              : nullptr;
+        if (equals < 0 || !target || column.isEmpty()) {
+            error = QStringLiteral(
+                        "--columns takes date=COLUMN,odometer=COLUMN,fuel=COLUMN "
+                        "(\"%1\" is none of them)")
+                        .arg(part);
+            return false;
+        }
+        *target = column;
+    }
+    if (map.date.isEmpty() || map.odometer.isEmpty() || map.fuel.isEmpty()) {
+        error = QStringLiteral("--columns needs all of date=, odometer= and fuel=");
+        return false;
+    }
+    return true;
+}
+
+Result<ShapeTable> read_shape(const QString& text, const std::optional<ColumnMap>& map) {
+    ShapeTable table;
+    const QChar separator = csv::detect_separator(text);
+    table.decimal_comma = separator == QLatin1Char(';');
+    QList<csv::Record> records;
+    QString error;
+    if (!csv::parse(text, separator, records, error)) {
+        return fail(error);
+    }
+    if (records.isEmpty()) {
+        return fail(QStringLiteral("The file is empty."));
+    }
+    if (map) {
+        return read_as(mapped_shape(*map), records, table);
+    }
+    return read_as(recognise(records), records, table);
+}
+
+}  // namespace mantivo::cli

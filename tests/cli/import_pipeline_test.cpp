@@ -1,0 +1,665 @@
+// The steps of import-fuel one at a time, each a plain function of its data:
+// the table of shapes, the dates, the units, the folding of partial
+// fill-ups, the figures typed into the dialog's boxes, the rows the log holds
+// already and the update dialog's checks.
+#include <QtTest>
+
+#include "cli/import/boxes.h"
+#include "cli/import/dates.h"
+#include "cli/import/dialog_check.h"
+#include "cli/import/duplicates.h"
+#include "cli/import/fold.h"
+#include "cli/import/shapes.h"
+#include "cli/import/units.h"
+#include "store/ole_date.h"
+
+using namespace mantivo;
+using namespace mantivo::cli;
+
+Q_DECLARE_METATYPE(mantivo::cli::FuelRow)
+Q_DECLARE_METATYPE(mantivo::cli::DateOrder)
+Q_DECLARE_METATYPE(mantivo::cli::ImportShape)
+
+namespace {
+
+// A shape read, in one line: the shape, the units it names, the order of its
+// dates, what it drops, then each row's cells and flags.
+QString summary(const ShapeTable& table) {
+    QStringList parts{
+        shape_name(table.shape),
+        QStringLiteral("units %1,%2")
+            .arg(table.distance ? distance_code(*table.distance) : QStringLiteral("-"),
+                 table.fuel ? fuel_code(*table.fuel) : QStringLiteral("-"))};
+    if (table.declared_order != DateOrder::Unsettled) {
+        parts.append(table.declared_order == DateOrder::DayFirst ? QStringLiteral("day first")
+                                                                 : QStringLiteral("month first"));
+    }
+    if (table.decimal_comma) {
+        parts.append(QStringLiteral("decimal comma"));
+    }
+    if (!table.dropped.isEmpty()) {
+        parts.append(QStringLiteral("drops ") + table.dropped.join(QLatin1Char(',')));
+    }
+    for (const ShapeRow& row : table.rows) {
+        QString text =
+            QStringLiteral("%1: %2 %3 %4").arg(row.line).arg(row.date, row.odometer, row.fuel);
+        text += row.partial ? QStringLiteral(" partial") : QString();
+        text += row.missed ? QStringLiteral(" missed") : QString();
+        text += row.problem.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(row.problem);
+        parts.append(text);
+    }
+    return parts.join(QStringLiteral(" | "));
+}
+
+// A row of another tracker's figures, in the vehicle's units.
+FuelRow figures(int line, double odometer, double fuel, bool partial = false, bool missed = false,
+                const QString& problem = QString()) {
+    FuelRow row;
+    row.line = line;
+    row.odometer = odometer;
+    row.fuel = fuel;
+    row.partial = partial;
+    row.missed = missed;
+    row.problem = problem;
+    return row;
+}
+
+// A row as typed into the dialog's boxes.
+FuelRow typed(int line, QDate date, const QString& mileage, const QString& gallons,
+              const QString& problem = QString()) {
+    FuelRow row;
+    row.line = line;
+    row.date_cell = date.toString(Qt::ISODate);
+    row.date = date;
+    row.mileage_text = mileage;
+    row.gallons_text = gallons;
+    row.problem = problem;
+    return row;
+}
+
+// "3 problem: ..." or "3 28100 3.5": a row after the boxes.
+QString boxed_text(const FuelRow& row) {
+    return row.problem.isEmpty()
+               ? QStringLiteral("%1 %2 %3").arg(row.line).arg(row.mileage_text, row.gallons_text)
+               : QStringLiteral("%1 problem: %2").arg(row.line).arg(row.problem);
+}
+
+VehicleUnits units_of(const QString& codes) {
+    const QStringList parts = codes.split(QLatin1Char(','));
+    return VehicleUnits{*distance_from_code(parts[0]), *fuel_from_code(parts[1])};
+}
+
+// A log of three fill-ups after its opening entry, last 2024-06-01 at 27999.
+const QList<GasEntry> kLog = {
+    GasEntry{date_to_ole(QDate(2024, 3, 1)), 27000, 0.0f, 0.0f},
+    GasEntry{date_to_ole(QDate(2024, 4, 2)), 27300, 10.0f, 30.0f},
+    GasEntry{date_to_ole(QDate(2024, 6, 1)), 27999, 12.25f, 28.4898f},
+};
+
+SharedState vehicle_with_log(int entries) {
+    SharedState state;
+    state.gas_log_on = true;
+    state.gas_count = entries;
+    for (int i = 1; i <= entries; ++i) {
+        state.gas_log[i] = kLog[std::min<qsizetype>(i, kLog.size()) - 1];
+    }
+    state.cur_mi = 27999;
+    state.avg_mpg = 29.0f;
+    return state;
+}
+
+const QDate kToday(2024, 6, 15);
+
+}  // namespace
+
+class ImportPipelineTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void shapes_data();
+    void shapes();
+    void dates_data();
+    void dates();
+    void units_data();
+    void units();
+    void fold_data();
+    void fold();
+    void boxes_data();
+    void boxes();
+    void duplicates_data();
+    void duplicates();
+    void dialog_check_data();
+    void dialog_check();
+    void dialog_check_keeps_the_logs_capacity();
+};
+
+void ImportPipelineTest::shapes_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("columns");   // --columns; empty: none
+    QTest::addColumn<QString>("expected");  // the summary, or "error: " and the failure
+
+    QTest::newRow("LubeLogger by FuelConsumed, its flags read")
+        << "Date,Odometer,FuelConsumed,Cost,IsFillToFull,MissedFuelUp,Notes\n"
+           "6/3/2024,28150,4.5,16.20,False,,\n"
+           "6/13/2024,28420,9.25,0,True,True,\n"
+           "6/20/2024,28700,9,0,maybe,,\n"
+        << QString()
+        << "LubeLogger | units -,- | drops cost | 2: 6/3/2024 28150 4.5 partial | "
+           "3: 6/13/2024 28420 9.25 missed | "
+           "4: 6/20/2024 28700 9 (its IsFillToFull \"maybe\" is neither yes nor no)";
+    QTest::newRow("Fuelly by fuelup_date, its units by its columns")
+        << "fuelup_date,odometer,km,litres,price,tags,partial_fuelup,missed_fuelup\n"
+           "05/06/2024 8:10,45400,0,20.5,1.80,trip,1,0\n"
+        << QString()
+        << "Fuelly | units km,l | drops cost,tags | 2: 05/06/2024 8:10 45400 20.5 partial";
+    QTest::newRow("Fuelly in miles and gallons, gallons before litres")
+        << "fuelup_date,odometer,litres,miles,gallons\n6/5/2024,28100,,101,3.5\n"
+        << QString() << "Fuelly | units mi,gal | 2: 6/5/2024 28100 3.5";
+    QTest::newRow("Fuelio: units and date order by its vehicle section, rows to the next section")
+        << "\"## Vehicle\"\n"
+           "\"Name\",\"DistUnit\",\"FuelUnit\",\"ImportCSVDateFormat\"\n"
+           "\"Car\",\"1\",\"2\",\"dd.MM.yyyy\"\n"
+           "\"## Log\"\n"
+           "\"Data\",\"Odo (km)\",\"Fuel (litres)\",\"Full\",\"Price (optional)\",\"Missed\"\n"
+           "\"05.06.2024\",\"28100\",\"30.15\",\"0\",\"50\",\"0\"\n"
+           "\"14.06.2024\",\"28420\",\"13.05\",\"1\",\"\",\"1\"\n"
+           "\"## CostCategories\"\n"
+           "\"1\",\"2\",\"3\"\n"
+        << QString()
+        << "Fuelio | units mi,impgal | day first | drops cost | "
+           "6: 05.06.2024 28100 30.15 partial | 7: 14.06.2024 28420 13.05 missed";
+    QTest::newRow("Fuelio without its vehicle section: units in the headers' brackets")
+        << "## Log\nData,Odo (km),Fuel (litres),Full\n2024-06-05,28100,30.15,\n"
+        << QString() << "Fuelio | units km,l | 3: 2024-06-05 28100 30.15";
+    QTest::newRow("Fuelio: a DistUnit it never writes")
+        << "## Vehicle\nName,DistUnit,FuelUnit\nCar,7,0\n## Log\nData,Odo,Fuel (l)\n"
+        << QString() << "error: line 3: the DistUnit 7 is no unit Fuelio writes (0 or 1)";
+    QTest::newRow("Fuelio: a FuelUnit it never writes")
+        << "## Vehicle\nName,DistUnit,FuelUnit\nCar,0,3\n## Log\nData,Odo,Fuel (l)\n"
+        << QString() << "error: line 3: the FuelUnit 3 is no unit Fuelio writes (0, 1 or 2)";
+    QTest::newRow("Fuelio: a log section without its header")
+        << "date,odometer,gallons\n## Log\n"
+        << QString() << "error: line 2: the \"## Log\" section has no header row";
+    QTest::newRow("Fuelio: a log without its columns")
+        << "## Log\nData,Kilometres,Fuel (l)\n"
+        << QString()
+        << "error: line 2: the header row has no Odo column (it needs Fuelio's Data, Odo and "
+           "Fuel)";
+    QTest::newRow("Drivvo by its section, its columns by position")
+        << QString::fromUtf8(
+               "##Refuelling,,,,,,,,,,,,,,,,,,\n"
+               "Odômetro,Data,Combustível,Preço,Valor total,Litros,Tanque cheio,,,,,,,,,,,,"
+               "Observação\n"
+               "28350,14/06/2024 09:05,Gasolina,5.89,170.81,29.00,Não,,,,,,,,,,,,lanche\n"
+               "##Service,,,\n"
+               "Odômetro,Data,Valor\n")
+        << QString()
+        << "Drivvo | units -,- | drops cost,notes | 3: 14/06/2024 09:05 28350 29.00 partial";
+    QTest::newRow("Drivvo: a header too short for its columns")
+        << "##Refuelling\nOdometer,Date\n"
+        << QString()
+        << "error: line 1: the \"##Refuelling\" section has no header row of Drivvo's columns";
+    QTest::newRow("our export in km and litres names its units")
+        << "date,mileage_km,litres,l_per_100km\n2024-06-05,45100,13.25,3.00\n"
+        << QString() << "Mantivo | units km,l | 2: 2024-06-05 45100 13.25";
+    QTest::newRow("our export in miles and gallons names none")
+        << "date,mileage,gallons,mpg\n2024-06-05,28100,3.5,0.00\n"
+        << QString() << "Mantivo | units -,- | 2: 2024-06-05 28100 3.5";
+    QTest::newRow("semicolons: a decimal comma, columns in any order and case")
+        << "Station;GALLONS;date;Odometer\nShell;3,5;6/5/2024;28100\n"
+        << QString() << "Mantivo | units -,- | decimal comma | 2: 6/5/2024 28100 3,5";
+    QTest::newRow("unknown headers fall to the plain path")
+        << "when,odo,fuel\n2024-06-05,28100,3.5\n"
+        << QString()
+        << "error: line 1: the header row has no date, odometer, gallons column (it needs date, "
+           "odometer and gallons)";
+    QTest::newRow("--columns win over the shape the headers would have")
+        << "fuelup_date,When,Odo,Fuel,Notes\n1/1/2024,2024-06-05,28100,3.5,ok\n"
+        << "date=when,odometer=ODO,fuel=Fuel"
+        << "CSV | units -,- | drops notes | 2: 2024-06-05 28100 3.5";
+    QTest::newRow("--columns naming columns the file lacks")
+        << "When,Odo,Fuel\n2024-06-05,28100,3.5\n"
+        << "date=When,odometer=Km,fuel=Litres"
+        << "error: line 1: the header row has no \"Km\", \"Litres\" column (it needs the columns "
+           "--columns names)";
+    QTest::newRow("an empty file") << "\n\n" << QString() << "error: The file is empty.";
+}
+
+void ImportPipelineTest::shapes() {
+    QFETCH(QString, text);
+    QFETCH(QString, columns);
+    QFETCH(QString, expected);
+    std::optional<ColumnMap> map;
+    if (!columns.isEmpty()) {
+        ColumnMap given;
+        QString error;
+        QVERIFY2(column_map_from_option(columns, given, error), qPrintable(error));
+        map = given;
+    }
+    const Result<ShapeTable> table = read_shape(text, map);
+    QCOMPARE(table ? summary(*table) : QStringLiteral("error: ") + table.error(), expected);
+}
+
+void ImportPipelineTest::dates_data() {
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<DateOrder>("order");
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("expected");  // the dates ("-": no date), or "error: " and why
+
+    const DateOrder unsettled = DateOrder::Unsettled;
+    QTest::newRow("dates that read two ways, nothing settles: refused")
+        << QStringList{"05/06/2024", "6/6/2024"} << unsettled << kToday
+        << "error: the file's dates read more than one way (line 2: 05/06/2024 is 2024-05-06 or "
+           "2024-06-05), and no date settles which; say which with --date-order mdy, dmy or ymd";
+    QTest::newRow("a day above 12 settles the whole file")
+        << QStringList{"05/06/2024", "13.06.2024"} << unsettled << kToday
+        << "2024-06-05 2024-06-13";
+    QTest::newRow("a second number above 12 settles month first")
+        << QStringList{"06/05/2024", "6/13/2024"} << unsettled << kToday << "2024-06-05 2024-06-13";
+    QTest::newRow("dates of both orders: refused")
+        << QStringList{"13/06/2024", "6/14/2024"} << unsettled << kToday
+        << "error: the dates are not of one order: line 3 (6/14/2024) can only be month first, "
+           "line 2 (13/06/2024) only day first";
+    QTest::newRow("the order given wins")
+        << QStringList{"05/06/2024"} << DateOrder::DayFirst << kToday << "2024-06-05";
+    QTest::newRow("short dates above 12 may be year first: refused")
+        << QStringList{"13/06/24"} << unsettled << kToday
+        << "error: the file's dates read more than one way (line 2: 13/06/24 is 2024-06-13 or "
+           "2013-06-24), and no date settles which; say which with --date-order mdy, dmy or ymd";
+    QTest::newRow("year first given")
+        << QStringList{"24-06-05"} << DateOrder::YearFirst << kToday << "2024-06-05";
+    QTest::newRow("two-digit years through the window that moves with today")
+        << QStringList{"2/20/30", "2/20/49", "2/20/50", "2/20/2050"} << DateOrder::MonthFirst
+        << QDate(2030, 3, 1) << "2030-02-20 2049-02-20 1950-02-20 2050-02-20";
+    QTest::newRow("ISO dates, times and no dates")
+        << QStringList{"2024-06-05T08:10", "someday", "6/14/2024 17:45", "6/31/2024"} << unsettled
+        << kToday << "2024-06-05 - 2024-06-14 -";
+}
+
+void ImportPipelineTest::dates() {
+    QFETCH(QStringList, cells);
+    QFETCH(DateOrder, order);
+    QFETCH(QDate, today);
+    QFETCH(QString, expected);
+    QList<DateCell> dated;
+    for (const QString& cell : cells) {
+        dated.append({int(dated.size()) + 2, cell});
+    }
+    const Result<QList<QDate>> dates = read_dates(dated, order, today);
+    QString got;
+    if (!dates) {
+        got = QStringLiteral("error: ") + dates.error();
+    } else {
+        QCOMPARE(dates->size(), cells.size());
+        QStringList texts;
+        for (QDate date : *dates) {
+            texts.append(date.isValid() ? date.toString(Qt::ISODate) : QStringLiteral("-"));
+        }
+        got = texts.join(QLatin1Char(' '));
+    }
+    QCOMPARE(got, expected);
+}
+
+void ImportPipelineTest::units_data() {
+    QTest::addColumn<ImportShape>("shape");
+    QTest::addColumn<QString>("file_units");  // the units the file names ("km,l"); empty: none
+    QTest::addColumn<QString>("option");      // --units; empty: none
+    QTest::addColumn<QString>("vehicle");
+    QTest::addColumn<bool>("decimal_comma");
+    QTest::addColumn<QStringList>("cells");     // "odometer|fuel"
+    QTest::addColumn<QStringList>("expected");  // the notes, then the rows; or the failure
+
+    const QString not_named = QStringLiteral(
+        "The file does not name its units: its figures are taken as the vehicle's own (miles, "
+        "gallons); --units DIST,FUEL names others.");
+    QTest::newRow("our own file in the vehicle's units: typed as written")
+        << ImportShape::Own << QString() << QString() << "mi,gal" << true
+        << QStringList{"28100|3,5"} << QStringList{"typed 28100 3.5"};
+    QTest::newRow("our own export in km into a mile vehicle: converted")
+        << ImportShape::Own << "km,l" << QString() << "mi,gal" << false
+        << QStringList{"45100|13.25"}
+        << QStringList{
+               "Its figures were converted from km and litres into the vehicle's miles "
+               "and gallons (odometer readings to whole miles).",
+               "28023.841 3.500"};
+    QTest::newRow("a tracker that names no units: the vehicle's own, said")
+        << ImportShape::LubeLogger << QString() << QString() << "mi,gal" << false
+        << QStringList{"28150|4.5"} << QStringList{not_named, "28150.000 4.500"};
+    QTest::newRow("--units for a tracker that names none")
+        << ImportShape::Drivvo << QString() << "mi,l"
+        << "mi,gal" << false << QStringList{"28350|29.00"}
+        << QStringList{
+               "Its figures were converted from miles and litres into the vehicle's miles "
+               "and gallons (odometer readings to whole miles).",
+               "28350.000 7.661"};
+    QTest::newRow("the file's units against --units: refused")
+        << ImportShape::Fuelio << "km,l"
+        << "mi,gal"
+        << "mi,gal" << false << QStringList{"28100|30"}
+        << QStringList{"error: the file names its units (km, litres), and --units names others"};
+    QTest::newRow("our own export whose units --units repeats: converted, not typed")
+        << ImportShape::Own << "mi,l"
+        << "mi,l"
+        << "mi,gal" << false << QStringList{"28100|13.25"}
+        << QStringList{
+               "Its figures were converted from miles and litres into the vehicle's miles "
+               "and gallons (odometer readings to whole miles).",
+               "28100.000 3.500"};
+    QTest::newRow("cells that are no numbers")
+        << ImportShape::Mapped << QString() << QString() << "mi,gal" << false
+        << QStringList{"28,100|3.5", "28100|3.5.1", "28100|", "1e3|4"}
+        << QStringList{not_named, "problem: the odometer \"28,100\" is no number",
+                       "problem: the fuel \"3.5.1\" is no number",
+                       "problem: the fuel \"\" is no number",
+                       "problem: the odometer \"1e3\" is no number"};
+    QTest::newRow("a decimal comma in a file split by semicolons")
+        << ImportShape::Mapped << QString() << QString() << "km,l" << true
+        << QStringList{"45100|13,25", "45200|.5"}
+        << QStringList{
+               "The file does not name its units: its figures are taken as the vehicle's own (km, "
+               "litres); --units DIST,FUEL names others.",
+               "45100.000 13.250", "45200.000 0.500"};
+}
+
+void ImportPipelineTest::units() {
+    QFETCH(ImportShape, shape);
+    QFETCH(QString, file_units);
+    QFETCH(QString, option);
+    QFETCH(QString, vehicle);
+    QFETCH(bool, decimal_comma);
+    QFETCH(QStringList, cells);
+    QFETCH(QStringList, expected);
+    ShapeTable table;
+    table.shape = shape;
+    table.decimal_comma = decimal_comma;
+    if (!file_units.isEmpty()) {
+        table.distance = units_of(file_units).distance;
+        table.fuel = units_of(file_units).fuel;
+    }
+    QList<QDate> dates;
+    for (const QString& cell : cells) {
+        ShapeRow row;
+        row.line = int(table.rows.size()) + 2;
+        row.odometer = cell.section(QLatin1Char('|'), 0, 0);
+        row.fuel = cell.section(QLatin1Char('|'), 1);
+        table.rows.append(row);
+        dates.append(kToday);
+    }
+    std::optional<DistanceUnit> option_distance;
+    std::optional<FuelUnit> option_fuel;
+    if (!option.isEmpty()) {
+        option_distance = units_of(option).distance;
+        option_fuel = units_of(option).fuel;
+    }
+    const VehicleUnits vehicle_units = units_of(vehicle);
+
+    const Result<FileUnits> settled =
+        settle_units(table, option_distance, option_fuel, vehicle_units);
+    if (!settled) {
+        QCOMPARE(QStringList{QStringLiteral("error: ") + settled.error()}, expected);
+        return;
+    }
+    QStringList got = settled->notes;
+    const QList<FuelRow> rows = rows_in_vehicle_units(table, dates, *settled, vehicle_units);
+    QCOMPARE(rows.size(), cells.size());
+    for (const FuelRow& row : rows) {
+        QCOMPARE(row.date, kToday);
+        if (!row.problem.isEmpty()) {
+            got.append(QStringLiteral("problem: ") + row.problem);
+        } else if (settled->typed) {
+            got.append(QStringLiteral("typed %1 %2").arg(row.mileage_text, row.gallons_text));
+        } else {
+            got.append(
+                QStringLiteral("%1 %2").arg(row.odometer, 0, 'f', 3).arg(row.fuel, 0, 'f', 3));
+        }
+    }
+    QCOMPARE(got, expected);
+}
+
+void ImportPipelineTest::fold_data() {
+    QTest::addColumn<QList<FuelRow>>("rows");
+    QTest::addColumn<QStringList>("expected");  // "line fuel" or "line problem", in order
+    QTest::addColumn<QStringList>("notes");
+
+    const bool partial = true;
+    QTest::newRow("a partial, then a full")
+        << QList<FuelRow>{figures(2, 28150, 4.5, partial), figures(3, 28420, 9.25)}
+        << QStringList{"3 13.75"}
+        << QStringList{"Partial fill-ups are folded into the next full one: line 2 into line 3."};
+    QTest::newRow("two partials into one full, two folds")
+        << QList<FuelRow>{figures(2, 28000, 4, partial), figures(3, 28100, 5, partial),
+                          figures(4, 28200, 10), figures(5, 28300, 1, partial),
+                          figures(6, 28400, 2)}
+        << QStringList{"4 19", "6 3"}
+        << QStringList{
+               "Partial fill-ups are folded into the next full one: lines 2, 3 into "
+               "line 4; line 5 into line 6."};
+    QTest::newRow("taken in odometer order, newest first in the file")
+        << QList<FuelRow>{figures(2, 28420, 13.05), figures(3, 28100, 30.15, partial),
+                          figures(4, 28000, 20)}
+        << QStringList{"4 20", "2 43.2"}
+        << QStringList{"Partial fill-ups are folded into the next full one: line 3 into line 2."};
+    QTest::newRow("a partial last is left out")
+        << QList<FuelRow>{figures(2, 28100, 10), figures(3, 28200, 5, partial)}
+        << QStringList{"2 10"}
+        << QStringList{"Line 3: a partial fill-up with no full one after it, left out."};
+    QTest::newRow("full ones after a missed fill-up are named")
+        << QList<FuelRow>{figures(2, 28100, 10, false, true), figures(3, 28200, 12),
+                          figures(4, 28300, 11, false, true)}
+        << QStringList{"2 10", "3 12", "4 11"}
+        << QStringList{
+               "Lines 2, 4 followed a missed fill-up: the figure counts distance whose "
+               "fuel was never recorded."};
+    QTest::newRow("a row with a problem neither folds nor takes fuel")
+        << QList<FuelRow>{figures(2, 28100, 5, partial),
+                          figures(3, -1, 0, partial, true, QStringLiteral("no number")),
+                          figures(4, 28400, 10)}
+        << QStringList{"3 problem", "4 15"}
+        << QStringList{"Partial fill-ups are folded into the next full one: line 2 into line 4."};
+}
+
+void ImportPipelineTest::fold() {
+    QFETCH(QList<FuelRow>, rows);
+    QFETCH(QStringList, expected);
+    QFETCH(QStringList, notes);
+    const FoldedRows folded = fold_partials(rows);
+    QStringList got;
+    for (const FuelRow& row : folded.rows) {
+        got.append(row.problem.isEmpty() ? QStringLiteral("%1 %2").arg(row.line).arg(row.fuel)
+                                         : QStringLiteral("%1 problem").arg(row.line));
+    }
+    QCOMPARE(got, expected);
+    QCOMPARE(folded.notes, notes);
+}
+
+void ImportPipelineTest::boxes_data() {
+    QTest::addColumn<QList<FuelRow>>("rows");
+    QTest::addColumn<bool>("converted");
+    QTest::addColumn<QStringList>("expected");  // boxed_text of each row
+    QTest::addColumn<QStringList>("notes");
+
+    const QString too_wide = QStringLiteral(
+        "the fuel %1 does not fit the 5 characters the update dialog's gallons box takes");
+    QTest::newRow("whole figures as they are, no fuel a 0")
+        << QList<FuelRow>{figures(2, 28100, 10), figures(3, 27000, 0)} << false
+        << QStringList{"2 28100 10", "3 27000 0"} << QStringList();
+    QTest::newRow("fuel rounded to as many decimals as the box holds")
+        << QList<FuelRow>{figures(2, 28100, 12.346), figures(3, 28200, 123.456),
+                          figures(4, 28300, 3.5)}
+        << false << QStringList{"2 28100 12.35", "3 28200 123.5", "4 28300 3.5"}
+        << QStringList{
+               "2 fuel figure(s) rounded to the 5 characters the update dialog's gallons "
+               "box takes."};
+    QTest::newRow("converted figures rounded without a note")
+        << QList<FuelRow>{figures(2, 28023.841, 3.50028)} << true << QStringList{"2 28024 3.5"}
+        << QStringList();
+    QTest::newRow("the odometer rounded half to even")
+        << QList<FuelRow>{figures(2, 28100.5, 3), figures(3, 28101.5, 3)} << false
+        << QStringList{"2 28100 3", "3 28102 3"} << QStringList();
+    QTest::newRow("figures that do not fit")
+        << QList<FuelRow>{figures(2, 28100, 123456), figures(3, 28200, 0.00001), figures(4, 3e9, 3)}
+        << false
+        << QStringList{"2 problem: " + too_wide.arg("123456"),
+                       "3 problem: " + too_wide.arg("0.00001"),
+                       "4 problem: the odometer 3000000000 does not fit the log"}
+        << QStringList();
+    QTest::newRow("a row with a problem passes as it is")
+        << QList<FuelRow>{figures(2, -1, 0, false, false, QStringLiteral("no number"))} << false
+        << QStringList{"2 problem: no number"} << QStringList();
+}
+
+void ImportPipelineTest::boxes() {
+    QFETCH(QList<FuelRow>, rows);
+    QFETCH(bool, converted);
+    QFETCH(QStringList, expected);
+    QFETCH(QStringList, notes);
+    const BoxedRows boxed = type_into_boxes(rows, converted);
+    QStringList got;
+    for (const FuelRow& row : boxed.rows) {
+        got.append(boxed_text(row));
+    }
+    QCOMPARE(got, expected);
+    QCOMPARE(boxed.notes, notes);
+}
+
+void ImportPipelineTest::duplicates_data() {
+    QTest::addColumn<QList<FuelRow>>("rows");
+    QTest::addColumn<QList<int>>("kept");  // the lines of the rows left to check
+    QTest::addColumn<int>("skipped");
+
+    const QDate last(2024, 6, 1);
+    QTest::newRow("the last fill-up as the log stores it")
+        << QList<FuelRow>{typed(2, last, "27999", "12.25")} << QList<int>{} << 1;
+    QTest::newRow("gallons equal as stored singles, the opening entry as exported")
+        << QList<FuelRow>{typed(2, last, "27999", "12.2500001"),
+                          typed(3, QDate(2024, 3, 1), "27000", "0")}
+        << QList<int>{} << 2;
+    QTest::newRow("other gallons, another day, another mileage are new")
+        << QList<FuelRow>{typed(2, last, "27999", "12.3"),
+                          typed(3, QDate(2024, 6, 2), "27999", "12.25"),
+                          typed(4, last, "27998", "12.25")}
+        << QList<int>{2, 3, 4} << 0;
+    QTest::newRow("a logged row repeated in the file: each left out")
+        << QList<FuelRow>{typed(2, last, "27999", "12.25"), typed(3, last, "27999", "12.25")}
+        << QList<int>{} << 2;
+    QTest::newRow("a new row repeated in the file: both stay, to be checked")
+        << QList<FuelRow>{typed(2, QDate(2024, 6, 5), "28100", "3.5"),
+                          typed(3, QDate(2024, 6, 5), "28100", "3.5")}
+        << QList<int>{2, 3} << 0;
+    FuelRow undated = typed(5, last, "27999", "12.25");
+    undated.date = QDate();
+    QTest::newRow("only a row written as the dialog takes it counts")
+        << QList<FuelRow>{typed(2, last, "27,999", "12.25"), typed(3, last, "27999", "12,25"),
+                          typed(4, last, "27999", "12.25", QStringLiteral("a problem")), undated}
+        << QList<int>{2, 3, 4, 5} << 0;
+}
+
+void ImportPipelineTest::duplicates() {
+    QFETCH(QList<FuelRow>, rows);
+    QFETCH(QList<int>, kept);
+    QFETCH(int, skipped);
+    const NewRows fresh = drop_rows_in_log(std::span<const GasEntry>(kLog), rows);
+    QList<int> lines;
+    for (const FuelRow& row : fresh.rows) {
+        lines.append(row.line);
+    }
+    QCOMPARE(lines, kept);
+    QCOMPARE(fresh.skipped, skipped);
+}
+
+void ImportPipelineTest::dialog_check_data() {
+    QTest::addColumn<QList<FuelRow>>("rows");
+    // Per row: "line N taken" with what the dialog would ask, or its refusal.
+    QTest::addColumn<QStringList>("expected");
+
+    const QDate day(2024, 6, 5);
+    QTest::newRow("a fill-up the dialog takes")
+        << QList<FuelRow>{typed(2, day, "28100", "3.5")} << QStringList{"line 2 taken"};
+    QTest::newRow("what the dialog would ask goes with the row")
+        << QList<FuelRow>{typed(2, day, "29400", "10")}
+        << QStringList{
+               "line 2 taken, asks: You entered a substantially higher mileage. Is this "
+               "correct? / Are you sure the values you entered are correct?"};
+    QTest::newRow("a problem found before")
+        << QList<FuelRow>{typed(2, day, "28100", "3.5",
+                                QStringLiteral("the odometer \"x\" is no "
+                                               "number"))}
+        << QStringList{"line 2: the odometer \"x\" is no number"};
+    FuelRow no_date = typed(2, QDate(), "28100", "3.5");
+    no_date.date_cell = QStringLiteral("someday");
+    QTest::newRow("no date")
+        << QList<FuelRow>{no_date}
+        << QStringList{"line 2: \"someday\" is no date (write 2024-06-15 or 6/15/2024)"};
+    QTest::newRow("a year the date box cannot keep")
+        << QList<FuelRow>{typed(2, QDate(1940, 6, 5), "28100", "3.5")}
+        << QStringList{"line 2: 1940-06-05 lies outside the years 1944 to 2043 the program keeps"};
+    QTest::newRow("gallons the box does not take")
+        << QList<FuelRow>{typed(2, day, "28100", "3,5"), typed(3, day, "28100", "12.345")}
+        << QStringList{"line 2: Error. No periods, commas, or non-numeric input allowed!",
+                       "line 3: the gallons \"12.345\" are longer than the 5 characters the "
+                       "update dialog's gallons box takes"};
+    QTest::newRow("the dialog's own refusal")
+        << QList<FuelRow>{typed(2, day, "27900", "3.5")}
+        << QStringList{
+               "line 2: You entered an update mileage less than your current mileage. You "
+               "can't do that. Please re-enter."};
+    QTest::newRow("an MPG the log cannot show")
+        << QList<FuelRow>{typed(2, day, "28998", "0.999")}
+        << QStringList{
+               "line 2: its MPG of 1000.00 does not fit the fuel log, which shows at most 999.99"};
+    QTest::newRow("each row checked as if those before it were added")
+        << QList<FuelRow>{typed(2, day, "28100", "3.5"), typed(3, QDate(2024, 6, 4), "28200", "3"),
+                          typed(4, QDate(2024, 6, 6), "28100", "3")}
+        << QStringList{"line 2 taken",
+                       "line 3: Error. The date you entered is earlier than your last mileage "
+                       "entry. Please re-enter the date.",
+                       "line 4: You entered an update mileage less than your current mileage. You "
+                       "can't do that. Please re-enter."};
+}
+
+void ImportPipelineTest::dialog_check() {
+    QFETCH(QList<FuelRow>, rows);
+    QFETCH(QStringList, expected);
+    const Result<CheckedRows> checked =
+        check_as_dialog(vehicle_with_log(3), VehicleUnits{}, rows, kToday);
+    QVERIFY2(checked, qPrintable(checked.error()));
+    QStringList got;
+    for (const ImportRow& row : checked->rows) {
+        QString text = QStringLiteral("line %1 taken").arg(row.line);
+        if (!row.questions.isEmpty()) {
+            text += QStringLiteral(", asks: ") + row.questions.join(QStringLiteral(" / "));
+        }
+        got.append(text);
+    }
+    got += checked->refusals;
+    // In the file's order: by the line after "line".
+    const auto line_of = [](const QString& text) {
+        return text.section(QLatin1Char(' '), 1, 1).remove(QLatin1Char(':')).toInt();
+    };
+    std::stable_sort(got.begin(), got.end(),
+                     [&](const QString& a, const QString& b) { return line_of(a) < line_of(b); });
+    QCOMPARE(got, expected);
+    // A taken row is the entry the dialog writes: MPG from the log's last reading.
+    if (expected.first() == QLatin1String("line 2 taken")) {
+        QCOMPARE(checked->rows.first().entry,
+                 (GasEntry{date_to_ole(QDate(2024, 6, 5)), 28100, 3.5f, float(101 / 3.5)}));
+    }
+}
+
+void ImportPipelineTest::dialog_check_keeps_the_logs_capacity() {
+    const QList<FuelRow> rows = {typed(2, QDate(2024, 6, 5), "28100", "3.5"),
+                                 typed(3, QDate(2024, 6, 6), "28200", "3.5")};
+    const Result<CheckedRows> past = check_as_dialog(vehicle_with_log(1499), {}, rows, kToday);
+    QVERIFY(!past);
+    QCOMPARE(past.error(), QStringLiteral("The fuel log holds 1499 entries; 2 more would pass the "
+                                          "1500 it can hold."));
+    // Room for one: it is checked.
+    const Result<CheckedRows> one =
+        check_as_dialog(vehicle_with_log(1499), {}, rows.mid(0, 1), kToday);
+    QVERIFY2(one, qPrintable(one.error()));
+    QCOMPARE(one->refusals, QStringList());
+    QCOMPARE(one->rows.size(), 1);
+}
+
+QTEST_GUILESS_MAIN(ImportPipelineTest)
+#include "import_pipeline_test.moc"
