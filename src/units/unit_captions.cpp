@@ -3,9 +3,9 @@
 namespace mantivo {
 
 UnitCaptions unit_captions(const VehicleUnits& units) {
-    const DistanceRow& distance = unit_row(units.distance);
-    const FuelRow& fuel = unit_row(units.fuel);
-    const EconomyRow& economy = unit_row(units.economy);
+    const DistanceUnitRow& distance = unit_row(units.distance);
+    const FuelUnitRow& fuel = unit_row(units.fuel);
+    const EconomyFigureRow& economy = unit_row(units.economy);
     const auto text = [](const char* latin1) { return QString::fromLatin1(latin1); };
     UnitCaptions c;
     c.odometer_heading = text(distance.odometer_heading);

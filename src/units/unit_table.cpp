@@ -4,8 +4,8 @@ namespace mantivo {
 namespace {
 
 // clang-format off
-// One row per unit; the columns are those of DistanceRow, FuelRow and EconomyRow.
-constexpr std::array<DistanceRow, 2> kDistances = {{
+// One row per unit; the columns are those of DistanceUnitRow, FuelUnitRow and EconomyFigureRow.
+constexpr std::array<DistanceUnitRow, 2> kDistances = {{
     {DistanceUnit::Miles, kKmPerMile, "mi", {"mile", "miles"},
      "miles", "Miles", "mileage",
      "MILEAGE", "Mileage:", "Current Mileage", "Your current mileage is:",
@@ -19,7 +19,7 @@ constexpr std::array<DistanceRow, 2> kDistances = {{
      "Increment (km)", "Last Serviced (km)"},
 }};
 
-constexpr std::array<FuelRow, 3> kFuels = {{
+constexpr std::array<FuelUnitRow, 3> kFuels = {{
     {FuelUnit::UsGallons, kLitresPerUsGallon, "gal",
      {"gallon", "gallons", "usgal", "usgallon", "usgallons"},
      "gallons", "US gallons", "gallons", "GALLONS", "GALLONS USED", "GALS"},
@@ -31,7 +31,7 @@ constexpr std::array<FuelRow, 3> kFuels = {{
      "litres", "Litres", "litres", "LITRES", "LITRES USED", "LITRES"},
 }};
 
-constexpr std::array<EconomyRow, 4> kEconomies = {{
+constexpr std::array<EconomyFigureRow, 4> kEconomies = {{
     {EconomyFigure::MpgUs, false, "mpg", {"mpgus"},
      "mpg", "MPG (US)", "mpg", "MPG"},
     // "mpg (imperial)" is shortened in headings, so the word fits the narrow columns.
@@ -90,27 +90,27 @@ QString text(const char* latin1) {
 
 }  // namespace
 
-const DistanceRow& unit_row(DistanceUnit unit) {
+const DistanceUnitRow& unit_row(DistanceUnit unit) {
     return row_of(kDistances, unit);
 }
 
-const FuelRow& unit_row(FuelUnit unit) {
+const FuelUnitRow& unit_row(FuelUnit unit) {
     return row_of(kFuels, unit);
 }
 
-const EconomyRow& unit_row(EconomyFigure figure) {
+const EconomyFigureRow& unit_row(EconomyFigure figure) {
     return row_of(kEconomies, figure);
 }
 
-const std::array<DistanceRow, 2>& distance_rows() {
+const std::array<DistanceUnitRow, 2>& distance_rows() {
     return kDistances;
 }
 
-const std::array<FuelRow, 3>& fuel_rows() {
+const std::array<FuelUnitRow, 3>& fuel_rows() {
     return kFuels;
 }
 
-const std::array<EconomyRow, 4>& economy_rows() {
+const std::array<EconomyFigureRow, 4>& economy_rows() {
     return kEconomies;
 }
 

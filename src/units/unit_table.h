@@ -24,13 +24,13 @@ inline constexpr double kLitresPerImperialGallon = 4.54609;
 
 // The words that read as a unit besides its code: compared without case,
 // blanks, dots, dashes or underscores. Unused places are null.
-using UnitWords = std::array<const char*, 9>;
+using UnitAliases = std::array<const char*, 9>;
 
-struct DistanceRow {
+struct DistanceUnitRow {
     DistanceUnit unit;
     double km;           // kilometres in one unit
     const char* code;    // "mi": the units file and the command line
-    UnitWords also;      // "miles", "kilometres", ...
+    UnitAliases also;    // "miles", "kilometres", ...
     const char* name;    // "miles": reports and messages
     const char* choice;  // "Miles": the units dialog's list
     const char* column;  // "mileage": the export's column
@@ -46,11 +46,11 @@ struct DistanceRow {
     const char* last_serviced_heading;  // "Last Serviced (Mileage)"
 };
 
-struct FuelRow {
+struct FuelUnitRow {
     FuelUnit unit;
     double litres;             // litres in one unit
     const char* code;          // "gal"
-    UnitWords also;            // "gallons", "litres", ...
+    UnitAliases also;          // "gallons", "litres", ...
     const char* name;          // "gallons"
     const char* choice;        // "US gallons"
     const char* column;        // "gallons"
@@ -59,21 +59,21 @@ struct FuelRow {
     const char* report;        // "GALS": the fuel usage report
 };
 
-struct EconomyRow {
+struct EconomyFigureRow {
     EconomyFigure unit;
     // A lower figure is the better economy (litres per distance).
     bool lower_is_better;
     const char* code;     // "mpg"
-    UnitWords also;       // "mpgus", ...
+    UnitAliases also;     // "mpgus", ...
     const char* name;     // "mpg": reports and the graph's scale caption
     const char* choice;   // "MPG (US)"
     const char* column;   // "mpg"
     const char* heading;  // "MPG": grid and report headings, the figures' captions
 };
 
-const DistanceRow& unit_row(DistanceUnit unit);
-const FuelRow& unit_row(FuelUnit unit);
-const EconomyRow& unit_row(EconomyFigure figure);
+const DistanceUnitRow& unit_row(DistanceUnit unit);
+const FuelUnitRow& unit_row(FuelUnit unit);
+const EconomyFigureRow& unit_row(EconomyFigure figure);
 
 // Short codes, as the units file and the command line write them: "mi", "km";
 // "gal" (US), "impgal", "l"; "mpg", "mpg-imp", "km/l", "l/100km".
@@ -113,8 +113,8 @@ QString interval_heading(DistanceUnit unit);
 QString last_mileage_heading(DistanceUnit unit);
 
 // Every unit of a kind, in the order of the units dialog's lists.
-const std::array<DistanceRow, 2>& distance_rows();
-const std::array<FuelRow, 3>& fuel_rows();
-const std::array<EconomyRow, 4>& economy_rows();
+const std::array<DistanceUnitRow, 2>& distance_rows();
+const std::array<FuelUnitRow, 3>& fuel_rows();
+const std::array<EconomyFigureRow, 4>& economy_rows();
 
 }  // namespace mantivo

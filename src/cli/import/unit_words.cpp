@@ -1,7 +1,5 @@
 #include "cli/import/unit_words.h"
 
-#include "cli/log_export.h"
-
 namespace mantivo::cli {
 namespace {
 
@@ -81,22 +79,41 @@ const UnitWords& fuelly_unit_columns() {
 }
 
 const UnitWords& export_unit_columns() {
-    static const UnitWords columns{
-        {{distance_column(DistanceUnit::Miles), DistanceUnit::Miles},
-         {distance_column(DistanceUnit::Kilometres), DistanceUnit::Kilometres}},
-        {{fuel_column(FuelUnit::UsGallons), FuelUnit::UsGallons},
-         {fuel_column(FuelUnit::ImperialGallons), FuelUnit::ImperialGallons},
-         {fuel_column(FuelUnit::Litres), FuelUnit::Litres}}};
+    static const UnitWords columns = [] {
+        UnitWords words;
+        for (const DistanceUnitRow& row : distance_rows()) {
+            words.distance.append({distance_column(row.unit), row.unit});
+        }
+        for (const FuelUnitRow& row : fuel_rows()) {
+            words.fuel.append({fuel_column(row.unit), row.unit});
+        }
+        return words;
+    }();
     return columns;
 }
 
 const QStringList& export_columns_naming_units() {
-    static const QStringList names{distance_column(DistanceUnit::Kilometres),
-                                   fuel_column(FuelUnit::ImperialGallons),
-                                   fuel_column(FuelUnit::Litres),
-                                   economy_column(EconomyFigure::MpgImperial),
-                                   economy_column(EconomyFigure::KmPerLitre),
-                                   economy_column(EconomyFigure::LitresPer100Km)};
+    // Every unit's column but those of miles, US gallons and MPG.
+    static const QStringList names = [] {
+        const VehicleUnits plain;
+        QStringList out;
+        for (const DistanceUnitRow& row : distance_rows()) {
+            if (row.unit != plain.distance) {
+                out.append(distance_column(row.unit));
+            }
+        }
+        for (const FuelUnitRow& row : fuel_rows()) {
+            if (row.unit != plain.fuel) {
+                out.append(fuel_column(row.unit));
+            }
+        }
+        for (const EconomyFigureRow& row : economy_rows()) {
+            if (row.unit != plain.economy) {
+                out.append(economy_column(row.unit));
+            }
+        }
+        return out;
+    }();
     return names;
 }
 
