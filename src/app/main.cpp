@@ -113,9 +113,8 @@ int main(int argc, char* argv[]) {
     // window inside show() already.
     QTimer::singleShot(0, &forms, [&context, &forms] { mantivo::run_startup(context, forms); });
     const auto close_store = [&context] {
-        QString close_error;
-        if (!mantivo::close_store(context.dir, close_error)) {
-            qCWarning(lcMantivo) << "Could not close the store:" << close_error;
+        if (const mantivo::Result<void> closed = mantivo::close_store(context.dir); !closed) {
+            qCWarning(lcMantivo) << "Could not close the store:" << closed.error();
         }
     };
     mantivo::ui::set_before_end(close_store);

@@ -259,8 +259,8 @@ bool back_up_files(const QString& data_dir, const QString& backup_dir, QString& 
     // whole changes only.
     const DataDir store = DataDir::of_data_folder(data_dir);
     WriterLock lock(store);
-    const WriterLock::Result locked = lock.acquire(error);
-    if (locked == WriterLock::Result::Busy) {
+    if (const Result<void> locked = lock.acquire(); locked.busy()) {
+        error = locked.error();
         return false;
     }
     settle_backup_folder(backup_dir);
@@ -322,7 +322,8 @@ bool restore_files(const QString& backup_dir, const QString& data_dir, QString& 
     }
     const DataDir store = DataDir::of_data_folder(data_dir);
     WriterLock lock(store);
-    if (lock.acquire(error) != WriterLock::Result::Held) {
+    if (const Result<void> locked = lock.acquire(); !locked) {
+        error = locked.error();
         return false;
     }
     // Every file of the backup is read first; then they replace the data
@@ -346,7 +347,9 @@ bool restore_files(const QString& backup_dir, const QString& data_dir, QString& 
     if (!keep_replaced_files(data_dir, names, error)) {
         return false;
     }
-    return change.commit(error);
+    const Result<void> saved = change.commit();
+    error = saved.error();
+    return saved.ok();
 }
 
 }  // namespace mantivo

@@ -100,7 +100,9 @@ bool write_backup_info(const DataDir& dir, const BackupInfo& info, QString& erro
         error = QStringLiteral("bkinfo.dat was not written: ") + error;
         return false;
     }
-    return save_data_file(dir, kBackupInfoFile, line, error);
+    const Result<void> saved = save_data_file(dir, kBackupInfoFile, line);
+    error = saved.error();
+    return saved.ok();
 }
 
 double interval_days(const QString& interval) {

@@ -20,11 +20,10 @@ ReminderResult backup_reminder(const DataDir& dir, const Clock& clock) {
     }
     if (read.status == BackupInfoRead::Unreadable) {
         qCWarning(lcMantivo) << "Backup reminder:" << read.error << "- the file is deleted";
-        QString error;
-        if (!remove_data_file(dir, kBackupInfoFile, error)) {
+        if (const Result<void> removed = remove_data_file(dir, kBackupInfoFile); !removed) {
             // Left in place it would be found corrupt at every exit; the
             // backup window still opens and offers to write it anew.
-            qCWarning(lcMantivo) << "Could not delete bkinfo.dat:" << error;
+            qCWarning(lcMantivo) << "Could not delete bkinfo.dat:" << removed.error();
         }
         return {true, true};
     }

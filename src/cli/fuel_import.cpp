@@ -139,7 +139,8 @@ bool apply_fuel_import(SharedState& state, const DataDir& dir, const ImportPlan&
     // Checked and written under the writer lock, from the files as they are
     // now: the rows were checked against the log as it was read.
     WriterLock lock(dir);
-    if (lock.acquire(error) != WriterLock::Result::Held) {
+    if (const Result<void> locked = lock.acquire(); !locked) {
+        error = locked.error();
         return false;
     }
     const qint64 count = record_file::complete_count(path, kGasEntrySize);
@@ -160,7 +161,8 @@ bool apply_fuel_import(SharedState& state, const DataDir& dir, const ImportPlan&
                         encode_record(plan.rows[i].entry));
     }
     change.write_at(kCarInfoFile, qint64(state.car_index - 1) * kSlotSize, encode_record(car));
-    if (!change.commit(error)) {
+    if (const Result<void> saved = change.commit(); !saved) {
+        error = saved.error();
         return false;
     }
     state.car_list[state.car_index] = car;

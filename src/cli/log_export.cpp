@@ -49,7 +49,13 @@ QString trimmed_right(const QString& text) {
 // The current vehicle's units (car_list position car_index).
 bool current_units(const SharedState& state, const DataDir& dir, VehicleUnits& units,
                    QString& error) {
-    return read_vehicle_units(dir, state.car_list[state.car_index], units, error);
+    const Result<VehicleUnits> read = read_vehicle_units(dir, state.car_list[state.car_index]);
+    if (!read) {
+        error = read.error();
+        return false;
+    }
+    units = *read;
+    return true;
 }
 
 }  // namespace

@@ -108,11 +108,12 @@ bool vehicle_status(SharedState& state, const DataDir& dir, int index, QDate tod
                     .arg(out.line, car.mileage);
         return false;
     }
-    VehicleUnits units;
-    if (!read_vehicle_units(dir, car, units, error)) {
-        error = out.line + QStringLiteral(": ") + error;
+    const Result<VehicleUnits> read_units = read_vehicle_units(dir, car);
+    if (!read_units) {
+        error = out.line + QStringLiteral(": ") + read_units.error();
         return false;
     }
+    const VehicleUnits units = *read_units;
     out.distance = units.distance;
     // The due computation compares in the vehicle's units.
     state.units = units;

@@ -181,7 +181,8 @@ bool delete_gas_entry(SharedState& state, const DataDir& dir, int index, QString
     // hold exactly that copy: an entry another window or a command added
     // since would be erased.
     WriterLock lock(dir);
-    if (lock.acquire(error) != WriterLock::Result::Held) {
+    if (const Result<void> locked = lock.acquire(); !locked) {
+        error = locked.error();
         return false;
     }
     QList<GasEntry> on_disk;
@@ -212,7 +213,8 @@ bool delete_gas_entry(SharedState& state, const DataDir& dir, int index, QString
     }
     StoreChange change(dir);
     change.replace(fuel_log_file_name(state.car_file), record_file::whole_file_bytes(kept_records));
-    if (!change.commit(error)) {
+    if (const Result<void> saved = change.commit(); !saved) {
+        error = saved.error();
         return false;
     }
     std::copy(kept.cbegin(), kept.cend(), state.gas_view.begin() + 1);

@@ -183,13 +183,14 @@ void MileageUpdateDialog::cmdOK_Click() {
 
     // The questions' thresholds are scaled to the vehicle's units; its
     // figures are never checked in units it does not keep.
-    VehicleUnits units;
-    QString units_error;
-    if (!read_vehicle_units(context().dir, state.car_list[state.car_index], units, units_error)) {
-        qCWarning(lcMantivo) << "Mileage update:" << units_error;
+    const Result<VehicleUnits> read_units =
+        read_vehicle_units(context().dir, state.car_list[state.car_index]);
+    if (!read_units) {
+        qCWarning(lcMantivo) << "Mileage update:" << read_units.error();
         ui::MessageBoxes::error(this, vehicle_units_unreadable_message());
         return;
     }
+    const VehicleUnits units = *read_units;
 
     // Every check and question first: nothing is written until all pass.
     MileageUpdate update;

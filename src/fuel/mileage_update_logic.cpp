@@ -237,7 +237,8 @@ bool write_mileage_update(SharedState& state, const DataDir& dir, const MileageU
     // now: another window or a command may have written them since the main
     // screen read them.
     WriterLock lock(dir);
-    if (lock.acquire(error) != WriterLock::Result::Held) {
+    if (const Result<void> locked = lock.acquire(); !locked) {
+        error = locked.error();
         qCWarning(lcMantivo) << "Mileage update:" << error;
         message = is_busy_failure(error) ? error : failure_message;
         return false;
@@ -273,7 +274,8 @@ bool write_mileage_update(SharedState& state, const DataDir& dir, const MileageU
         change.write_at(gas_name, fuel_count * kSlotSize, encode_record(update.entry));
     }
     change.write_at(kCarInfoFile, qint64(state.car_index - 1) * kSlotSize, encode_record(car));
-    if (!change.commit(error)) {
+    if (const Result<void> saved = change.commit(); !saved) {
+        error = saved.error();
         qCWarning(lcMantivo) << "Mileage update: saving failed:" << error;
         message = failure_message;
         return false;

@@ -290,7 +290,8 @@ std::optional<MaintEntry> new_maint_entry(QDate date, double mileage, const QStr
 MaintDeleted delete_maint_entry(const SharedState& state, const DataDir& dir, int position,
                                 QString& error) {
     WriterLock lock(dir);
-    if (lock.acquire(error) != WriterLock::Result::Held) {
+    if (const Result<void> locked = lock.acquire(); !locked) {
+        error = locked.error();
         return MaintDeleted::Failed;
     }
     auto now = std::make_unique<SharedState>();

@@ -120,7 +120,8 @@ CreateVehicleResult create_vehicle(SharedState& state, const DataDir& dir,
     // The checks and the writes are made under the writer lock, on the
     // files as they are now.
     WriterLock lock(dir);
-    if (lock.acquire(result.error) != WriterLock::Result::Held) {
+    if (const Result<void> locked = lock.acquire(); !locked) {
+        result.error = locked.error();
         result.outcome = Outcome::WriteFailed;
         return result;
     }
@@ -181,7 +182,8 @@ CreateVehicleResult create_vehicle(SharedState& state, const DataDir& dir,
     }
     add_units_change(change, car, units);
     QString error;
-    if (!change.commit(error)) {
+    if (const Result<void> saved = change.commit(); !saved) {
+        error = saved.error();
         result.outcome = Outcome::WriteFailed;
         result.error = error;
         return result;

@@ -387,12 +387,14 @@ void SetupScreen::show_units() {
     units_ = VehicleUnits{};
     const SharedState& state = context().state;
     if (const std::optional<CarInfo> car = setup_vehicle(state.car_list, state.car_file)) {
-        QString error;
-        if (!read_vehicle_units(context().dir, *car, units_, error)) {
+        const Result<VehicleUnits> read_units = read_vehicle_units(context().dir, *car);
+        if (read_units) {
+            units_ = *read_units;
+        } else {
             // The boxes show the figures as stored; only the headings fall
             // back to miles. The units button reports the file again.
-            qCWarning(lcMantivo) << "Setup screen: units of" << car->description << ":" << error;
-            units_ = VehicleUnits{};
+            qCWarning(lcMantivo) << "Setup screen: units of" << car->description << ":"
+                                 << read_units.error();
         }
     }
     for (QLabel* heading : interval_headings_) {

@@ -56,11 +56,11 @@ void run_startup(AppContext& context, ui::FormRegistry& forms) {
     // Before anything is read: a change that a killed writer (window or
     // command) left half done is finished, or dropped when it was never
     // written whole.
-    bool repaired = false;
-    if (!open_store(context.dir, error, &repaired)) {
-        qCWarning(lcMantivo) << "Start-up: opening the data folder failed:" << error;
-        ui::MessageBoxes::error(nullptr, data_folder_unusable_message(error));
-    } else if (repaired) {
+    const Result<bool> opened = open_store(context.dir);
+    if (!opened) {
+        qCWarning(lcMantivo) << "Start-up: opening the data folder failed:" << opened.error();
+        ui::MessageBoxes::error(nullptr, data_folder_unusable_message(opened.error()));
+    } else if (*opened) {
         qCWarning(lcMantivo) << "Start-up: finished a change that was interrupted.";
     }
     if (!apply_startup_values(context.state, context.dir, error)) {

@@ -23,7 +23,8 @@ VehicleDeleted delete_vehicle(SharedState& state, const DataDir& dir, int count,
         return VehicleDeleted::Failed;
     }
     WriterLock lock(dir);
-    if (lock.acquire(error) != WriterLock::Result::Held) {
+    if (const Result<void> locked = lock.acquire(); !locked) {
+        error = locked.error();
         return VehicleDeleted::Failed;
     }
     QList<QByteArray> slot_list;
@@ -60,7 +61,8 @@ VehicleDeleted delete_vehicle(SharedState& state, const DataDir& dir, int count,
     }
     // Its units file goes with it (none removed where it has none).
     change.remove(units_file_name(removed.file_name));
-    if (!change.commit(error)) {
+    if (const Result<void> saved = change.commit(); !saved) {
+        error = saved.error();
         return VehicleDeleted::Failed;
     }
     for (int i = position; i < count; ++i) {

@@ -406,13 +406,14 @@ bool MainScreen::load_vehicle() {
     Command3_->setEnabled(state.maint_log_on);
     Command8_->setEnabled(state.gas_log_on);
     lblCarName_->setText(name);
-    QString units_error;
-    state.units_known = read_vehicle_units(context().dir, state.car_list[state.car_index],
-                                           state.units, units_error);
+    const Result<VehicleUnits> read_units =
+        read_vehicle_units(context().dir, state.car_list[state.car_index]);
+    state.units_known = read_units.ok();
+    state.units = read_units ? *read_units : VehicleUnits{};
     if (!state.units_known) {
         // Figures in units the vehicle may not keep are never shown: the
         // windows of its figures stay shut until the file is mended.
-        qCWarning(lcMantivo) << "Main screen:" << units_error;
+        qCWarning(lcMantivo) << "Main screen:" << read_units.error();
         for (QPushButton* button : {Command1_, Command8_, Command3_}) {
             button->setEnabled(false);
         }

@@ -197,7 +197,8 @@ ServiceRecorded record_service(SharedState& state, const DataDir& dir, int item,
     // Checked and written under the lock, from the files as they are now.
     WriterLock lock(dir);
     QString error;
-    if (lock.acquire(error) != WriterLock::Result::Held) {
+    if (const Result<void> locked = lock.acquire(); !locked) {
+        error = locked.error();
         qCWarning(lcMantivo) << "Service update:" << error;
         message = is_busy_failure(error) ? error : service_items_write_failure_message();
         return ServiceRecorded::LogRefused;
@@ -225,9 +226,12 @@ ServiceRecorded record_service(SharedState& state, const DataDir& dir, int item,
     }
     const ServiceItem previous = state.svc_items[item];
     state.svc_items[item] = updated;
-    if (add_service_items(change, state, dir, state.car_file, item, item, error) &&
-        change.commit(error)) {
-        return ServiceRecorded::Yes;
+    if (add_service_items(change, state, dir, state.car_file, item, item, error)) {
+        const Result<void> saved = change.commit();
+        if (saved) {
+            return ServiceRecorded::Yes;
+        }
+        error = saved.error();
     }
     qCWarning(lcMantivo) << "Service update: writing item" << item << "failed:" << error;
     state.svc_items[item] = previous;

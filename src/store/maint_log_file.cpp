@@ -51,12 +51,18 @@ bool add_maint_entry(StoreChange& change, const DataDir& dir, const QString& car
 bool append_maint_entry(const DataDir& dir, const QString& car_file, const MaintEntry& entry,
                         bool& full, QString& error) {
     WriterLock lock(dir);
-    if (lock.acquire(error) != WriterLock::Result::Held) {
+    if (const Result<void> locked = lock.acquire(); !locked) {
+        error = locked.error();
         full = false;
         return false;
     }
     StoreChange change(dir);
-    return add_maint_entry(change, dir, car_file, entry, full, error) && change.commit(error);
+    if (!add_maint_entry(change, dir, car_file, entry, full, error)) {
+        return false;
+    }
+    const Result<void> saved = change.commit();
+    error = saved.error();
+    return saved.ok();
 }
 
 bool rewrite_maint_log(const DataDir& dir, const QString& car_file,
@@ -71,7 +77,9 @@ bool rewrite_maint_log(const DataDir& dir, const QString& car_file,
     }
     StoreChange change(dir);
     change.replace(maintenance_log_file_name(car_file), record_file::whole_file_bytes(records));
-    return change.commit(error);
+    const Result<void> saved = change.commit();
+    error = saved.error();
+    return saved.ok();
 }
 
 }  // namespace mantivo

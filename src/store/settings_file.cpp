@@ -71,8 +71,10 @@ bool read_settings_file(const DataDir& dir, Thresholds& out, bool& found, QStrin
 
 bool write_settings_file(const DataDir& dir, double due_lo, double due_hi, double due_soon,
                          QString& error) {
-    return save_data_file(dir, kSettingsFile, write_text_fields({due_lo, due_hi, 1.0, due_soon}),
-                          error);
+    const Result<void> saved =
+        save_data_file(dir, kSettingsFile, write_text_fields({due_lo, due_hi, 1.0, due_soon}));
+    error = saved.error();
+    return saved.ok();
 }
 
 }  // namespace mantivo

@@ -90,31 +90,30 @@ void StoreChange::remove(const QString& name) {
     steps_.append(std::move(step));
 }
 
-bool StoreChange::commit(QString& error) {
-    failed_file_.clear();
+Result<void> StoreChange::commit() {
     if (steps_.isEmpty()) {
-        return true;
+        return success();
     }
     for (const Step& step : steps_) {
         if (!DataDir::is_plain_file_name(step.name) || is_store_own_file(step.name) ||
             step.offset < 0) {
-            error =
-                QStringLiteral("\"%1\" is not a file name of the data directory.").arg(step.name);
-            return false;
+            return fail(
+                QStringLiteral("\"%1\" is not a file name of the data directory.").arg(step.name));
         }
     }
     WriterLock lock(dir_);
-    if (lock.acquire(error) != WriterLock::Result::Held) {
-        return false;
+    if (Result<void> locked = lock.acquire(); !locked) {
+        return locked;
     }
+    QString error;
     for (Step& step : steps_) {
         if (!note_old_state(dir_, step, error)) {
-            return false;
+            return fail(error);
         }
     }
     qint64 entry = 0;
     if (!journal::append(dir_.data_dir(), steps_, entry, error)) {
-        return false;
+        return fail(error);
     }
     qsizetype applied = 0;
     if (journal::apply(dir_.data_dir(), steps_, applied, error)) {
@@ -125,7 +124,7 @@ bool StoreChange::commit(QString& error) {
             // same bytes.
             qCWarning(lcMantivo) << "Could not mark the journal entry applied:" << mark_error;
         }
-        return true;
+        return success();
     }
     failed_file_ = steps_[applied].name;
     // Put back, last first, what the steps begun had changed, each synced,
@@ -151,51 +150,40 @@ bool StoreChange::commit(QString& error) {
     if (!put_back) {
         error += QStringLiteral("; the change will be finished when Mantivo next opens the data");
     }
-    return false;
+    return fail(error);
 }
 
-bool save_data_file(const DataDir& dir, const QString& name, const QByteArray& bytes,
-                    QString& error) {
+Result<void> save_data_file(const DataDir& dir, const QString& name, const QByteArray& bytes) {
     StoreChange change(dir);
     change.replace(name, bytes);
-    return change.commit(error);
+    return change.commit();
 }
 
-bool remove_data_file(const DataDir& dir, const QString& name, QString& error) {
+Result<void> remove_data_file(const DataDir& dir, const QString& name) {
     StoreChange change(dir);
     change.remove(name);
-    return change.commit(error);
+    return change.commit();
 }
 
-bool open_store(const DataDir& dir, QString& error, bool* repaired) {
-    if (repaired) {
-        *repaired = false;
-    }
+Result<bool> open_store(const DataDir& dir) {
     // Only a writer makes journals and temporary copies, so where there is no
     // journal nothing waits to be made, and a reader changes nothing. Taking
     // the lock brings the files up to the journal.
     WriterLock lock(dir);
-    QString lock_error;
-    const WriterLock::Result locked =
-        lock.acquire(lock_error, QFileInfo::exists(journal_path(dir)));
-    if (locked == WriterLock::Result::Busy) {
-        error = lock_error;
-        return false;
+    const Result<void> locked = lock.acquire(QFileInfo::exists(journal_path(dir)));
+    if (locked.busy()) {
+        return locked.failure();
     }
-    if (locked != WriterLock::Result::Held) {
+    if (!locked) {
         QFile file(journal_path(dir));
         if (file.open(QIODevice::ReadOnly) && journal::needs_catch_up(file.readAll())) {
-            error = QStringLiteral(
-                        "%1 names a change that was not finished, and it cannot be "
-                        "finished: %2")
-                        .arg(journal_path(dir), lock_error);
-            return false;
+            return fail(QStringLiteral("%1 names a change that was not finished, and it cannot be "
+                                       "finished: %2")
+                            .arg(journal_path(dir), locked.error()));
         }
-        return true;  // nobody can write here, so nothing is under way
+        return false;  // nobody can write here, so nothing is under way
     }
-    if (repaired) {
-        *repaired = lock.finished_changes() > 0;
-    }
+    const bool repaired = lock.finished_changes() > 0;
     // Temporary copies are only made while the lock is held: any left now
     // belong to a writer that was stopped.
     const QDir folder(dir.data_dir());
@@ -206,16 +194,22 @@ bool open_store(const DataDir& dir, QString& error, bool* repaired) {
             qCWarning(lcMantivo) << "Could not remove a stale temporary file:" << remove_error;
         }
     }
-    return true;
+    return repaired;
 }
 
-bool close_store(const DataDir& dir, QString& error) {
+Result<void> close_store(const DataDir& dir) {
     if (!QFileInfo::exists(journal_path(dir))) {
-        return true;
+        return success();
     }
     WriterLock lock(dir);
-    return lock.acquire(error) == WriterLock::Result::Held &&
-           journal::checkpoint(dir.data_dir(), error);
+    if (Result<void> locked = lock.acquire(); !locked) {
+        return locked;
+    }
+    QString error;
+    if (!journal::checkpoint(dir.data_dir(), error)) {
+        return fail(error);
+    }
+    return success();
 }
 
 QString records_changed_message() {

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "store/data_dir.h"
+#include "store/result.h"
 
 namespace mantivo {
 
@@ -39,11 +40,11 @@ public:
     const QString& failed_file() const { return failed_file_; }
 
     // Takes the writer lock (unless this process holds it already), then
-    // journals and applies the change. On failure error says what failed;
-    // a change that failed after it was begun is put back (every file synced)
-    // and its entry cancelled; where even that fails, the next writer makes
-    // the whole change.
-    [[nodiscard]] bool commit(QString& error);
+    // journals and applies the change. A failure says what failed (a busy
+    // failure when another writer held the folder); a change that failed
+    // after it was begun is put back (every file synced) and its entry
+    // cancelled; where even that fails, the next writer makes the whole change.
+    Result<void> commit();
 
     // The steps as the journal stores them.
     struct Step {
@@ -69,22 +70,21 @@ private:
 };
 
 // One file of MNVDATA replaced whole, or removed, as a change of its own.
-[[nodiscard]] bool save_data_file(const DataDir& dir, const QString& name, const QByteArray& bytes,
-                                  QString& error);
-[[nodiscard]] bool remove_data_file(const DataDir& dir, const QString& name, QString& error);
+Result<void> save_data_file(const DataDir& dir, const QString& name, const QByteArray& bytes);
+Result<void> remove_data_file(const DataDir& dir, const QString& name);
 
 // Opens the store for a reader or a writer: under the writer lock, makes
 // again what the journal names that a stopped writer or a power loss may
 // have left unmade, and removes the store's stale temporary files. A folder
 // that cannot be locked (read-only) is fine as long as its journal names
-// nothing to make. repaired tells whether an unfinished change was finished.
-[[nodiscard]] bool open_store(const DataDir& dir, QString& error, bool* repaired = nullptr);
+// nothing to make. The value tells whether an unfinished change was finished.
+Result<bool> open_store(const DataDir& dir);
 
 // Closes the store as a window or a writing command ends: every file the
 // journal's current round touched is synced and the round is closed, so that
 // a folder left alone (copied, made read-only, opened by the older program)
 // holds every change in its record files even after a power loss.
-[[nodiscard]] bool close_store(const DataDir& dir, QString& error);
+Result<void> close_store(const DataDir& dir);
 
 // What a window tells the user when the files changed (another window or a
 // command wrote them) since it showed them: nothing was saved from its stale

@@ -72,11 +72,17 @@ bool read_service_items(SharedState& state, const DataDir& dir, const QString& f
 bool write_service_items(const SharedState& state, const DataDir& dir, const QString& file,
                          int first, int last, QString& error) {
     WriterLock lock(dir);
-    if (lock.acquire(error) != WriterLock::Result::Held) {
+    if (const Result<void> locked = lock.acquire(); !locked) {
+        error = locked.error();
         return false;
     }
     StoreChange change(dir);
-    return add_service_items(change, state, dir, file, first, last, error) && change.commit(error);
+    if (!add_service_items(change, state, dir, file, first, last, error)) {
+        return false;
+    }
+    const Result<void> saved = change.commit();
+    error = saved.error();
+    return saved.ok();
 }
 
 bool add_service_items(StoreChange& change, const SharedState& state, const DataDir& dir,

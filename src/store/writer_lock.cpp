@@ -51,15 +51,15 @@ QString WriterLock::busy_message() {
         "Please try again in a moment.");
 }
 
-WriterLock::Result WriterLock::acquire(QString& error, bool create) {
+Result<void> WriterLock::acquire(bool create) {
     if (held_) {
-        return Result::Held;
+        return success();
     }
     auto it = held_locks().find(folder_);
     if (it != held_locks().end()) {
         ++it->second.depth;
         held_ = true;
-        return Result::Held;
+        return success();
     }
     // The lock is the system's own lock on an open file (flock): it goes
     // with the process that holds it, however that process ends, so a
@@ -76,9 +76,8 @@ WriterLock::Result WriterLock::acquire(QString& error, bool create) {
             fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
         }
         if (fd < 0) {
-            error = QStringLiteral("Could not lock the data folder %1 for writing: %2")
-                        .arg(folder_, durable::reason(errno));
-            return Result::Unavailable;
+            return fail(QStringLiteral("Could not lock the data folder %1 for writing: %2")
+                            .arg(folder_, durable::reason(errno)));
         }
         int got = ::flock(fd, LOCK_EX | LOCK_NB);
         while (got != 0 && (errno == EINTR || (errno == EWOULDBLOCK && !deadline.hasExpired()))) {
@@ -89,13 +88,11 @@ WriterLock::Result WriterLock::acquire(QString& error, bool create) {
             const int why = errno;
             ::close(fd);
             if (why != EWOULDBLOCK) {
-                error = QStringLiteral("Could not lock the data folder %1 for writing: %2")
-                            .arg(folder_, durable::reason(why));
-                return Result::Unavailable;
+                return fail(QStringLiteral("Could not lock the data folder %1 for writing: %2")
+                                .arg(folder_, durable::reason(why)));
             }
             qCWarning(lcMantivo) << "The data folder" << folder_ << "is locked by another writer.";
-            error = busy_message();
-            return Result::Busy;
+            return fail_busy(busy_message());
         }
         struct stat held {};
         struct stat named {};
@@ -104,25 +101,24 @@ WriterLock::Result WriterLock::acquire(QString& error, bool create) {
             // Before the holder reads anything, the files are brought up to
             // the journal: a writer stopped part way is finished.
             int finished = 0;
+            QString error;
             if (!journal::catch_up(folder_, finished, error)) {
-                error = QStringLiteral("Could not finish the change %1/%2 names: %3")
-                            .arg(folder_, kJournalFileName, error);
                 journal::forget(folder_);
                 ::flock(fd, LOCK_UN);
                 ::close(fd);
-                return Result::Unavailable;
+                return fail(QStringLiteral("Could not finish the change %1/%2 names: %3")
+                                .arg(folder_, kJournalFileName, error));
             }
             held_locks()[folder_] = HeldLock{fd, 1, finished};
             break;
         }
         ::close(fd);  // the file was removed by the holder before us
         if (deadline.hasExpired()) {
-            error = busy_message();
-            return Result::Busy;
+            return fail_busy(busy_message());
         }
     }
     held_ = true;
-    return Result::Held;
+    return success();
 }
 
 int WriterLock::finished_changes() const {

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "store/data_dir.h"
+#include "store/result.h"
 
 namespace mantivo {
 
@@ -16,22 +17,18 @@ namespace mantivo {
 // let go when the outermost holder lets go.
 class WriterLock {
 public:
-    enum class Result {
-        Held,         // ours now
-        Busy,         // another live process held it for the whole wait
-        Unavailable,  // it could not be had (a missing folder, a full disk...)
-    };
-
     explicit WriterLock(const DataDir& dir);
     ~WriterLock();
     WriterLock(const WriterLock&) = delete;
     WriterLock& operator=(const WriterLock&) = delete;
 
-    // Waits up to wait_ms() for the lock. On Busy and Unavailable, error
-    // says why in words for the user (busy_message()) or the log. A reader
-    // passes create = false: where no lock file was ever made, no writer has
-    // run, and the reader leaves the folder as it found it.
-    Result acquire(QString& error, bool create = true);
+    // Waits up to wait_ms() for the lock. Fails when another live process
+    // held it for the whole wait (a busy failure: busy_message(), in words for
+    // the user) or when it cannot be had (a missing folder, a full disk...: a
+    // reason for the log). A reader passes create = false: where no lock file
+    // was ever made, no writer has run, and the reader leaves the folder as it
+    // found it.
+    Result<void> acquire(bool create = true);
     bool held() const { return held_; }
     // How many changes left unfinished by a stopped writer were made when
     // this process took the lock (see journal::catch_up).

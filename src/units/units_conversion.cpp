@@ -319,7 +319,8 @@ UnitsConversion change_vehicle_units(const DataDir& dir, const QString& car_file
     using Outcome = UnitsConversion::Outcome;
     UnitsConversion result;
     WriterLock lock(dir);
-    if (lock.acquire(result.error) != WriterLock::Result::Held) {
+    if (const Result<void> locked = lock.acquire(); !locked) {
+        result.error = locked.error();
         result.outcome = Outcome::WriteFailed;
         return result;
     }
@@ -348,10 +349,13 @@ UnitsConversion change_vehicle_units(const DataDir& dir, const QString& car_file
         result.error = QStringLiteral("No vehicle of carinfo.dat has the files %1.").arg(car_file);
         return result;
     }
-    if (!read_vehicle_units(dir, result.car, result.from, result.error)) {
+    const Result<VehicleUnits> from = read_vehicle_units(dir, result.car);
+    if (!from) {
+        result.error = from.error();
         result.outcome = Outcome::Unreadable;
         return result;
     }
+    result.from = *from;
     if (result.from == to) {
         return result;
     }
@@ -361,7 +365,8 @@ UnitsConversion change_vehicle_units(const DataDir& dir, const QString& car_file
         result.outcome = result.refusal.isEmpty() ? Outcome::Unreadable : Outcome::DoesNotFit;
         return result;
     }
-    if (!change.commit(result.error)) {
+    if (const Result<void> saved = change.commit(); !saved) {
+        result.error = saved.error();
         result.outcome = Outcome::WriteFailed;
         return result;
     }

@@ -24,8 +24,7 @@ QByteArray units_file_bytes(const VehicleUnits& units, const CarInfo& car) {
     return encode_cp1252(text);
 }
 
-bool decode_units_file(const QByteArray& bytes, const CarInfo& car, VehicleUnits& units,
-                       QString& error) {
+Result<VehicleUnits> decode_units_file(const QByteArray& bytes, const CarInfo& car) {
     std::optional<DistanceUnit> distance;
     std::optional<FuelUnit> fuel;
     std::optional<EconomyFigure> economy;
@@ -52,41 +51,35 @@ bool decode_units_file(const QByteArray& bytes, const CarInfo& car, VehicleUnits
         }
     }
     if (!distance || !fuel || !economy || !vehicle) {
-        error = QStringLiteral(
-                    "the units file of %1 is damaged (it needs distance, fuel, "
-                    "economy and vehicle lines with known units)")
-                    .arg(car.description);
-        return false;
+        return fail(QStringLiteral("the units file of %1 is damaged (it needs distance, fuel, "
+                                   "economy and vehicle lines with known units)")
+                        .arg(car.description));
     }
-    units = *vehicle == car.description ? VehicleUnits{*distance, *fuel, *economy} : VehicleUnits{};
-    return true;
+    return *vehicle == car.description ? VehicleUnits{*distance, *fuel, *economy} : VehicleUnits{};
 }
 
-bool read_vehicle_units(const DataDir& dir, const CarInfo& car, VehicleUnits& units,
-                        QString& error) {
-    units = VehicleUnits{};
+Result<VehicleUnits> read_vehicle_units(const DataDir& dir, const CarInfo& car) {
     QString path;
+    QString error;
     if (!dir.data_file(units_file_name(car.file_name), path, error)) {
-        return false;
+        return fail(error);
     }
     if (!QFileInfo::exists(path)) {
-        return true;
+        return VehicleUnits{};
     }
     QFile file(path);
     // A units file holds four short lines; anything much larger is no units file.
     constexpr qint64 kMostBytes = 4096;
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMostBytes) {
-        error =
+        return fail(
             QStringLiteral("Could not read %1: %2")
-                .arg(path, file.isOpen() ? QStringLiteral("it is too large") : file.errorString());
-        return false;
+                .arg(path, file.isOpen() ? QStringLiteral("it is too large") : file.errorString()));
     }
-    const QByteArray bytes = file.readAll();
-    if (!decode_units_file(bytes, car, units, error)) {
-        error = path + QStringLiteral(": ") + error;
-        return false;
+    Result<VehicleUnits> units = decode_units_file(file.readAll(), car);
+    if (!units) {
+        return fail(path + QStringLiteral(": ") + units.error());
     }
-    return true;
+    return units;
 }
 
 void add_units_change(StoreChange& change, const CarInfo& car, const VehicleUnits& units) {
@@ -98,16 +91,14 @@ void add_units_change(StoreChange& change, const CarInfo& car, const VehicleUnit
     }
 }
 
-bool save_vehicle_units(const DataDir& dir, const CarInfo& car, const VehicleUnits& units,
-                        QString& error) {
+Result<void> save_vehicle_units(const DataDir& dir, const CarInfo& car, const VehicleUnits& units) {
     if (!DataDir::is_plain_file_name(units_file_name(car.file_name))) {
-        error = QStringLiteral("\"%1\" is not a file name of the data directory.")
-                    .arg(units_file_name(car.file_name));
-        return false;
+        return fail(QStringLiteral("\"%1\" is not a file name of the data directory.")
+                        .arg(units_file_name(car.file_name)));
     }
     StoreChange change(dir);
     add_units_change(change, car, units);
-    return change.commit(error);
+    return change.commit();
 }
 
 }  // namespace mantivo

@@ -5,6 +5,7 @@
 
 #include "store/data_dir.h"
 #include "store/records.h"
+#include "store/result.h"
 #include "store/store_change.h"
 #include "units/units.h"
 
@@ -18,16 +19,14 @@ namespace mantivo {
 // not take it over). A missing file means the default units.
 QString units_file_name(const QString& car_file);
 QByteArray units_file_bytes(const VehicleUnits& units, const CarInfo& car);
-// Reads the bytes: false with a reason when they are damaged. A file written
+// Reads the bytes: fails with a reason when they are damaged. A file written
 // for another vehicle gives the default units.
-[[nodiscard]] bool decode_units_file(const QByteArray& bytes, const CarInfo& car,
-                                     VehicleUnits& units, QString& error);
+Result<VehicleUnits> decode_units_file(const QByteArray& bytes, const CarInfo& car);
 
 // The vehicle's units from its file; the default units when it has none.
 // Fails when the file cannot be read or is damaged (a vehicle's figures are
 // never read in units it does not keep).
-[[nodiscard]] bool read_vehicle_units(const DataDir& dir, const CarInfo& car, VehicleUnits& units,
-                                      QString& error);
+Result<VehicleUnits> read_vehicle_units(const DataDir& dir, const CarInfo& car);
 
 // The units written as one step of a larger change (creating a vehicle,
 // changing its units with its converted figures): the default units remove
@@ -35,7 +34,6 @@ QByteArray units_file_bytes(const VehicleUnits& units, const CarInfo& car);
 // knows.
 void add_units_change(StoreChange& change, const CarInfo& car, const VehicleUnits& units);
 // The units saved as a change of their own.
-[[nodiscard]] bool save_vehicle_units(const DataDir& dir, const CarInfo& car,
-                                      const VehicleUnits& units, QString& error);
+Result<void> save_vehicle_units(const DataDir& dir, const CarInfo& car, const VehicleUnits& units);
 
 }  // namespace mantivo

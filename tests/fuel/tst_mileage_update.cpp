@@ -10,6 +10,7 @@
 
 #include "fuel/mileage_update.h"
 #include "fuel/mileage_update_logic.h"
+#include "result_checks.h"
 #include "screen_fixture.h"
 #include "status/main_screen.h"
 #include "status_fixtures.h"
@@ -379,8 +380,7 @@ private slots:
         const VehicleUnits chosen{*distance_from_code(codes[0]), *fuel_from_code(codes[1]),
                                   EconomyFigure::KmPerLitre};
         QString error;
-        QVERIFY2(save_vehicle_units(work->data_dir(), blue(true), chosen, error),
-                 qPrintable(error));
+        QVERIFY_OK(save_vehicle_units(work->data_dir(), blue(true), chosen));
         for (qsizetype i = 0; i < messages.size(); ++i) {
             answerer->script(MsgAnswer::No);
         }

@@ -18,6 +18,7 @@
 #include "fuel_window_texts.h"
 #include "maintlog/add_log_entry_dialog.h"
 #include "maintlog/maintenance_log_window.h"
+#include "result_checks.h"
 #include "screen_fixture.h"
 #include "status/main_screen.h"
 #include "status/service_update.h"
@@ -402,7 +403,7 @@ private:
         write_records(*work, QStringLiteral("Blueedan.gas"), falling_log());
         write_status_pictures(*work);
         QString error;
-        QVERIFY2(save_vehicle_units(work->data_dir(), blue, units, error), qPrintable(error));
+        QVERIFY_OK(save_vehicle_units(work->data_dir(), blue, units));
     }
 
     MainScreen* open_main_screen() {

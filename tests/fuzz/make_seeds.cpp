@@ -27,7 +27,7 @@ namespace {
 
 QString corpus_root;
 
-[[noreturn]] void fail(const QString& what) {
+[[noreturn]] void die(const QString& what) {
     std::fprintf(stderr, "%s\n", qPrintable(what));
     std::exit(1);
 }
@@ -37,14 +37,14 @@ void put(const QString& target, const QString& name, const QByteArray& bytes) {
     QFile file(corpus_root + QLatin1Char('/') + target + QLatin1Char('/') + name);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         file.write(bytes) != bytes.size()) {
-        fail(QStringLiteral("cannot write ") + file.fileName());
+        die(QStringLiteral("cannot write ") + file.fileName());
     }
 }
 
 QByteArray take_file(const DataDir& dir, const QString& name) {
     QFile file(*dir.data_file(name));
     if (!file.open(QIODevice::ReadOnly)) {
-        fail(QStringLiteral("cannot read ") + file.fileName());
+        die(QStringLiteral("cannot read ") + file.fileName());
     }
     const QByteArray bytes = file.readAll();
     file.close();
@@ -54,7 +54,7 @@ QByteArray take_file(const DataDir& dir, const QString& name) {
 
 void check(bool ok, const QString& error) {
     if (!ok) {
-        fail(error);
+        die(error);
     }
 }
 
@@ -124,7 +124,7 @@ QByteArray header(qint16 day_offset, qint32 cur_mi, qint16 lo, qint16 hi, qint8 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     if (argc != 2) {
-        fail(QStringLiteral("usage: fuzz_make_seeds <corpus folder>"));
+        die(QStringLiteral("usage: fuzz_make_seeds <corpus folder>"));
     }
     corpus_root = QString::fromLocal8Bit(argv[1]);
     QTemporaryDir temp;

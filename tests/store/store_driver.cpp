@@ -106,19 +106,19 @@ bool load_vehicle(SharedState& state, const DataDir& dir, const QString& vehicle
 }
 
 int run_open(const DataDir& dir, const Options&) {
-    QString error;
-    bool repaired = false;
-    if (!open_store(dir, error, &repaired)) {
-        return fail(error);
+    const Result<bool> opened = open_store(dir);
+    if (!opened) {
+        return fail(opened.error());
     }
-    std::puts(repaired ? "repaired" : "clean");
+    std::puts(*opened ? "repaired" : "clean");
     return kSaved;
 }
 
 int run_hold_lock(const DataDir& dir, const Options&) {
     WriterLock lock(dir);
     QString error;
-    if (lock.acquire(error) != WriterLock::Result::Held) {
+    if (const Result<void> locked = lock.acquire(); !locked) {
+        error = locked.error();
         return fail(error);
     }
     std::fputs("held\n", stdout);

@@ -20,6 +20,23 @@ using namespace mantivo::test;
 
 namespace {
 
+// The store's results as these tests read them: whether it went well, with
+// the failure's words in error (and whether an open finished a change).
+bool committed(StoreChange& change, QString& error) {
+    const Result<void> saved = change.commit();
+    error = saved.error();
+    return saved.ok();
+}
+
+bool opened(const DataDir& dir, QString& error, bool* repaired = nullptr) {
+    const Result<bool> result = open_store(dir);
+    error = result.error();
+    if (repaired && result) {
+        *repaired = *result;
+    }
+    return result.ok();
+}
+
 using Steps = QList<StoreChange::Step>;
 
 const QByteArray kCars("cars: the old list");
@@ -151,7 +168,7 @@ void StoreChangeTest::commits_every_file_whole() {
     StoreChange change(work.data_dir());
     add_steps(change, mixed_steps());
     QString error;
-    QVERIFY2(change.commit(error), qPrintable(error));
+    QVERIFY2(committed(change, error), qPrintable(error));
 
     const Snapshot after = snapshot(work.data_dir().data_dir());
     QVERIFY2(after == expected, qPrintable(snapshot_difference(expected, after)));
@@ -181,7 +198,7 @@ void StoreChangeTest::refuses_names_outside_the_folder() {
     change.replace(kCarInfoFile, "new");
     change.replace(name, "stray");
     QString error;
-    QVERIFY(!change.commit(error));
+    QVERIFY(!committed(change, error));
     QVERIFY(!error.isEmpty());
     QCOMPARE(snapshot(work.data_dir().data_dir(), true), before);
     QVERIFY(!QFileInfo::exists(work.path() + QStringLiteral("/outside")));
@@ -241,7 +258,7 @@ void StoreChangeTest::failure_puts_every_file_back() {
             limit = std::make_unique<FileSizeLimit>(rlim_t(size_limit));
             QVERIFY(limit->active());
         }
-        QVERIFY(!change.commit(error));
+        QVERIFY(!committed(change, error));
     }
     QVERIFY(!error.isEmpty());
     QCOMPARE(change.failed_file(), failing_name);
@@ -253,11 +270,11 @@ void StoreChangeTest::failure_puts_every_file_back() {
     // The next start must not bring back any part of the change the user
     // was told had failed.
     bool repaired = true;
-    const bool opened = open_store(work.data_dir(), error, &repaired);
+    const bool was_opened = opened(work.data_dir(), error, &repaired);
     after = snapshot(data);
     QVERIFY2(after == before, qPrintable(QStringLiteral("after the next start: ") +
                                          snapshot_difference(before, after)));
-    QVERIFY2(opened, qPrintable(error));
+    QVERIFY2(was_opened, qPrintable(error));
     QVERIFY(!repaired);
     QVERIFY2(store_litter(data).isEmpty(), qPrintable(store_litter(data)));
 }
@@ -272,7 +289,7 @@ void StoreChangeTest::open_finishes_a_complete_journal() {
 
     QString error;
     bool repaired = false;
-    QVERIFY2(open_store(work.data_dir(), error, &repaired), qPrintable(error));
+    QVERIFY2(opened(work.data_dir(), error, &repaired), qPrintable(error));
     QVERIFY(repaired);
     const Snapshot first = snapshot(work.data_dir().data_dir());
     QVERIFY2(first == expected, qPrintable(snapshot_difference(expected, first)));
@@ -281,7 +298,7 @@ void StoreChangeTest::open_finishes_a_complete_journal() {
     // A change finished once already (its done mark lost with the power) is
     // finished again to the same bytes.
     work.write_data(kJournalFileName, journal);
-    QVERIFY2(open_store(work.data_dir(), error, &repaired), qPrintable(error));
+    QVERIFY2(opened(work.data_dir(), error, &repaired), qPrintable(error));
     QVERIFY(repaired);
     QCOMPARE(snapshot(work.data_dir().data_dir()), first);
     QCOMPARE(store_litter(work.data_dir().data_dir()), QString());
@@ -292,7 +309,7 @@ void StoreChangeTest::open_finishes_a_complete_journal() {
     half.write_data(kCarInfoFile, "cars: the new list, longer");
     half.write_data(QStringLiteral("Blueedan.gas"), kGas + "appe");  // an append cut short
     half.write_data(kJournalFileName, journal);
-    QVERIFY2(open_store(half.data_dir(), error, &repaired), qPrintable(error));
+    QVERIFY2(opened(half.data_dir(), error, &repaired), qPrintable(error));
     QVERIFY(repaired);
     QCOMPARE(snapshot(half.data_dir().data_dir()), first);
 }
@@ -339,14 +356,14 @@ void StoreChangeTest::open_makes_the_round_of_a_lost_boot() {
 
     QString error;
     bool repaired = true;
-    QVERIFY2(open_store(work.data_dir(), error, &repaired), qPrintable(error));
+    QVERIFY2(opened(work.data_dir(), error, &repaired), qPrintable(error));
     QVERIFY(!repaired);  // every entry had been marked applied
     const Snapshot after = snapshot(data);
     const Snapshot& wanted = made ? expected : old_files;
     QVERIFY2(after == wanted, qPrintable(snapshot_difference(wanted, after)));
     QCOMPARE(store_litter(data), QString());
     // Made once: the next opening has nothing to make.
-    QVERIFY2(open_store(work.data_dir(), error, &repaired), qPrintable(error));
+    QVERIFY2(opened(work.data_dir(), error, &repaired), qPrintable(error));
     QCOMPARE(snapshot(data), after);
 }
 
@@ -360,7 +377,7 @@ void StoreChangeTest::next_writer_finishes_a_stopped_one_first() {
     // The next writer's lock makes that change before the writer reads.
     WriterLock lock(work.data_dir());
     QString error;
-    QCOMPARE(lock.acquire(error), WriterLock::Result::Held);
+    QVERIFY(lock.acquire());
     QCOMPARE(lock.finished_changes(), 1);
     const Snapshot made = snapshot(work.data_dir().data_dir());
     QVERIFY2(made == expected, qPrintable(snapshot_difference(expected, made)));
@@ -368,7 +385,7 @@ void StoreChangeTest::next_writer_finishes_a_stopped_one_first() {
     // Its own change follows in the same round.
     StoreChange change(work.data_dir());
     change.replace(kSettingsFile, "300,600,1,400\r\n");
-    QVERIFY2(change.commit(error), qPrintable(error));
+    QVERIFY2(committed(change, error), qPrintable(error));
     lock.release();
     expected[kSettingsFile] = "300,600,1,400\r\n";
     QCOMPARE(snapshot(work.data_dir().data_dir()), expected);
@@ -385,7 +402,7 @@ void StoreChangeTest::changes_share_the_journal_until_it_fills() {
         StoreChange change(work.data_dir());
         change.write_at(QStringLiteral("Blueedan.gas"), gas.size(), record);
         QString error;
-        QVERIFY2(change.commit(error), qPrintable(error));
+        QVERIFY2(committed(change, error), qPrintable(error));
         gas += record;
     }
     QCOMPARE(work.read_data(QStringLiteral("Blueedan.gas")), gas);
@@ -431,7 +448,7 @@ void StoreChangeTest::open_drops_a_damaged_journal() {
 
     QString error;
     bool repaired = true;
-    QVERIFY2(open_store(work.data_dir(), error, &repaired), qPrintable(error));
+    QVERIFY2(opened(work.data_dir(), error, &repaired), qPrintable(error));
     QVERIFY(!repaired);
     QCOMPARE(snapshot(work.data_dir().data_dir()), before);
     QVERIFY(!QFileInfo::exists(work.path() + QStringLiteral("/outside")));
@@ -440,7 +457,7 @@ void StoreChangeTest::open_drops_a_damaged_journal() {
     // The writer after it makes its change as usual.
     StoreChange change(work.data_dir());
     change.replace(kSettingsFile, "300,600,1,400\r\n");
-    QVERIFY2(change.commit(error), qPrintable(error));
+    QVERIFY2(committed(change, error), qPrintable(error));
     QCOMPARE(work.read_data(kSettingsFile), QByteArray("300,600,1,400\r\n"));
 }
 
@@ -453,7 +470,7 @@ void StoreChangeTest::open_removes_stale_temporary_files() {
     work.write_data(kLockFileName, QByteArray());  // as the stopped writer left it
 
     QString error;
-    QVERIFY2(open_store(work.data_dir(), error), qPrintable(error));
+    QVERIFY2(opened(work.data_dir(), error), qPrintable(error));
     QCOMPARE(snapshot(work.data_dir().data_dir()), before);
     QCOMPARE(store_litter(work.data_dir().data_dir()), QString());
 }
@@ -470,7 +487,9 @@ void StoreChangeTest::second_process_waits_then_gets_busy() {
     QString error;
     QElapsedTimer waited;
     waited.start();
-    QCOMPARE(lock.acquire(error), WriterLock::Result::Busy);
+    const Result<void> locked = lock.acquire();
+    QVERIFY(locked.busy());
+    error = locked.error();
     QVERIFY2(waited.elapsed() >= 250, qPrintable(QString::number(waited.elapsed())));
     QCOMPARE(error, WriterLock::busy_message());
     QVERIFY(!lock.held());
@@ -478,9 +497,9 @@ void StoreChangeTest::second_process_waits_then_gets_busy() {
     // A change and a start give up the same way and write nothing.
     StoreChange change(work.data_dir());
     change.replace(kCarInfoFile, "cars: the new list");
-    QVERIFY(!change.commit(error));
+    QVERIFY(!committed(change, error));
     QVERIFY(is_busy_failure(error));
-    QVERIFY(!open_store(work.data_dir(), error));
+    QVERIFY(!opened(work.data_dir(), error));
     QCOMPARE(error, WriterLock::busy_message());
     QCOMPARE(snapshot(work.data_dir().data_dir()), before);
 
@@ -488,7 +507,7 @@ void StoreChangeTest::second_process_waits_then_gets_busy() {
     qputenv("MANTIVO_LOCK_WAIT_MS", "10000");
     holder.let_go();
     waited.restart();
-    QCOMPARE(lock.acquire(error), WriterLock::Result::Held);
+    QVERIFY(lock.acquire());
     QVERIFY(waited.elapsed() < 9000);
     QVERIFY(holder.process().waitForFinished(10000));
     QCOMPARE(holder.process().exitCode(), 0);
@@ -507,7 +526,7 @@ void StoreChangeTest::lock_of_a_killed_process_is_taken_over() {
     StoreChange change(work.data_dir());
     change.replace(kSettingsFile, "300,600,1,400\r\n");
     QString error;
-    QVERIFY2(change.commit(error), qPrintable(error));
+    QVERIFY2(committed(change, error), qPrintable(error));
     QVERIFY(waited.elapsed() < 1500);  // taken over, not waited out
     QCOMPARE(work.read_data(kSettingsFile), QByteArray("300,600,1,400\r\n"));
 }

@@ -151,10 +151,9 @@ private slots:
         QCOMPARE(int(there.outcome), int(UnitsConversion::Outcome::Converted));
         QCOMPARE(there.from, kUs);
         const Snapshot converted = snapshot(folder());
-        VehicleUnits read;
-        QString error;
-        QVERIFY(read_vehicle_units(dir(), there.car, read, error));
-        QCOMPARE(read, to);
+        const Result<VehicleUnits> read = read_vehicle_units(dir(), there.car);
+        QVERIFY(read);
+        QCOMPARE(*read, to);
         // The other vehicle's files and the other files of the folder.
         const QString other = vehicle == kBlue ? kRed : kBlue;
         for (const QString& name : {other, other + QStringLiteral(".gas"),

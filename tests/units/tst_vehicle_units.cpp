@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "backup/backup_copy.h"
+#include "result_checks.h"
 #include "shell/vehicle_selection_logic.h"
 #include "store/ole_date.h"
 #include "store/shared_state.h"
@@ -292,13 +293,12 @@ void VehicleUnitsTest::units_file_bytes() {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, ok);
     QFETCH(VehicleUnits, units);
-    VehicleUnits read;
-    QString error;
-    QCOMPARE(decode_units_file(bytes, blue_sedan(), read, error), ok);
+    const Result<VehicleUnits> read = decode_units_file(bytes, blue_sedan());
+    QCOMPARE(read.ok(), ok);
     if (ok) {
-        QCOMPARE(read, units);
+        QCOMPARE(*read, units);
     } else {
-        QVERIFY2(error.contains(QStringLiteral("damaged")), qPrintable(error));
+        QVERIFY2(read.error().contains(QStringLiteral("damaged")), qPrintable(read.error()));
     }
 }
 
@@ -306,28 +306,30 @@ void VehicleUnitsTest::units_file_in_the_store() {
     TempWorkDir work;
     const DataDir dir = work.data_dir();
     const CarInfo car = blue_sedan();
-    VehicleUnits units = kMetric;
     QString error;
 
     // No file: miles, US gallons, MPG, and nothing is written by reading.
-    QVERIFY2(read_vehicle_units(dir, car, units, error), qPrintable(error));
-    QCOMPARE(units, kUs);
+    Result<VehicleUnits> read = read_vehicle_units(dir, car);
+    QVERIFY2(read, qPrintable(read.error()));
+    QCOMPARE(*read, kUs);
     QVERIFY(!work.data_exists(QStringLiteral("Blueedan.units")));
 
-    QVERIFY2(save_vehicle_units(dir, car, kMetric, error), qPrintable(error));
+    QVERIFY_OK(save_vehicle_units(dir, car, kMetric));
     QCOMPARE(work.read_data(QStringLiteral("Blueedan.units")),
              QByteArray("distance=km\r\nfuel=l\r\neconomy=l/100km\r\nvehicle=Blue Sedan\r\n"));
-    QVERIFY2(read_vehicle_units(dir, car, units, error), qPrintable(error));
-    QCOMPARE(units, kMetric);
+    read = read_vehicle_units(dir, car);
+    QVERIFY2(read, qPrintable(read.error()));
+    QCOMPARE(*read, kMetric);
 
     // Back to the default units: the file goes, the folder is as before.
-    QVERIFY2(save_vehicle_units(dir, car, kUs, error), qPrintable(error));
+    QVERIFY_OK(save_vehicle_units(dir, car, kUs));
     QVERIFY(!work.data_exists(QStringLiteral("Blueedan.units")));
 
     // A damaged file is an error, never read as miles.
     work.write_data(QStringLiteral("Blueedan.units"), "distance=km\r\n");
-    QVERIFY(!read_vehicle_units(dir, car, units, error));
-    QVERIFY2(error.contains(QStringLiteral("Blueedan.units")), qPrintable(error));
+    read = read_vehicle_units(dir, car);
+    QVERIFY(!read);
+    QVERIFY2(read.error().contains(QStringLiteral("Blueedan.units")), qPrintable(read.error()));
 }
 
 void VehicleUnitsTest::units_file_travels_with_the_vehicle() {
@@ -339,8 +341,8 @@ void VehicleUnitsTest::units_file_travels_with_the_vehicle() {
     work.write_data(QStringLiteral("Blueedan"), QByteArray(92, '\0'));
     work.write_data(QStringLiteral("Red agon"), QByteArray(92, '\0'));
     QString error;
-    QVERIFY2(save_vehicle_units(dir, car, kMetric, error), qPrintable(error));
-    QVERIFY2(save_vehicle_units(dir, other, kImperial, error), qPrintable(error));
+    QVERIFY_OK(save_vehicle_units(dir, car, kMetric));
+    QVERIFY_OK(save_vehicle_units(dir, other, kImperial));
     const QByteArray blue_units = work.read_data(QStringLiteral("Blueedan.units"));
 
     // A backup copies it, and a restore brings it back.
@@ -351,7 +353,7 @@ void VehicleUnitsTest::units_file_travels_with_the_vehicle() {
     QVERIFY(QDir().mkpath(backup));
     QVERIFY2(back_up_files(dir.data_dir(), backup, error), qPrintable(error));
     QCOMPARE(read_file(backup + QStringLiteral("/Blueedan.units")), blue_units);
-    QVERIFY2(save_vehicle_units(dir, car, kUs, error), qPrintable(error));
+    QVERIFY_OK(save_vehicle_units(dir, car, kUs));
     QVERIFY2(restore_files(backup, dir.data_dir(), error), qPrintable(error));
     QCOMPARE(work.read_data(QStringLiteral("Blueedan.units")), blue_units);
 
@@ -363,7 +365,7 @@ void VehicleUnitsTest::units_file_travels_with_the_vehicle() {
     QVERIFY(!work.data_exists(QStringLiteral("Blueedan.units")));
     QVERIFY(work.data_exists(QStringLiteral("Red agon.units")));
     // A vehicle without a units file is deleted as before.
-    QVERIFY2(save_vehicle_units(dir, other, kUs, error), qPrintable(error));
+    QVERIFY_OK(save_vehicle_units(dir, other, kUs));
     QCOMPARE(delete_vehicle(*state, dir, 1, 1, error), VehicleDeleted::Yes);
     QVERIFY(!work.data_exists(QStringLiteral("Red agon")));
 }

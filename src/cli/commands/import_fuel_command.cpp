@@ -82,10 +82,13 @@ Result<int> run_import(Session& session, const QString& vehicle, const QString& 
     if (!figures.ok) {
         return fail(line + QStringLiteral(": ") + figures.error);
     }
-    VehicleUnits units;
-    if (!read_vehicle_units(*session.dir, state.car_list[*index], units, error)) {
-        return fail(line + QStringLiteral(": ") + error + QStringLiteral(" Nothing was imported."));
+    const Result<VehicleUnits> read_units =
+        read_vehicle_units(*session.dir, state.car_list[*index]);
+    if (!read_units) {
+        return fail(line + QStringLiteral(": ") + read_units.error() +
+                    QStringLiteral(" Nothing was imported."));
     }
+    const VehicleUnits units = *read_units;
     ImportPlan plan;
     if (!plan_fuel_import(state, units, *text, options, session.today, plan, error)) {
         return fail(file_name + QStringLiteral(": ") + error);

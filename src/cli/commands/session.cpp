@@ -19,9 +19,10 @@ Session::Session(QTextStream& out_stream, QTextStream& err_stream, QDate today_d
     : out(out_stream), err(err_stream), today(today_date), folder(working_folder) {}
 
 Session::~Session() {
-    QString error;
-    if (writes_ && lock && lock->held() && !close_store(*dir, error)) {
-        qCWarning(lcMantivo) << "Could not close the store:" << error;
+    if (writes_ && lock && lock->held()) {
+        if (const Result<void> closed = close_store(*dir); !closed) {
+            qCWarning(lcMantivo) << "Could not close the store:" << closed.error();
+        }
     }
 }
 
@@ -38,24 +39,20 @@ Result<void> Session::open(Access access, bool with_thresholds) {
     }
     lock = std::make_unique<WriterLock>(*dir);
     writes_ = access == Access::Write;
-    switch (lock->acquire(error)) {
-        case WriterLock::Result::Held:
-            break;
-        case WriterLock::Result::Busy:
-            return fail(error);
-        case WriterLock::Result::Unavailable:
-            lock.reset();
-            if (access == Access::Write) {
-                return fail(error + QStringLiteral(" Nothing was imported."));
-            }
-            lock_unavailable = error;
-            break;
+    if (const Result<void> locked = lock->acquire(); locked.busy()) {
+        return locked.failure();
+    } else if (!locked) {
+        lock.reset();
+        if (access == Access::Write) {
+            return fail(locked.error() + QStringLiteral(" Nothing was imported."));
+        }
+        lock_unavailable = locked.error();
     }
-    bool repaired = false;
-    if (!open_store(*dir, error, &repaired)) {
-        return fail(error);
+    const Result<bool> opened = open_store(*dir);
+    if (!opened) {
+        return opened.failure();
     }
-    if (repaired) {
+    if (*opened) {
         err << "mantivo: a change to the data folder that a stopped Mantivo window or command "
                "had begun was finished first."
             << Qt::endl;
