@@ -60,7 +60,7 @@ private slots:
     void format_sets_headings_and_widths() {
         Grid grid;
         grid.set_format(QStringLiteral("<DATE        |<MILEAGE  |<GALLONS|<MPG   "));
-        QCOMPARE(grid.columnCount(), 4);
+        QCOMPARE(grid.model()->columnCount(), 4);
         QCOMPARE(grid.text(0, 0), QStringLiteral("DATE"));
         QCOMPARE(grid.text(0, 3), QStringLiteral("MPG"));
         // Widths follow the length of each column's text.
@@ -101,8 +101,11 @@ private slots:
         QCOMPARE(grid.text(2, 1), QString());
         QCOMPARE(grid.text(0, 1), QStringLiteral("B"));
         // Every cell takes its column's alignment.
-        QCOMPARE(grid.item(0, 1)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
-        QCOMPARE(grid.item(1, 2)->textAlignment(), int(Qt::AlignHCenter | Qt::AlignVCenter));
+        const auto alignment = [&grid](int row, int column) {
+            return grid.model()->index(row, column).data(Qt::TextAlignmentRole).toInt();
+        };
+        QCOMPARE(alignment(0, 1), int(Qt::AlignRight | Qt::AlignVCenter));
+        QCOMPARE(alignment(1, 2), int(Qt::AlignHCenter | Qt::AlignVCenter));
 
         // A second fill replaces the texts, and the table is drawn again.
         // The first fill's drawing (and the view's delayed layout) done first.
@@ -169,7 +172,7 @@ private slots:
         }
         ours.fit_columns_to_contents();
         qts.resizeColumnsToContents();
-        for (int c = 0; c < ours.columnCount(); ++c) {
+        for (int c = 0; c < ours.model()->columnCount(); ++c) {
             QCOMPARE(ours.columnWidth(c), qts.columnWidth(c));
         }
     }
@@ -200,7 +203,7 @@ private slots:
         grid.set_text(2, 0, QStringLiteral("x"));
         int clicked = -1;
         connect(&grid, &Grid::row_clicked, [&](int row) { clicked = row; });
-        const QRect cell = grid.visualItemRect(grid.item(1, 0));
+        const QRect cell = grid.visualRect(grid.model()->index(1, 0));
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
         QCOMPARE(clicked, 2);
         QCOMPARE(grid.current_row(), 2);
@@ -224,7 +227,7 @@ private slots:
         QFETCH(QString, focused);
         KeyboardWindow window;
         QVERIFY(window.show_active());
-        window.grid->setCurrentCell(1, column);
+        window.grid->setCurrentIndex(window.grid->model()->index(1, column));
         window.grid->setFocus(Qt::TabFocusReason);
         QTest::keyClick(window.grid, Qt::Key(key));
         QVERIFY(QApplication::focusWidget());
