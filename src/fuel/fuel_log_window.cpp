@@ -198,7 +198,6 @@ void FuelLogWindow::on_deactivate() {
 }
 
 void FuelLogWindow::show_listing(const FuelLogListing& listing) {
-    grdfuel_->clearContents();
     grdfuel_->set_format(fuel_grid_format(context().state.units));
     row_entries_.clear();
     QList<QStringList> cells;

@@ -4,7 +4,6 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QSignalBlocker>
 #include <QStyle>
 #include <QtMath>
 #include <algorithm>
@@ -12,36 +11,12 @@
 #include <iterator>
 #include <string>
 
+#include "ui/grid_model.h"
+
 namespace mantivo::ui {
 
-namespace {
-
-// A data cell that takes its column's alignment without storing it: each
-// value an item stores is one more QVariant set, and told to the table,
-// for each of a 1500-row log's 6000 cells. An alignment set on the cell
-// later still wins.
-class GridCell final : public QTableWidgetItem {
-public:
-    GridCell(const QString& text, Qt::Alignment alignment)
-        : QTableWidgetItem(text, QTableWidgetItem::UserType), alignment_(alignment) {}
-
-    QVariant data(int role) const override {
-        QVariant value = QTableWidgetItem::data(role);
-        if (role == Qt::TextAlignmentRole && !value.isValid() && alignment_ != Qt::Alignment()) {
-            return QVariant(int(alignment_));
-        }
-        return value;
-    }
-
-    QTableWidgetItem* clone() const override { return new GridCell(*this); }
-
-private:
-    Qt::Alignment alignment_;
-};
-
-}  // namespace
-
-Grid::Grid(QWidget* parent) : QTableWidget(parent) {
+Grid::Grid(QWidget* parent) : QTableView(parent), cells_(new GridModel(this)) {
+    setModel(cells_);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -51,18 +26,16 @@ Grid::Grid(QWidget* parent) : QTableWidget(parent) {
     verticalHeader()->setVisible(false);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     horizontalHeader()->setHighlightSections(false);
-    connect(this, &QTableWidget::cellClicked, this,
-            [this](int row, int) { emit row_clicked(row + 1); });
+    connect(this, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& cell) { emit row_clicked(cell.row() + 1); });
 }
 
 void Grid::set_format(const QString& format) {
     format_ = format;
     const QStringList columns = format.split(QLatin1Char('|'));
-    setColumnCount(static_cast<int>(columns.size()));
-    alignments_.clear();
-    const int char_width = fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    for (int c = 0; c < columns.size(); ++c) {
-        QString heading = columns[c];
+    QStringList headings;
+    QList<Qt::Alignment> alignments;
+    for (QString heading : columns) {
         Qt::Alignment align = Qt::AlignLeft;
         if (heading.startsWith(QLatin1Char('<'))) {
             heading.remove(0, 1);
@@ -73,63 +46,38 @@ void Grid::set_format(const QString& format) {
             heading.remove(0, 1);
             align = Qt::AlignHCenter;
         }
-        alignments_.append(align | Qt::AlignVCenter);
-        auto* item = new QTableWidgetItem(heading.trimmed());
-        item->setTextAlignment(align | Qt::AlignVCenter);
-        setHorizontalHeaderItem(c, item);
+        headings.append(heading.trimmed());
+        alignments.append(align | Qt::AlignVCenter);
+    }
+    cells_->set_columns(headings, alignments);
+    const int char_width = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    for (int c = 0; c < columns.size(); ++c) {
         setColumnWidth(c, char_width * static_cast<int>(columns[c].size()) + 6);
     }
 }
 
+int Grid::rows() const {
+    return cells_->rowCount() + 1;
+}
+
 void Grid::set_rows(int rows) {
-    setRowCount(qMax(0, rows - 1));
+    cells_->set_row_count(rows - 1);
 }
 
 QString Grid::text(int row, int column) const {
-    if (row == 0) {
-        const QTableWidgetItem* h = horizontalHeaderItem(column);
-        return h ? h->text() : QString();
-    }
-    const QTableWidgetItem* cell = item(row - 1, column);
-    return cell ? cell->text() : QString();
+    return row == 0 ? cells_->heading(column) : cells_->text(row - 1, column);
 }
 
 void Grid::set_text(int row, int column, const QString& text) {
     if (row == 0) {
-        if (QTableWidgetItem* h = horizontalHeaderItem(column)) {
-            h->setText(text);
-        }
-        return;
-    }
-    if (QTableWidgetItem* cell = item(row - 1, column)) {
-        cell->setText(text);
+        cells_->set_heading(column, text);
     } else {
-        setItem(row - 1, column, new_cell(column, text));
+        cells_->set_text(row - 1, column, text);
     }
-}
-
-QTableWidgetItem* Grid::new_cell(int column, const QString& text) const {
-    return new GridCell(text, column < alignments_.size() ? alignments_[column] : Qt::Alignment());
 }
 
 void Grid::set_data_rows(const QList<QStringList>& data) {
-    set_rows(int(data.size()) + 1);
-    {
-        // Every cell changes: the model stays quiet meanwhile, and the table
-        // is drawn afresh once at the end.
-        const QSignalBlocker quiet(model());
-        for (int r = 0; r < int(data.size()); ++r) {
-            for (int c = 0; c < columnCount(); ++c) {
-                const QString text = c < data[r].size() ? data[r][c] : QString();
-                if (QTableWidgetItem* cell = item(r, c)) {
-                    cell->setText(text);
-                } else {
-                    setItem(r, c, new_cell(c, text));
-                }
-            }
-        }
-    }
-    viewport()->update();
+    cells_->set_rows(data);
 }
 
 namespace {
@@ -218,17 +166,16 @@ void Grid::fit_columns_to_contents() {
     // The margin the style keeps at each side of a cell's text.
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, this) + 1;
     QHeaderView* header = horizontalHeader();
-    for (int c = 0; c < columnCount(); ++c) {
+    for (int c = 0; c < cells_->columnCount(); ++c) {
         if (isColumnHidden(c)) {
             continue;
         }
         bool any_cell = false;
         qreal widest = 0;
-        for (int r = 0; r < rowCount(); ++r) {
-            const QTableWidgetItem* cell = isRowHidden(r) ? nullptr : item(r, c);
-            if (cell) {
+        for (int r = 0; r < cells_->rowCount(); ++r) {
+            if (!isRowHidden(r)) {
                 any_cell = true;
-                widest = std::max(widest, widths.width(cell->text()));
+                widest = std::max(widest, widths.width(cells_->text(r, c)));
             }
         }
         int cells = any_cell ? qCeil(widest) + 2 * margin : 0;
@@ -242,7 +189,7 @@ void Grid::fit_columns_to_contents() {
 }
 
 int Grid::current_row() const {
-    return currentRow() < 0 ? 1 : currentRow() + 1;
+    return currentIndex().isValid() ? currentIndex().row() + 1 : 1;
 }
 
 QModelIndex Grid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
@@ -250,38 +197,29 @@ QModelIndex Grid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifier
     // so the first arrow key moves on from it instead of only marking a cell.
     const bool row_move =
         action == MoveUp || action == MoveDown || action == MovePageUp || action == MovePageDown;
-    if (row_move && !currentIndex().isValid() && rowCount() > 0 && columnCount() > 0) {
-        selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::NoUpdate);
+    if (row_move && !currentIndex().isValid() && cells_->rowCount() > 0 &&
+        cells_->columnCount() > 0) {
+        selectionModel()->setCurrentIndex(cells_->index(0, 0), QItemSelectionModel::NoUpdate);
     }
-    return QTableWidget::moveCursor(action, modifiers);
+    return QTableView::moveCursor(action, modifiers);
 }
 
 void Grid::keyPressEvent(QKeyEvent* event) {
-    const int before = currentRow();
-    QTableWidget::keyPressEvent(event);
-    if (currentRow() >= 0 && currentRow() != before) {
-        emit row_clicked(currentRow() + 1);
+    const QModelIndex before = currentIndex();
+    QTableView::keyPressEvent(event);
+    const QModelIndex after = currentIndex();
+    if (after.isValid() && after.row() != before.row()) {
+        emit row_clicked(after.row() + 1);
     }
 }
 
 void Grid::clear_cells() {
-    for (int r = 0; r < rowCount(); ++r) {
-        for (int c = 0; c < columnCount(); ++c) {
-            if (QTableWidgetItem* cell = item(r, c)) {
-                cell->setText(QString());
-            }
-        }
-    }
-    for (int c = 0; c < columnCount(); ++c) {
-        if (QTableWidgetItem* h = horizontalHeaderItem(c)) {
-            h->setText(QString());
-        }
-    }
+    cells_->clear_texts();
 }
 
 void Grid::remove_row(int row) {
     if (row >= 1) {
-        removeRow(row - 1);
+        cells_->remove_row(row - 1);
     }
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
-#include <QTableWidget>
+#include <QTableView>
 
 namespace mantivo::ui {
+
+class GridModel;
 
 // A table with one header row (row 0) and data rows 1..rows()-1. Its columns
 // come from a format text such as "<DATE        |<MILEAGE  |<GALLONS": columns
@@ -10,8 +12,9 @@ namespace mantivo::ui {
 // heading after it, and the column's width taken from the text's length.
 // From the keyboard, Tab and Shift+Tab move on to the window's next and
 // previous control, and the arrow keys move the current row from the first
-// press.
-class Grid : public QTableWidget {
+// press. The view shows a GridModel (model()), which tells every change to
+// the selection model, accessibility and any proxy over it.
+class Grid : public QTableView {
     Q_OBJECT
 
 public:
@@ -21,7 +24,7 @@ public:
     QString format() const { return format_; }
 
     // Number of rows, the header row included.
-    int rows() const { return rowCount() + 1; }
+    int rows() const;
     void set_rows(int rows);
 
     QString text(int row, int column) const;
@@ -29,6 +32,7 @@ public:
     // The data rows at once: rows() becomes data.size() + 1 and row r + 1
     // shows data[r], one text per column (the columns past its end empty).
     // Quicker than cell by cell: the table is told once, not for each cell.
+    // The rows start afresh, so no row is current until the user chooses one.
     void set_data_rows(const QList<QStringList>& data);
 
     // Makes each column as wide as its heading and its widest cell need, over
@@ -55,10 +59,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QTableWidgetItem* new_cell(int column, const QString& text) const;
-
+    GridModel* cells_;
     QString format_;
-    QList<Qt::Alignment> alignments_;
 };
 
 }  // namespace mantivo::ui

@@ -455,7 +455,7 @@ private slots:
         // The log's four columns show whole beside it.
         auto* grid = child<ui::Grid>(window, "grdfuel");
         int columns = 0;
-        for (int c = 0; c < grid->columnCount(); ++c) {
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
             columns += grid->columnWidth(c);
         }
         QVERIFY2(columns <= grid->viewport()->width(),
@@ -494,7 +494,7 @@ private:
 
     void click_row(FuelLogWindow* window, int row) {
         auto* grid = child<ui::Grid>(window, "grdfuel");
-        const QRect cell = grid->visualItemRect(grid->item(row - 1, 0));
+        const QRect cell = grid->visualRect(grid->model()->index(row - 1, 0));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     }
 };

@@ -275,7 +275,7 @@ private slots:
         // The four columns show whole beside the graph, the caption above it,
         // and no text is cut off.
         int columns = 0;
-        for (int c = 0; c < grid->columnCount(); ++c) {
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
             columns += grid->columnWidth(c);
         }
         QVERIFY2(columns <= grid->viewport()->width(),

@@ -184,7 +184,8 @@ private slots:
     void refuses_to_delete_before_a_click() {
         write_log(*work, kCar, {kStarted, kTires});
         MaintenanceLogWindow* viewer = open_viewer();
-        grid_of(viewer)->setCurrentCell(1, 0);  // a row is marked, but not clicked
+        grid_of(viewer)->setCurrentIndex(
+            grid_of(viewer)->model()->index(1, 0));  // a row is marked, but not clicked
         click(button(viewer, "Command3"));
         QCOMPARE(answerer->texts(), QStringList{"Error: No item selected to delete"});
         QCOMPARE(work->read_data(kLogFile), log_bytes({kStarted, kTires}));

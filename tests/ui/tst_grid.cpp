@@ -1,7 +1,10 @@
-// The grid: header row from a format text, rows, cells, current row.
+// The grid: header row from a format text, rows, cells, current row, and the
+// model under it, which tells every change to its selection and to proxies.
+#include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -12,6 +15,23 @@ using mantivo::test::PaintCounter;
 using mantivo::ui::Grid;
 
 namespace {
+
+// A change made to a grid of three columns and three data rows, "r1c0"...
+using GridChange = void (*)(Grid&);
+
+void three_by_three(Grid& grid) {
+    grid.set_format(QStringLiteral("<A     |>B     |^C     "));
+    grid.set_data_rows({{"r1c0", "r1c1", "r1c2"}, {"r2c0", "r2c1", "r2c2"}, {"r3c0"}});
+}
+
+// The data rows shown as selected, numbered as the grid numbers them.
+QList<int> selected_rows(const Grid& grid) {
+    QList<int> rows;
+    for (const QModelIndex& row : grid.selectionModel()->selectedRows()) {
+        rows.append(row.row() + 1);
+    }
+    return rows;
+}
 
 // A box, a grid of four data rows and a button, in this tab order.
 struct KeyboardWindow {
@@ -60,7 +80,7 @@ private slots:
     void format_sets_headings_and_widths() {
         Grid grid;
         grid.set_format(QStringLiteral("<DATE        |<MILEAGE  |<GALLONS|<MPG   "));
-        QCOMPARE(grid.columnCount(), 4);
+        QCOMPARE(grid.model()->columnCount(), 4);
         QCOMPARE(grid.text(0, 0), QStringLiteral("DATE"));
         QCOMPARE(grid.text(0, 3), QStringLiteral("MPG"));
         // Widths follow the length of each column's text.
@@ -101,8 +121,11 @@ private slots:
         QCOMPARE(grid.text(2, 1), QString());
         QCOMPARE(grid.text(0, 1), QStringLiteral("B"));
         // Every cell takes its column's alignment.
-        QCOMPARE(grid.item(0, 1)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
-        QCOMPARE(grid.item(1, 2)->textAlignment(), int(Qt::AlignHCenter | Qt::AlignVCenter));
+        const auto alignment = [&grid](int row, int column) {
+            return grid.model()->index(row, column).data(Qt::TextAlignmentRole).toInt();
+        };
+        QCOMPARE(alignment(0, 1), int(Qt::AlignRight | Qt::AlignVCenter));
+        QCOMPARE(alignment(1, 2), int(Qt::AlignHCenter | Qt::AlignVCenter));
 
         // A second fill replaces the texts, and the table is drawn again.
         // The first fill's drawing (and the view's delayed layout) done first.
@@ -169,7 +192,7 @@ private slots:
         }
         ours.fit_columns_to_contents();
         qts.resizeColumnsToContents();
-        for (int c = 0; c < ours.columnCount(); ++c) {
+        for (int c = 0; c < ours.model()->columnCount(); ++c) {
             QCOMPARE(ours.columnWidth(c), qts.columnWidth(c));
         }
     }
@@ -200,7 +223,7 @@ private slots:
         grid.set_text(2, 0, QStringLiteral("x"));
         int clicked = -1;
         connect(&grid, &Grid::row_clicked, [&](int row) { clicked = row; });
-        const QRect cell = grid.visualItemRect(grid.item(1, 0));
+        const QRect cell = grid.visualRect(grid.model()->index(1, 0));
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
         QCOMPARE(clicked, 2);
         QCOMPARE(grid.current_row(), 2);
@@ -224,7 +247,7 @@ private slots:
         QFETCH(QString, focused);
         KeyboardWindow window;
         QVERIFY(window.show_active());
-        window.grid->setCurrentCell(1, column);
+        window.grid->setCurrentIndex(window.grid->model()->index(1, column));
         window.grid->setFocus(Qt::TabFocusReason);
         QTest::keyClick(window.grid, Qt::Key(key));
         QVERIFY(QApplication::focusWidget());
@@ -272,6 +295,139 @@ private slots:
             QCOMPARE(selected.size(), 1);
             QCOMPARE(selected.first().row() + 1, row);
         }
+    }
+
+    // Each change goes out as its own signal of the model, over the cells it
+    // touched; only a fill of every row is a reset. The model tester checks
+    // the model against what it told after each.
+    void the_model_tells_every_change_data() {
+        QTest::addColumn<GridChange>("change");
+        QTest::addColumn<QByteArray>("signal");
+        // The signal's range: first and last row or column (or section), and
+        // for dataChanged the top-left and bottom-right cells' rows and columns.
+        QTest::addColumn<QList<int>>("range");
+        using Range = QList<int>;
+        const QByteArray inserted = SIGNAL(rowsInserted(QModelIndex, int, int));
+        const QByteArray removed = SIGNAL(rowsRemoved(QModelIndex, int, int));
+        const QByteArray changed = SIGNAL(dataChanged(QModelIndex, QModelIndex, QList<int>));
+        const QByteArray heading = SIGNAL(headerDataChanged(Qt::Orientation, int, int));
+        QTest::newRow("every row set") << GridChange([](Grid& g) { g.set_data_rows({{"x"}}); })
+                                       << QByteArray(SIGNAL(modelReset())) << Range{};
+        QTest::newRow("rows added")
+            << GridChange([](Grid& g) { g.set_rows(6); }) << inserted << Range{3, 4};
+        QTest::newRow("last rows cut")
+            << GridChange([](Grid& g) { g.set_rows(2); }) << removed << Range{1, 2};
+        QTest::newRow("a row removed")
+            << GridChange([](Grid& g) { g.remove_row(2); }) << removed << Range{1, 1};
+        QTest::newRow("a cell set")
+            << GridChange([](Grid& g) { g.set_text(2, 1, "x"); }) << changed << Range{1, 1, 1, 1};
+        QTest::newRow("a cell past its row's texts set")
+            << GridChange([](Grid& g) { g.set_text(3, 2, "x"); }) << changed << Range{2, 2, 2, 2};
+        QTest::newRow("every cell cleared")
+            << GridChange([](Grid& g) { g.clear_cells(); }) << changed << Range{0, 0, 2, 2};
+        QTest::newRow("every heading cleared")
+            << GridChange([](Grid& g) { g.clear_cells(); }) << heading << Range{0, 2};
+        QTest::newRow("a heading set")
+            << GridChange([](Grid& g) { g.set_text(0, 2, "Z"); }) << heading << Range{2, 2};
+        QTest::newRow("a column added")
+            << GridChange([](Grid& g) { g.set_format("<A     |>B     |^C     |<D"); })
+            << QByteArray(SIGNAL(columnsInserted(QModelIndex, int, int))) << Range{3, 3};
+        QTest::newRow("a column dropped")
+            << GridChange([](Grid& g) { g.set_format("<A     |>B     "); })
+            << QByteArray(SIGNAL(columnsRemoved(QModelIndex, int, int))) << Range{2, 2};
+        QTest::newRow("headings renamed")
+            << GridChange([](Grid& g) { g.set_format("<X     |>B     |^C     "); }) << heading
+            << Range{0, 2};
+        QTest::newRow("a column realigned")
+            << GridChange([](Grid& g) { g.set_format("<A     |<B     |^C     "); }) << changed
+            << Range{0, 0, 2, 2};
+    }
+
+    void the_model_tells_every_change() {
+        QFETCH(GridChange, change);
+        QFETCH(QByteArray, signal);
+        QFETCH(QList<int>, range);
+        Grid grid;
+        three_by_three(grid);
+        QAbstractItemModelTester tester(grid.model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy told(grid.model(), signal.constData());
+        QSignalSpy resets(grid.model(), &QAbstractItemModel::modelReset);
+        change(grid);
+        QCOMPARE(told.count(), 1);
+        const QList<QVariant> arguments = told.first();
+        QList<int> seen;
+        if (signal.contains("dataChanged")) {
+            const auto top_left = arguments[0].value<QModelIndex>();
+            const auto bottom_right = arguments[1].value<QModelIndex>();
+            seen = {top_left.row(), top_left.column(), bottom_right.row(), bottom_right.column()};
+        } else if (arguments.size() == 3) {
+            seen = {arguments[1].toInt(), arguments[2].toInt()};
+        }
+        QCOMPARE(seen, range);
+        QCOMPARE(resets.count(), signal.contains("modelReset") ? 1 : 0);
+    }
+
+    // A row chosen through the selection model stays chosen through the
+    // changes the maintenance log's refill makes (texts cleared, the format
+    // set again, rows added, cells set) and moves with its row when one
+    // above goes; a fill of every row starts afresh, as the fuel log's does.
+    void the_chosen_row_through_changes_data() {
+        QTest::addColumn<GridChange>("change");
+        QTest::addColumn<int>("current");  // current_row() after the change
+        QTest::addColumn<QList<int>>("selected");
+        using Rows = QList<int>;
+        QTest::newRow("a cell set")
+            << GridChange([](Grid& g) { g.set_text(3, 0, "x"); }) << 2 << Rows{2};
+        QTest::newRow("texts cleared")
+            << GridChange([](Grid& g) { g.clear_cells(); }) << 2 << Rows{2};
+        QTest::newRow("the format set again")
+            << GridChange([](Grid& g) { g.set_format(g.format()); }) << 2 << Rows{2};
+        QTest::newRow("rows added") << GridChange([](Grid& g) { g.set_rows(9); }) << 2 << Rows{2};
+        QTest::newRow("the row above removed")
+            << GridChange([](Grid& g) { g.remove_row(1); }) << 1 << Rows{1};
+        QTest::newRow("a row below removed")
+            << GridChange([](Grid& g) { g.remove_row(3); }) << 2 << Rows{2};
+        QTest::newRow("every row set") << GridChange([](Grid& g) {
+            g.set_data_rows({{"a"}, {"b"}, {"c"}});
+        }) << 1 << Rows{};
+    }
+
+    void the_chosen_row_through_changes() {
+        QFETCH(GridChange, change);
+        QFETCH(int, current);
+        QFETCH(QList<int>, selected);
+        Grid grid;
+        three_by_three(grid);
+        grid.selectionModel()->setCurrentIndex(
+            grid.model()->index(1, 0),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QCOMPARE(grid.current_row(), 2);
+        change(grid);
+        QCOMPARE(grid.current_row(), current);
+        QCOMPARE(selected_rows(grid), selected);
+    }
+
+    // A proxy over the grid's model follows every kind of change: a cell set,
+    // every row set, a row removed, the texts cleared.
+    void a_proxy_sees_each_change() {
+        Grid grid;
+        three_by_three(grid);
+        QSortFilterProxyModel only_x;
+        only_x.setSourceModel(grid.model());
+        only_x.setFilterKeyColumn(0);
+        only_x.setFilterFixedString(QStringLiteral("x"));
+        QCOMPARE(only_x.rowCount(), 0);
+        grid.set_text(2, 0, QStringLiteral("x"));
+        QCOMPARE(only_x.rowCount(), 1);
+        QCOMPARE(only_x.index(0, 1).data().toString(), QStringLiteral("r2c1"));
+        grid.set_data_rows({{"x", "1"}, {"y", "2"}, {"x", "3"}, {"x", "4"}});
+        QCOMPARE(only_x.rowCount(), 3);
+        grid.remove_row(3);
+        QCOMPARE(only_x.rowCount(), 2);
+        QCOMPARE(only_x.index(1, 1).data().toString(), QStringLiteral("4"));
+        grid.clear_cells();
+        QCOMPARE(only_x.rowCount(), 0);
     }
 };
 
