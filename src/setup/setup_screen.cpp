@@ -448,15 +448,14 @@ void SetupScreen::change_units(const VehicleUnits& to) {
             return;
         }
     }
-    const UnitsConversion result = change_vehicle_units(context().dir, state.car_file, to);
-    using Outcome = UnitsConversion::Outcome;
-    if (result.outcome == Outcome::DoesNotFit) {
-        ui::MessageBoxes::warning(this, units_not_changed_message(result.refusal));
+    const Result<UnitsChanged> result = change_vehicle_units(context().dir, state.car_file, to);
+    if (result.refused()) {
+        ui::MessageBoxes::warning(this, units_not_changed_message(result.error()));
         return;
     }
-    if (result.outcome != Outcome::Converted) {
+    if (!result) {
         qCWarning(lcMantivo) << "Setup screen: changing the units of" << state.car_file
-                             << "failed:" << result.error;
+                             << "failed:" << result.error();
         ui::MessageBoxes::error(this, units_not_changed_message(QStringLiteral(
                                           "the vehicle's files could not be read or written")));
         return;
@@ -464,11 +463,11 @@ void SetupScreen::change_units(const VehicleUnits& to) {
     state.svc_items = items;
     for (int i = 1; i <= kMaxVehicles; ++i) {
         if (state.car_list[i].file_name == state.car_file) {
-            state.car_list[i] = result.car;
+            state.car_list[i] = result->car;
         }
     }
     const qint32 reading =
-        to_int32(round_half_even(leading_number(result.car.mileage))).value_or(0);
+        to_int32(round_half_even(leading_number(result->car.mileage))).value_or(0);
     state.setup_cur_mi = reading;
     state.cur_mi = reading;
     on_load();  // the converted figures, headings and limits

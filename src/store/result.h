@@ -7,20 +7,28 @@
 
 namespace mantivo {
 
-// What went wrong, in words: for the log (file, operation, system error) or,
-// where a routine says so, for the user. Made with fail().
+// What went wrong, in words. Made with fail(), fail_busy() or refuse().
 struct Failure {
+    enum class Kind {
+        Error,    // text is for the log (file, operation, system error); the
+                  // caller shows its own message
+        Busy,     // another writer held the data folder for the whole wait:
+                  // text is WriterLock::busy_message(), shown as it is
+        Refused,  // the user's request cannot be carried out: text says why
+                  // in the user's words, and nothing was written
+    };
     QString text;
-    // Another writer held the data folder for the whole wait: the caller shows
-    // text as it is (WriterLock::busy_message()) instead of its own message.
-    bool busy = false;
+    Kind kind = Kind::Error;
 };
 
 inline Failure fail(QString text) {
-    return Failure{std::move(text), false};
+    return Failure{std::move(text), Failure::Kind::Error};
 }
 inline Failure fail_busy(QString text) {
-    return Failure{std::move(text), true};
+    return Failure{std::move(text), Failure::Kind::Busy};
+}
+inline Failure refuse(QString text) {
+    return Failure{std::move(text), Failure::Kind::Refused};
 }
 
 // The one shape in which the store and the commands say how an operation
@@ -48,7 +56,8 @@ public:
 
     // On failure: why.
     const QString& error() const { return failure_.text; }
-    bool busy() const { return failure_.busy; }
+    bool busy() const { return failure_.kind == Failure::Kind::Busy; }
+    bool refused() const { return failure_.kind == Failure::Kind::Refused; }
     const Failure& failure() const { return failure_; }
 
 private:
@@ -66,7 +75,8 @@ public:
     explicit operator bool() const { return ok(); }
 
     const QString& error() const { return failure_.text; }
-    bool busy() const { return failure_.busy; }
+    bool busy() const { return failure_.kind == Failure::Kind::Busy; }
+    bool refused() const { return failure_.kind == Failure::Kind::Refused; }
     const Failure& failure() const { return failure_; }
 
 private:

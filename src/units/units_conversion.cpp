@@ -175,9 +175,15 @@ QString does_not_fit(const QString& what, qint32 mileage) {
 
 }  // namespace
 
-bool add_units_conversion(StoreChange& change, const DataDir& dir, int position, const CarInfo& car,
-                          const VehicleUnits& from, const VehicleUnits& to, QString& refusal,
-                          QString& error) {
+Result<void> add_units_conversion(StoreChange& change, const DataDir& dir, int position,
+                                  const CarInfo& car, const VehicleUnits& from,
+                                  const VehicleUnits& to) {
+    QString refusal;
+    QString error;
+    // Each failing step below leaves a refusal or an error.
+    const auto failed = [&refusal, &error]() -> Result<void> {
+        return refusal.isEmpty() ? Result<void>(fail(error)) : Result<void>(refuse(refusal));
+    };
     StoreChange steps(dir);
     const bool distance = from.distance != to.distance;
     const bool fuel = from.fuel != to.fuel;
@@ -190,7 +196,7 @@ bool add_units_conversion(StoreChange& change, const DataDir& dir, int position,
         // where its end was, or ends the file where it ended the file.
         if (!read_bytes(dir, kCarInfoFile, qint64(kMaxVehicles) * kSlotSize, bytes, exists,
                         error)) {
-            return false;
+            return failed();
         }
         const qsizetype start = qsizetype(position - 1) * kSlotSize;
         CarInfo stored;
@@ -202,7 +208,7 @@ bool add_units_conversion(StoreChange& change, const DataDir& dir, int position,
             error = QStringLiteral("Record %1 of carinfo.dat is not the vehicle %2.")
                         .arg(position)
                         .arg(car.description);
-            return false;
+            return failed();
         }
         const std::optional<QString> mileage =
             convert_mileage_text(stored.mileage, from.distance, to.distance);
@@ -211,7 +217,7 @@ bool add_units_conversion(StoreChange& change, const DataDir& dir, int position,
                           "the current mileage %1 would be more than the six digits the "
                           "mileage boxes take")
                           .arg(stored.mileage);
-            return false;
+            return failed();
         }
         CarInfo converted = stored;
         converted.mileage = *mileage;
@@ -219,7 +225,7 @@ bool add_units_conversion(StoreChange& change, const DataDir& dir, int position,
         const QByteArray record = encode_record(converted);
         if (record.size() > kSlotSize) {
             refusal = QStringLiteral("the vehicle's record would not fit its slot");
-            return false;
+            return failed();
         }
         QByteArray out = bytes.left(start) + record;
         if (record.size() < old_record.size()) {
@@ -236,7 +242,7 @@ bool add_units_conversion(StoreChange& change, const DataDir& dir, int position,
     if (distance || fuel) {
         const QString gas_name = car.file_name + QStringLiteral(".gas");
         if (!read_bytes(dir, gas_name, qint64(kMaxLogEntries) * kSlotSize, bytes, exists, error)) {
-            return false;
+            return failed();
         }
         if (exists) {
             const auto convert = [&](GasEntry& entry, int k, QString& why) {
@@ -253,7 +259,7 @@ bool add_units_conversion(StoreChange& change, const DataDir& dir, int position,
             };
             if (!convert_records<GasEntry>(bytes, gas_name, kMaxLogEntries, convert, refusal,
                                            error)) {
-                return false;
+                return failed();
             }
             steps.replace(gas_name, bytes);
         }
@@ -262,7 +268,7 @@ bool add_units_conversion(StoreChange& change, const DataDir& dir, int position,
     if (distance) {
         const QString log_name = car.file_name + QStringLiteral(".log");
         if (!read_bytes(dir, log_name, qint64(kMaxLogEntries) * kSlotSize, bytes, exists, error)) {
-            return false;
+            return failed();
         }
         if (exists) {
             const auto convert = [&](MaintEntry& entry, int k, QString& why) {
@@ -278,7 +284,7 @@ bool add_units_conversion(StoreChange& change, const DataDir& dir, int position,
             };
             if (!convert_records<MaintEntry>(bytes, log_name, kMaxLogEntries, convert, refusal,
                                              error)) {
-                return false;
+                return failed();
             }
             steps.replace(log_name, bytes);
         }
@@ -287,7 +293,7 @@ bool add_units_conversion(StoreChange& change, const DataDir& dir, int position,
         // as it is (up to a size no item file of the program reaches).
         constexpr qint64 kMostItemFileBytes = 1 << 20;
         if (!read_bytes(dir, car.file_name, kMostItemFileBytes, bytes, exists, error)) {
-            return false;
+            return failed();
         }
         if (exists) {
             const auto convert = [&](ServiceItem& item, int k, QString& why) {
@@ -301,7 +307,7 @@ bool add_units_conversion(StoreChange& change, const DataDir& dir, int position,
             };
             if (!convert_records<ServiceItem>(bytes, car.file_name, kItemCount, convert, refusal,
                                               error)) {
-                return false;
+                return failed();
             }
             steps.replace(car.file_name, bytes);
         }
@@ -311,28 +317,24 @@ bool add_units_conversion(StoreChange& change, const DataDir& dir, int position,
         change.replace(step.name, step.bytes);
     }
     add_units_change(change, car, to);
-    return true;
+    return success();
 }
 
-UnitsConversion change_vehicle_units(const DataDir& dir, const QString& car_file,
-                                     const VehicleUnits& to) {
-    using Outcome = UnitsConversion::Outcome;
-    UnitsConversion result;
+Result<UnitsChanged> change_vehicle_units(const DataDir& dir, const QString& car_file,
+                                          const VehicleUnits& to) {
     WriterLock lock(dir);
     if (const Result<void> locked = lock.acquire(); !locked) {
-        result.error = locked.error();
-        result.outcome = Outcome::WriteFailed;
-        return result;
+        return locked.failure();
     }
     // The vehicle as carinfo.dat holds it now (the last record of that name,
     // as the main screen finds a vehicle).
     QByteArray bytes;
     bool exists = false;
-    if (!read_bytes(dir, kCarInfoFile, qint64(kMaxVehicles) * kSlotSize, bytes, exists,
-                    result.error)) {
-        result.outcome = Outcome::Unreadable;
-        return result;
+    QString error;
+    if (!read_bytes(dir, kCarInfoFile, qint64(kMaxVehicles) * kSlotSize, bytes, exists, error)) {
+        return fail(error);
     }
+    UnitsChanged changed;
     int position = 0;
     for (qsizetype start = 0; start < bytes.size(); start += kSlotSize) {
         CarInfo car;
@@ -341,38 +343,33 @@ UnitsConversion change_vehicle_units(const DataDir& dir, const QString& car_file
                           car) &&
             car.file_name == car_file) {
             position = int(start / kSlotSize) + 1;
-            result.car = car;
+            changed.car = car;
         }
     }
     if (position == 0) {
-        result.outcome = Outcome::NotFound;
-        result.error = QStringLiteral("No vehicle of carinfo.dat has the files %1.").arg(car_file);
-        return result;
+        return fail(QStringLiteral("No vehicle of carinfo.dat has the files %1.").arg(car_file));
     }
-    const Result<VehicleUnits> from = read_vehicle_units(dir, result.car);
+    const Result<VehicleUnits> from = read_vehicle_units(dir, changed.car);
     if (!from) {
-        result.error = from.error();
-        result.outcome = Outcome::Unreadable;
-        return result;
+        return from.failure();
     }
-    result.from = *from;
-    if (result.from == to) {
-        return result;
+    changed.from = *from;
+    if (changed.from == to) {
+        return changed;
     }
     StoreChange change(dir);
-    if (!add_units_conversion(change, dir, position, result.car, result.from, to, result.refusal,
-                              result.error)) {
-        result.outcome = result.refusal.isEmpty() ? Outcome::Unreadable : Outcome::DoesNotFit;
-        return result;
+    if (Result<void> added =
+            add_units_conversion(change, dir, position, changed.car, changed.from, to);
+        !added) {
+        return added.failure();
     }
     if (const Result<void> saved = change.commit(); !saved) {
-        result.error = saved.error();
-        result.outcome = Outcome::WriteFailed;
-        return result;
+        return saved.failure();
     }
-    result.car.mileage = convert_mileage_text(result.car.mileage, result.from.distance, to.distance)
-                             .value_or(result.car.mileage);
-    return result;
+    changed.car.mileage =
+        convert_mileage_text(changed.car.mileage, changed.from.distance, to.distance)
+            .value_or(changed.car.mileage);
+    return changed;
 }
 
 QString units_not_changed_message(const QString& reason) {

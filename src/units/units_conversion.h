@@ -48,34 +48,29 @@ std::optional<QString> convert_mileage_text(const QString& text, DistanceUnit fr
 // One service item converted; false when a mileage does not fit.
 [[nodiscard]] bool convert_service_item(ServiceItem& item, DistanceUnit from, DistanceUnit to);
 
-struct UnitsConversion {
-    enum class Outcome {
-        Converted,    // the change is saved (or there was nothing to change)
-        NotFound,     // no vehicle of carinfo.dat has these files
-        DoesNotFit,   // a converted figure does not fit its field; nothing written
-        Unreadable,   // a file of the vehicle cannot be read or is damaged
-        WriteFailed,  // the change could not be saved; nothing changed
-    };
-    Outcome outcome = Outcome::Converted;
-    QString refusal;  // DoesNotFit: which figure, in the user's words
-    QString error;    // for the log: file, operation, reason
-    CarInfo car;      // the vehicle's record as it is after the change
+// A vehicle whose units were changed (or already were the ones asked for).
+struct UnitsChanged {
+    CarInfo car;  // the vehicle's record as it is after the change
     VehicleUnits from;
 };
 
 // The steps of the conversion of the vehicle whose record is record
 // `position` of carinfo.dat, added to change. The files are read as they
-// are now: the caller holds the writer lock. Returns false with refusal (a
-// figure that does not fit) or error (a file that cannot be read); change is
-// then left as it was given.
-[[nodiscard]] bool add_units_conversion(StoreChange& change, const DataDir& dir, int position,
-                                        const CarInfo& car, const VehicleUnits& from,
-                                        const VehicleUnits& to, QString& refusal, QString& error);
+// are now: the caller holds the writer lock. Refused (in the user's words)
+// when a converted figure does not fit its field; failed when a file cannot
+// be read or is damaged. change is then left as it was given.
+Result<void> add_units_conversion(StoreChange& change, const DataDir& dir, int position,
+                                  const CarInfo& car, const VehicleUnits& from,
+                                  const VehicleUnits& to);
 
 // Changes the units of the vehicle whose base file name is car_file to `to`,
 // converting its stored figures, whole or not at all, under the writer lock.
-UnitsConversion change_vehicle_units(const DataDir& dir, const QString& car_file,
-                                     const VehicleUnits& to);
+// Refused when a converted figure does not fit its field; failed (a reason for
+// the log) when no vehicle of carinfo.dat has these files, a file of the
+// vehicle cannot be read or is damaged, or the change could not be saved.
+// Nothing is changed unless it succeeds.
+Result<UnitsChanged> change_vehicle_units(const DataDir& dir, const QString& car_file,
+                                          const VehicleUnits& to);
 
 // The message shown when the change is refused or fails.
 QString units_not_changed_message(const QString& reason);

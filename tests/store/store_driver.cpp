@@ -250,12 +250,11 @@ int run_units_change(const DataDir& dir, const Options& options) {
         return fail(error, kWrongCall);
     }
     pause_if_asked(options);
-    const UnitsConversion result = change_vehicle_units(
+    const Result<UnitsChanged> result = change_vehicle_units(
         dir, state.car_file,
         VehicleUnits{DistanceUnit::Kilometres, FuelUnit::Litres, EconomyFigure::LitresPer100Km});
-    if (result.outcome != UnitsConversion::Outcome::Converted) {
-        return fail(
-            QStringLiteral("the units were not changed: %1%2").arg(result.refusal, result.error));
+    if (!result) {
+        return fail(QStringLiteral("the units were not changed: %1").arg(result.error()));
     }
     return kSaved;
 }

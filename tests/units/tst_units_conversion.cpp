@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "../store/garage_fixture.h"
+#include "result_checks.h"
 #include "unit_sets.h"
 #include "units/units_conversion.h"
 
@@ -147,11 +148,11 @@ private slots:
         }
         const Snapshot before = snapshot(folder());
 
-        const UnitsConversion there = change_vehicle_units(dir(), vehicle, to);
-        QCOMPARE(int(there.outcome), int(UnitsConversion::Outcome::Converted));
-        QCOMPARE(there.from, kUs);
+        const Result<UnitsChanged> there = change_vehicle_units(dir(), vehicle, to);
+        QVERIFY2(there, qPrintable(there.error()));
+        QCOMPARE(there->from, kUs);
         const Snapshot converted = snapshot(folder());
-        const Result<VehicleUnits> read = read_vehicle_units(dir(), there.car);
+        const Result<VehicleUnits> read = read_vehicle_units(dir(), there->car);
         QVERIFY(read);
         QCOMPARE(*read, to);
         // The other vehicle's files and the other files of the folder.
@@ -165,14 +166,13 @@ private slots:
         const int mine = vehicle == kBlue ? 0 : 1;
         QCOMPARE(encode_record(cars[1 - mine]),
                  encode_record(record_file_cars(before.value(kCarInfoFile))[1 - mine]));
-        QCOMPARE(cars[mine].mileage, there.car.mileage);
+        QCOMPARE(cars[mine].mileage, there->car.mileage);
         if (to.distance == DistanceUnit::Kilometres) {
             QCOMPARE(cars[mine].mileage,
                      vehicle == kBlue ? QStringLiteral("45060") : QStringLiteral("112654"));
         }
 
-        const UnitsConversion back = change_vehicle_units(dir(), vehicle, kUs);
-        QCOMPARE(int(back.outcome), int(UnitsConversion::Outcome::Converted));
+        QVERIFY_OK(change_vehicle_units(dir(), vehicle, kUs));
         const Snapshot after = snapshot(folder());
         QCOMPARE(after.keys(), before.keys());  // the units file is gone again
         for (auto it = before.begin(); it != before.end(); ++it) {
@@ -192,17 +192,14 @@ private slots:
                 QVERIFY(within_one_step(now[k].mpg, was[k].mpg));
             }
             // A second change and back leaves the log as the first left it.
-            QCOMPARE(int(change_vehicle_units(dir(), vehicle, to).outcome),
-                     int(UnitsConversion::Outcome::Converted));
-            QCOMPARE(int(change_vehicle_units(dir(), vehicle, kUs).outcome),
-                     int(UnitsConversion::Outcome::Converted));
+            QVERIFY_OK(change_vehicle_units(dir(), vehicle, to));
+            QVERIFY_OK(change_vehicle_units(dir(), vehicle, kUs));
             QCOMPARE(snapshot(folder()), after);
         }
     }
 
     void converted_figures_of_each_file() {
-        const UnitsConversion result = change_vehicle_units(dir(), kBlue, kMetric);
-        QCOMPARE(int(result.outcome), int(UnitsConversion::Outcome::Converted));
+        QVERIFY_OK(change_vehicle_units(dir(), kBlue, kMetric));
         const QList<GasEntry> fuel = gas_entries(read_file(data(kBlue + QStringLiteral(".gas"))));
         QCOMPARE(fuel.size(), 4);
         QCOMPARE(fuel[0].mileage, 43452);  // 27000 miles
@@ -226,11 +223,9 @@ private slots:
 
     // A change of the economy figure shown alone converts nothing.
     void economy_only_writes_the_units_file() {
-        QCOMPARE(int(change_vehicle_units(dir(), kBlue, kMetric).outcome),
-                 int(UnitsConversion::Outcome::Converted));
+        QVERIFY_OK(change_vehicle_units(dir(), kBlue, kMetric));
         const Snapshot metric = snapshot(folder());
-        QCOMPARE(int(change_vehicle_units(dir(), kBlue, kKmPerLitre).outcome),
-                 int(UnitsConversion::Outcome::Converted));
+        QVERIFY_OK(change_vehicle_units(dir(), kBlue, kKmPerLitre));
         const Snapshot now = snapshot(folder());
         const QString units = units_file_name(kBlue);
         QVERIFY(now.value(units) != metric.value(units));
@@ -269,10 +264,10 @@ private slots:
         QFETCH(bool, refused);
         write_bytes(data(file), bytes);
         const Snapshot before = snapshot(folder());
-        const UnitsConversion result = change_vehicle_units(dir(), kBlue, kMetric);
-        QCOMPARE(int(result.outcome), int(refused ? UnitsConversion::Outcome::DoesNotFit
-                                                  : UnitsConversion::Outcome::Unreadable));
-        QVERIFY(refused ? !result.refusal.isEmpty() : !result.error.isEmpty());
+        const Result<UnitsChanged> result = change_vehicle_units(dir(), kBlue, kMetric);
+        QVERIFY(!result);
+        QCOMPARE(result.refused(), refused);
+        QVERIFY(!result.error().isEmpty());
         QCOMPARE(snapshot(folder()), before);
     }
 
@@ -281,8 +276,7 @@ private slots:
         bytes.append(QByteArray(kSlotSize - kGasEntrySize, '\0'));
         bytes.append(QByteArray(7, 'p'));
         write_bytes(data(QStringLiteral("Blueedan.gas")), bytes);
-        QCOMPARE(int(change_vehicle_units(dir(), kBlue, kMetric).outcome),
-                 int(UnitsConversion::Outcome::Converted));
+        QVERIFY_OK(change_vehicle_units(dir(), kBlue, kMetric));
         const QByteArray now = read_file(data(QStringLiteral("Blueedan.gas")));
         QCOMPARE(now.size(), bytes.size());
         QCOMPARE(now.right(7), QByteArray(7, 'p'));
@@ -291,8 +285,12 @@ private slots:
 
     void an_unknown_vehicle_changes_nothing() {
         const Snapshot before = snapshot(folder());
-        QCOMPARE(int(change_vehicle_units(dir(), QStringLiteral("Nobodyer"), kMetric).outcome),
-                 int(UnitsConversion::Outcome::NotFound));
+        const Result<UnitsChanged> result =
+            change_vehicle_units(dir(), QStringLiteral("Nobodyer"), kMetric);
+        QVERIFY(!result);
+        QVERIFY(!result.refused());
+        QVERIFY2(result.error().contains(QStringLiteral("No vehicle of carinfo.dat")),
+                 qPrintable(result.error()));
         QCOMPARE(snapshot(folder()), before);
     }
 
