@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "fuel/fuel_figures.h"
+#include "record_file_bytes.h"
 #include "setup/default_schedule.h"
 #include "store/maint_log_file.h"
 #include "store/ole_date.h"
@@ -79,7 +80,8 @@ void write_vehicle_files(const DataDir& dir, const QString& file, int entries, F
                             e == 0 ? 0.0f : 25.0f + float(e % 11)});
         maint.append(make_maint_entry(day, mileage, QStringLiteral("Service %1").arg(e)));
     }
-    check(record_file::rewrite_all_records(*dir.data_file(fuel_log_file_name(file)), gas, error),
+    check(save_whole_file(*dir.data_file(fuel_log_file_name(file)), test::record_file_bytes(gas),
+                          error),
           error);
     check(rewrite_maint_log(dir, file, maint, error), error);
 }
@@ -120,8 +122,8 @@ BenchWork::BenchWork(const QString& parent)
 void BenchWork::write_vehicle(int entries, FileOrder order) {
     const DataDir dir(path());
     QString error;
-    check(record_file::rewrite_all_records(*dir.data_file(kCarInfoFile), QList<CarInfo>{vehicle(1)},
-                                           error),
+    check(save_whole_file(*dir.data_file(kCarInfoFile),
+                          test::record_file_bytes(QList<CarInfo>{vehicle(1)}), error),
           error);
     write_vehicle_files(dir, vehicle(1).file_name, entries, order);
 }
@@ -133,7 +135,8 @@ void BenchWork::write_garage(int vehicles, int entries) {
     for (int k = 1; k <= vehicles; ++k) {
         cars.append(vehicle(k));
     }
-    check(record_file::rewrite_all_records(*dir.data_file(kCarInfoFile), cars, error), error);
+    check(save_whole_file(*dir.data_file(kCarInfoFile), test::record_file_bytes(cars), error),
+          error);
     for (const CarInfo& car : cars) {
         write_vehicle_files(dir, car.file_name, entries, FileOrder::InOrder);
     }

@@ -41,52 +41,13 @@ qint64 count(const QString& path);
 [[nodiscard]] bool read_slots(const QString& path, qint64 max_records, QList<QByteArray>& slot_list,
                               QString& error);
 
-// Writes one record into its own slot, in place: the bytes between records stay
-// as the file held them, and zeros fill the gap where the file grows. The file
-// is created when it does not exist. A record longer than a slot is refused
-// (here, in append and in rewrite all) before any byte is written. A write that
-// fails part way puts the old bytes back (and removes a file it created).
-[[nodiscard]] bool write_record(const QString& path, qint64 record_number, const QByteArray& record,
-                                QString& error);
-
-// Append: writes the record as record n + 1, refusing when the file already
-// holds max_records records (no byte is written then; error is full_message).
-// A write that fails part way is taken back: the file is left as it was.
-[[nodiscard]] bool append_record(const QString& path, const QByteArray& record, qint64 max_records,
-                                 QString& error,
-                                 const QString& full_message = log_capacity_message());
-
-// Append to a log of records of one fixed size (the ".gas" and ".log" files):
-// a last record cut short of that size, which read all leaves out, is not
-// counted, and the new record takes its slot.
-[[nodiscard]] bool append_log_record(const QString& path, const QByteArray& record,
-                                     qint64 max_records, QString& error);
-
 // The number of records read all gives back for records of record_size bytes:
 // the count, less a last record cut short of record_size.
 qint64 complete_count(const QString& path, qint64 record_size);
 
-// Where a file stands before an append, so that the append can be taken back
-// when a later step of the same change fails.
-struct FileMark {
-    QString path;
-    bool existed = false;
-    qint64 size = 0;
-};
-FileMark mark(const QString& path);
-// Puts the file back as it was at the mark: cut back to its old size (the
-// append only wrote past it), or removed when it did not exist.
-[[nodiscard]] bool take_back(const FileMark& mark, QString& error);
-
 // The bytes of a file that holds exactly these records: each record at the
 // start of its slot, zeros between them, nothing after the last one.
 QByteArray whole_file_bytes(const QList<QByteArray>& records);
-
-// Rewrite the whole file: the result is the file that "delete, then write
-// records 1..n" leaves, written to a temporary file beside the old one and put
-// in its place only when complete, so a failure leaves the old file untouched.
-[[nodiscard]] bool rewrite_all(const QString& path, const QList<QByteArray>& records,
-                               QString& error);
 
 // Whether slot i is the file's last slot and shorter than a slot: what an
 // append cut off part way leaves behind the complete records.
@@ -94,9 +55,9 @@ bool is_cut_off_last_record(const QList<QByteArray>& slot_list, qsizetype i);
 // Logs that record_number of path holds only `bytes` bytes and is left out.
 void report_cut_off_record(const QString& path, qsizetype record_number, qsizetype bytes);
 
-// Typed forms of read all and rewrite all. Read all keeps the complete records
-// of a file whose last record is cut short (and logs the piece left out); a
-// damaged record anywhere else fails the read.
+// Typed form of read all: keeps the complete records of a file whose last
+// record is cut short (and logs the piece left out); a damaged record anywhere
+// else fails the read.
 template <typename Record>
 [[nodiscard]] bool read_all(const QString& path, qint64 max_records, QList<Record>& out,
                             QString& error) {
@@ -123,17 +84,6 @@ template <typename Record>
     }
     out = std::move(records);
     return true;
-}
-
-template <typename Record>
-[[nodiscard]] bool rewrite_all_records(const QString& path, const QList<Record>& records,
-                                       QString& error) {
-    QList<QByteArray> encoded;
-    encoded.reserve(records.size());
-    for (const Record& r : records) {
-        encoded.append(encode_record(r));
-    }
-    return rewrite_all(path, encoded, error);
 }
 
 }  // namespace record_file

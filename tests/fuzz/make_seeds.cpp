@@ -1,4 +1,5 @@
-// Writes the seed corpora of the fuzz harnesses with the store's own writers:
+// Writes the seed corpora of the fuzz harnesses with the store's own writers,
+// and the vehicle lists and fuel logs as whole record files:
 //     fuzz_make_seeds tests/fuzz/corpus
 // Each file is one input of its harness. The seeds are kept in the repository;
 // run this again only when a file layout changes.
@@ -11,10 +12,10 @@
 
 #include "backup/backup_info.h"
 #include "fuel/fuel_figures.h"
+#include "record_file_bytes.h"
 #include "setup/default_schedule.h"
 #include "store/maint_log_file.h"
 #include "store/ole_date.h"
-#include "store/record_file.h"
 #include "store/records.h"
 #include "store/settings_file.h"
 #include "store/text_fields.h"
@@ -22,6 +23,7 @@
 #include "store/vehicle_files.h"
 
 using namespace mantivo;
+using mantivo::test::record_file_bytes;
 
 namespace {
 
@@ -84,15 +86,6 @@ QByteArray item_file(const DataDir& dir, const SharedState& state) {
     return take_file(dir, QStringLiteral("Seed"));
 }
 
-QByteArray gas_file(const DataDir& dir, const QList<GasEntry>& entries) {
-    const QString path = *dir.data_file(QStringLiteral("Seed.gas"));
-    QString error;
-    for (const GasEntry& e : entries) {
-        check(record_file::append_record(path, encode_record(e), kMaxLogEntries, error), error);
-    }
-    return take_file(dir, QStringLiteral("Seed.gas"));
-}
-
 QList<GasEntry> fuel_entries(int count, bool reversed) {
     QList<GasEntry> entries;
     for (int i = 0; i < count; ++i) {
@@ -142,22 +135,14 @@ int main(int argc, char* argv[]) {
     put(QStringLiteral("records"), QStringLiteral("gas"), encode_record(fuel_entries(2, false)[1]));
 
     // carinfo.dat: one vehicle, and three with a code-page letter.
-    const QString carinfo = *dir.data_file(kCarInfoFile);
-    check(record_file::rewrite_all_records(
-              carinfo,
-              QList<CarInfo>{car(QStringLiteral("Blue Sedan"), QStringLiteral("Blueedan"), true)},
-              error),
-          error);
-    put(QStringLiteral("car_list"), QStringLiteral("one_vehicle"), take_file(dir, kCarInfoFile));
-    check(record_file::rewrite_all_records(
-              carinfo,
-              QList<CarInfo>{car(QStringLiteral("Blue Sedan"), QStringLiteral("Blueedan"), true),
-                             car(QStringLiteral("Clio \u00e9\u20ac"),
-                                 QStringLiteral("Clio\u00e9\u20ac"), false),
-                             car(QStringLiteral("Van"), QStringLiteral("Van"), true)},
-              error),
-          error);
-    put(QStringLiteral("car_list"), QStringLiteral("three_vehicles"), take_file(dir, kCarInfoFile));
+    put(QStringLiteral("car_list"), QStringLiteral("one_vehicle"),
+        record_file_bytes(
+            QList<CarInfo>{car(QStringLiteral("Blue Sedan"), QStringLiteral("Blueedan"), true)}));
+    put(QStringLiteral("car_list"), QStringLiteral("three_vehicles"),
+        record_file_bytes(QList<CarInfo>{
+            car(QStringLiteral("Blue Sedan"), QStringLiteral("Blueedan"), true),
+            car(QStringLiteral("Clio \u00e9\u20ac"), QStringLiteral("Clio\u00e9\u20ac"), false),
+            car(QStringLiteral("Van"), QStringLiteral("Van"), true)}));
 
     // Item files: the default schedule, and one with own items and nothing ticked.
     put(QStringLiteral("service_items"), QStringLiteral("default_schedule"),
@@ -223,12 +208,12 @@ int main(int argc, char* argv[]) {
 
     // Fuel logs: in order, reversed, and ten entries for a trend.
     put(QStringLiteral("fuel_figures"), QStringLiteral("two_in_order"),
-        gas_file(dir, fuel_entries(2, false)));
+        record_file_bytes(fuel_entries(2, false)));
     put(QStringLiteral("fuel_figures"), QStringLiteral("ten_reversed"),
-        gas_file(dir, fuel_entries(10, true)));
+        record_file_bytes(fuel_entries(10, true)));
     QList<GasEntry> late = fuel_entries(9, false);
     late.append({date_to_ole(kToday), 27999 + 150, 9.0f, 31.0f});
-    put(QStringLiteral("fuel_figures"), QStringLiteral("late_entry"), gas_file(dir, late));
+    put(QStringLiteral("fuel_figures"), QStringLiteral("late_entry"), record_file_bytes(late));
 
     // Due runs: the default schedule today, and own items a year on with wide thresholds.
     put(QStringLiteral("due_computation"), QStringLiteral("default_today"),

@@ -360,9 +360,7 @@ private slots:
 
 private:
     void write_cars(const QList<CarInfo>& cars) {
-        QString error;
-        QVERIFY2(record_file::rewrite_all_records(work->data_path(kCarInfoFile), cars, error),
-                 qPrintable(error));
+        work->write_data(kCarInfoFile, record_file_bytes(cars));
     }
 
     void delete_row(QWidget* form, int row) {

@@ -1,7 +1,10 @@
 // Every writer of the program meets a folder it cannot write, the file size
 // limit reached in the middle of its write, and a full disk: it reports the
 // failure, and every file is left byte for byte as it was (no piece of a new
-// file, no temporary file left behind).
+// file, no temporary file left behind). The store's changes meet the last two
+// in a fresh folder, where the journal's first write stops them, and in a
+// folder written before, where the journal takes no new room and they stop in
+// the record files.
 //
 // The working folder lies on a small tmpfs mounted for the test: remounted
 // read-only it stops even root, and filled up it is a full disk. Where no
@@ -18,10 +21,12 @@
 #include "fuel/fuel_figures.h"
 #include "fuel/fuel_log_logic.h"
 #include "fuel/mileage_update_logic.h"
+#include "setup/new_vehicle.h"
+#include "shell/vehicle_selection_logic.h"
 #include "store/maint_log_file.h"
 #include "store/ole_date.h"
-#include "store/record_file.h"
 #include "store/settings_file.h"
+#include "store/store_change.h"
 #include "store/store_files.h"
 #include "store/vehicle_files.h"
 #include "temp_workdir.h"
@@ -36,9 +41,8 @@ namespace {
 enum Fault { ReadOnly, SizeLimit, DiskFull };
 
 enum Writer {
-    Append,
-    RewriteOne,
-    RewriteWhole,
+    NewVehicle,
+    VehicleDelete,
     Settings,
     FuelUpdate,
     MaintAdd,
@@ -51,17 +55,20 @@ enum Writer {
     kWriters
 };
 
-const char* const kWriterNames[] = {
-    "append",          "rewrite one record", "rewrite whole file", "settings.dat", "fuel update",
-    "maintenance add", "maintenance delete", "fuel log delete",    "bkinfo.dat",   "backup copy",
-    "restore",         "service items"};
+const char* const kWriterNames[] = {"new vehicle",     "vehicle delete",  "settings.dat",
+                                    "fuel update",     "maintenance add", "maintenance delete",
+                                    "fuel log delete", "bkinfo.dat",      "backup copy",
+                                    "restore",         "service items"};
 
 // Where the file size limit cuts each writer's write part way (bytes from the
-// start of a file): past the 4096 bytes of a full-slot log of 32 records for
-// the appends, inside vehicle record 40 (bytes 4992..) for the rewrite of one
-// record and the fuel update (whose fuel entry is then taken back), and
-// inside the new file for the whole-file writers and the copies.
-const qint64 kLimits[] = {4100, 4995, 1000, 5, 4995, 4100, 1000, 1000, 10, 1000, 1000, 2000};
+// start of a file). In a folder written before: inside the new vehicle record
+// 41 (bytes 5120..) for the new vehicle, past the 4096 bytes of a full-slot
+// log of 32 records for the maintenance add, inside vehicle record 40 (bytes
+// 4992..) for the fuel update (whose fuel entry is then taken back); the
+// other changes, whose journal entries hold more new bytes than the limit,
+// stop in the journal. In a fresh folder every change stops in the journal,
+// which is written out to 64 KiB at once; the copies stop inside a new file.
+const qint64 kLimits[] = {5130, 1000, 5, 4995, 4100, 1000, 1000, 10, 1000, 1000, 2000};
 
 constexpr int kCarIndex = 40;
 const QString kCar = QStringLiteral("Blueedan");
@@ -211,19 +218,26 @@ bool FaultInjectionTest::fill_disk() {
 bool FaultInjectionTest::run_writer(Writer writer, QString& error) {
     const DataDir dir(work_);
     const QString data = dir.data_dir();
-    const QString gas_path = *dir.data_file(kCar + QStringLiteral(".gas"));
     switch (writer) {
-        case Append:
-            return record_file::append_record(gas_path, encode_record(gas_entries(33).last()),
-                                              kMaxLogEntries, error);
-        case RewriteOne: {
-            CarInfo car = vehicle(kCarIndex);
-            car.mileage = QStringLiteral("12345");
-            return record_file::write_record(*dir.data_file(kCarInfoFile), kCarIndex,
-                                             encode_record(car), error);
+        case NewVehicle: {
+            // The vehicle's record appended to carinfo.dat, its two logs started.
+            SharedState state;
+            const CreateVehicleResult result =
+                create_vehicle(state, dir,
+                               NewVehicleEntry{QStringLiteral("2005"), QStringLiteral("Silver Van"),
+                                               QStringLiteral("5000"), true, true},
+                               QDate(2024, 6, 15));
+            error = result.error;
+            return result.outcome == CreateVehicleResult::Outcome::Created;
         }
-        case RewriteWhole:
-            return record_file::rewrite_all_records(gas_path, gas_entries(31), error);
+        case VehicleDelete: {
+            // carinfo.dat rewritten whole without the vehicle, its files removed.
+            SharedState state;
+            for (int k = 1; k <= kCarIndex; ++k) {
+                state.car_list[k] = vehicle(k);
+            }
+            return delete_vehicle(state, dir, kCarIndex, kCarIndex, error) == VehicleDeleted::Yes;
+        }
         case Settings:
             return write_settings_file(dir, 100, 200, 300, error);
         case FuelUpdate: {
@@ -280,23 +294,39 @@ bool FaultInjectionTest::run_writer(Writer writer, QString& error) {
 void FaultInjectionTest::writer_leaves_every_file_as_it_was_data() {
     QTest::addColumn<int>("writer");
     QTest::addColumn<int>("fault");
+    QTest::addColumn<bool>("journal_in_place");
     for (int w = 0; w < kWriters; ++w) {
-        QTest::addRow("%s, read-only folder", kWriterNames[w]) << w << int(ReadOnly);
-        QTest::addRow("%s, file size limit", kWriterNames[w]) << w << int(SizeLimit);
-        QTest::addRow("%s, full disk", kWriterNames[w]) << w << int(DiskFull);
+        QTest::addRow("%s, read-only folder", kWriterNames[w]) << w << int(ReadOnly) << false;
+        QTest::addRow("%s, file size limit", kWriterNames[w]) << w << int(SizeLimit) << false;
+        QTest::addRow("%s, full disk", kWriterNames[w]) << w << int(DiskFull) << false;
+        if (w != BackupCopy && w != Restore) {  // the copies keep no journal
+            QTest::addRow("%s, file size limit, journal in place", kWriterNames[w])
+                << w << int(SizeLimit) << true;
+            QTest::addRow("%s, full disk, journal in place", kWriterNames[w])
+                << w << int(DiskFull) << true;
+        }
     }
 }
 
 void FaultInjectionTest::writer_leaves_every_file_as_it_was() {
     QFETCH(int, writer);
     QFETCH(int, fault);
+    QFETCH(bool, journal_in_place);
     if (fault != SizeLimit && !mounted_) {
         QSKIP(
             "No tmpfs could be mounted here (mounting needs root and the right to mount); "
             "the read-only and full-disk variants cannot be made.");
     }
-    if (fault == DiskFull && writer == RewriteOne) {
-        QSKIP("A record rewritten in place takes no new space: a full disk does not stop it.");
+    if (fault == DiskFull && journal_in_place && writer == ServiceItems) {
+        QSKIP("Records rewritten in place take no new space: a full disk does not stop them.");
+    }
+    if (journal_in_place) {
+        // A folder written before holds the store's journal at its full size,
+        // so a change's entry takes no new room and stops short of the limit:
+        // the fault meets the record files themselves.
+        QString journal_error;
+        QVERIFY2(save_data_file(DataDir(work_), kSettingsFile, "250,500,1,500\r\n", journal_error),
+                 qPrintable(journal_error));
     }
     const QMap<QString, QByteArray> before = snapshot(root_->path());
     QVERIFY(before.size() >= 10);

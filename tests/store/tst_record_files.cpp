@@ -1,21 +1,41 @@
-// The record rules on real files: the counting rule, append, rewrite one
-// record, rewrite the whole file, capacities, and files that are short, long,
-// damaged or cannot be written.
+// The record rules on real files: the counting rule, reading logs that are
+// short, long, cut off or damaged, and the bytes the program's writers leave
+// (appends, rewrites of one record and of the whole file, each a change
+// through the store's journal), also when a file cannot be written.
 #include <QtTest>
 
 #include "file_size_limit.h"
+#include "store/maint_log_file.h"
 #include "store/record_file.h"
+#include "store/store_change.h"
 #include "store/store_files.h"
 #include "temp_workdir.h"
 
 using namespace mantivo;
 using mantivo::test::FileSizeLimit;
+using mantivo::test::record_file_bytes;
 using mantivo::test::TempWorkDir;
 
 namespace {
 
+const QString kCar = QStringLiteral("Blueedan");
+
 GasEntry gas(int k) {
     return {45000.0 + k, 20000 + 300 * k, 10.0f + k, 25.5f + k};
+}
+
+MaintEntry job(int k) {
+    return {45000.0 + k, 20000 + 300 * k, fixed_text(QStringLiteral("Job %1").arg(k))};
+}
+
+// Records 1..count made by make.
+template <typename Record>
+QList<Record> first_records(Record (*make)(int), int count) {
+    QList<Record> records;
+    for (int k = 1; k <= count; ++k) {
+        records.append(make(k));
+    }
+    return records;
 }
 
 // Bytes that belong to no record, different in every gap so that a moved or
@@ -24,17 +44,24 @@ QByteArray garbage(qsizetype n, int k) {
     return QByteArray(n, static_cast<char>(0xa0 + k));
 }
 
-// A fuel log of `count` records with garbage between them; the last slot is
-// filled out to 128 bytes when fill_last is set.
-QByteArray gas_log_fixture(int count, bool fill_last) {
+// A log of these records with garbage between them; the last slot is filled
+// out to 128 bytes when fill_last is set.
+template <typename Record>
+QByteArray log_fixture(const QList<Record>& records, bool fill_last) {
     QByteArray bytes;
-    for (int k = 1; k <= count; ++k) {
-        bytes += encode_record(gas(k));
-        if (k < count || fill_last) {
-            bytes += garbage(kSlotSize - kGasEntrySize, k);
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const QByteArray record = encode_record(records[i]);
+        bytes += record;
+        if (i + 1 < records.size() || fill_last) {
+            bytes += garbage(kSlotSize - record.size(), int(i + 1));
         }
     }
     return bytes;
+}
+
+// A fuel log of `count` records with garbage between them.
+QByteArray gas_log_fixture(int count, bool fill_last) {
+    return log_fixture(first_records(gas, count), fill_last);
 }
 
 CarInfo car(const QString& description) {
@@ -47,6 +74,23 @@ CarInfo car(const QString& description) {
             40000.0};
 }
 
+// A whole record file rewritten as the program rewrites one: the bytes of
+// exactly these records replace the file in one change through the journal.
+template <typename Record>
+bool rewrite_file(const TempWorkDir& work, const QString& name, const QList<Record>& records,
+                  QString& error) {
+    return save_data_file(work.data_dir(), name, record_file_bytes(records), error);
+}
+
+// The files of MNVDATA but the store's journal and lock, so that a temporary
+// copy left behind shows.
+QStringList data_files(const TempWorkDir& work) {
+    QStringList names = QDir(work.data_path(QString())).entryList(QDir::Files | QDir::Hidden);
+    names.removeAll(kJournalFileName);
+    names.removeAll(kLockFileName);
+    return names;
+}
+
 }  // namespace
 
 class RecordFileTest : public QObject {
@@ -56,21 +100,16 @@ private slots:
     void counting_rule_data();
     void counting_rule();
     void missing_file_holds_no_record();
-    void append_data();
-    void append();
+    void log_append_data();
+    void log_append();
     void rewrite_one_data();
     void rewrite_one();
     void rewrite_whole_file_data();
     void rewrite_whole_file();
     void failed_rewrite_leaves_old_file();
     void rewrite_onto_a_directory_fails();
-    void failed_append_is_reported();
-    void oversized_record_is_refused();
-    void size_limit_is_named_in_the_error_data();
-    void size_limit_is_named_in_the_error();
     void log_capacity_data();
     void log_capacity();
-    void full_log_refuses_append();
     void truncated_log_keeps_complete_records_data();
     void truncated_log_keeps_complete_records();
     void damaged_record_before_the_last_fails();
@@ -78,8 +117,6 @@ private slots:
     void log_append_takes_the_place_of_a_cut_off_record();
     void read_then_rewrite_keeps_bytes_data();
     void read_then_rewrite_keeps_bytes();
-    void taken_back_append_leaves_old_bytes_data();
-    void taken_back_append_leaves_old_bytes();
     void digest_tells_every_change_data();
     void digest_tells_every_change();
 };
@@ -132,37 +169,38 @@ void RecordFileTest::missing_file_holds_no_record() {
     QVERIFY(!work.data_exists(QStringLiteral("none.gas")));  // reading creates nothing
 }
 
-void RecordFileTest::append_data() {
+void RecordFileTest::log_append_data() {
     QTest::addColumn<bool>("fill_last");
     QTest::newRow("last slot ends with its record") << false;
     QTest::newRow("last slot filled out to 128 bytes") << true;
 }
 
-void RecordFileTest::append() {
+void RecordFileTest::log_append() {
     QFETCH(bool, fill_last);
 
     TempWorkDir work;
-    const QByteArray before = gas_log_fixture(3, fill_last);
-    work.write_data(QStringLiteral("car.gas"), before);
-    const QString path = work.data_path(QStringLiteral("car.gas"));
+    const QString name = maintenance_log_file_name(kCar);
+    const QByteArray before = log_fixture(first_records(job, 3), fill_last);
+    work.write_data(name, before);
 
     QString error;
-    const GasEntry added = gas(4);
-    QVERIFY2(record_file::append_record(path, encode_record(added), kMaxLogEntries, error),
-             qPrintable(error));
+    bool full = true;
+    const MaintEntry added = job(4);
+    QVERIFY2(append_maint_entry(work.data_dir(), kCar, added, full, error), qPrintable(error));
+    QVERIFY(!full);
 
-    const QByteArray after = work.read_data(QStringLiteral("car.gas"));
-    QCOMPARE(after.size(), 404);
+    const QByteArray after = work.read_data(name);
+    QCOMPARE(after.size(), 384 + kMaintEntrySize);
     QCOMPARE(after.left(before.size()), before);             // earlier bytes untouched
     QCOMPARE(after.mid(before.size(), 384 - before.size()),  // zeros where it grew
              QByteArray(384 - before.size(), '\0'));
-    QCOMPARE(after.mid(384).toHex(' '), encode_record(added).toHex(' '));  // bytes 384..403
+    QCOMPARE(after.mid(384).toHex(' '), encode_record(added).toHex(' '));  // bytes 384..465
 
-    QList<GasEntry> entries;
-    QVERIFY2(record_file::read_all(path, kMaxLogEntries, entries, error), qPrintable(error));
+    QList<MaintEntry> entries;
+    QVERIFY2(read_maint_log(work.data_dir(), kCar, entries, error), qPrintable(error));
     QCOMPARE(entries.size(), 4);
     QVERIFY(entries[3] == added);
-    QVERIFY(entries[0] == gas(1));
+    QVERIFY(entries[0] == job(1));
 }
 
 void RecordFileTest::rewrite_one_data() {
@@ -179,11 +217,13 @@ void RecordFileTest::rewrite_one() {
     const QByteArray before = gas_log_fixture(3, false);
     work.write_data(QStringLiteral("car.gas"), before);
 
+    // A record rewritten as the program rewrites one: in place at its slot.
     const GasEntry changed{46000.0, 99999, 1.25f, 2.5f};
+    StoreChange change(work.data_dir());
+    change.write_at(QStringLiteral("car.gas"), qint64(record_number - 1) * kSlotSize,
+                    encode_record(changed));
     QString error;
-    QVERIFY2(record_file::write_record(work.data_path(QStringLiteral("car.gas")), record_number,
-                                       encode_record(changed), error),
-             qPrintable(error));
+    QVERIFY2(change.commit(error), qPrintable(error));
 
     QByteArray expected = before;
     expected.replace((record_number - 1) * kSlotSize, kGasEntrySize, encode_record(changed));
@@ -221,7 +261,7 @@ void RecordFileTest::rewrite_whole_file() {
         new_cars.append(old_cars[i]);
     }
     QString error;
-    QVERIFY2(record_file::rewrite_all_records(path, new_cars, error), qPrintable(error));
+    QVERIFY2(rewrite_file(work, QStringLiteral("carinfo.dat"), new_cars, error), qPrintable(error));
 
     // Delete, then write records 1..n: each record at the start of its slot,
     // zero bytes up to the next slot, nothing after the last record.
@@ -241,8 +281,7 @@ void RecordFileTest::rewrite_whole_file() {
     QVERIFY(read_back == new_cars);
 
     // No temporary file is left beside it.
-    QCOMPARE(QDir(work.data_path(QString())).entryList(QDir::Files),
-             QStringList{QStringLiteral("carinfo.dat")});
+    QCOMPARE(data_files(work), QStringList{QStringLiteral("carinfo.dat")});
 }
 
 void RecordFileTest::failed_rewrite_leaves_old_file() {
@@ -257,99 +296,22 @@ void RecordFileTest::failed_rewrite_leaves_old_file() {
         // Files may not grow beyond 200 bytes now, so the new content cannot be written.
         FileSizeLimit limit(200);
         QVERIFY2(limit.active(), "could not lower the file size limit");
-        written = record_file::rewrite_all_records(work.data_path(QStringLiteral("car.gas")),
-                                                   shorter, error);
+        written = rewrite_file(work, QStringLiteral("car.gas"), shorter, error);
     }
     QVERIFY(!written);
     QVERIFY(!error.isEmpty());
     QCOMPARE(work.read_data(QStringLiteral("car.gas")), before);
-    QCOMPARE(QDir(work.data_path(QString())).entryList(QDir::Files),
-             QStringList{QStringLiteral("car.gas")});
+    QCOMPARE(data_files(work), QStringList{QStringLiteral("car.gas")});
 }
 
 void RecordFileTest::rewrite_onto_a_directory_fails() {
     TempWorkDir work;
     QVERIFY(QDir(work.data_path(QString())).mkdir(QStringLiteral("car.gas")));
     QString error;
-    QVERIFY(!record_file::rewrite_all_records(work.data_path(QStringLiteral("car.gas")),
-                                              QList<GasEntry>{gas(1)}, error));
+    QVERIFY(!rewrite_file(work, QStringLiteral("car.gas"), QList<GasEntry>{gas(1)}, error));
     QVERIFY(!error.isEmpty());
     QVERIFY(QFileInfo(work.data_path(QStringLiteral("car.gas"))).isDir());
-}
-
-void RecordFileTest::failed_append_is_reported() {
-    TempWorkDir work;
-    const QByteArray before = gas_log_fixture(3, false);  // 276 bytes
-    work.write_data(QStringLiteral("car.gas"), before);
-    QString error;
-    bool written = true;
-    {
-        FileSizeLimit limit(300);  // record 4 would end at byte 404
-        QVERIFY2(limit.active(), "could not lower the file size limit");
-        written = record_file::append_record(work.data_path(QStringLiteral("car.gas")),
-                                             encode_record(gas(4)), kMaxLogEntries, error);
-    }
-    QVERIFY(!written);
-    QVERIFY(!error.isEmpty());
-    QCOMPARE(work.read_data(QStringLiteral("car.gas")).left(before.size()), before);
-}
-
-void RecordFileTest::size_limit_is_named_in_the_error_data() {
-    QTest::addColumn<int>("writer");
-    QTest::newRow("append") << 0;
-    QTest::newRow("rewrite one record past the end") << 1;
-    QTest::newRow("rewrite all") << 2;
-}
-
-void RecordFileTest::size_limit_is_named_in_the_error() {
-    // Qt reports a write error met while flushing as "Unknown error"; the
-    // message says what happened instead.
-    QFETCH(int, writer);
-    TempWorkDir work;
-    const QByteArray before = gas_log_fixture(3, false);
-    work.write_data(QStringLiteral("car.gas"), before);
-    const QString path = work.data_path(QStringLiteral("car.gas"));
-    QString error;
-    bool written = true;
-    {
-        FileSizeLimit limit(300);
-        QVERIFY2(limit.active(), "could not lower the file size limit");
-        if (writer == 0) {
-            written =
-                record_file::append_record(path, encode_record(gas(4)), kMaxLogEntries, error);
-        } else if (writer == 1) {
-            written = record_file::write_record(path, 3, QByteArray(kSlotSize, 'x'), error);
-        } else {
-            written = record_file::rewrite_all_records(
-                path, QList<GasEntry>{gas(1), gas(2), gas(3), gas(4)}, error);
-        }
-    }
-    QVERIFY(!written);
-    QVERIFY2(error.endsWith(QStringLiteral(": the file size limit was reached")),
-             qPrintable(error));
-    QVERIFY2(error.contains(path), qPrintable(error));
-}
-
-void RecordFileTest::oversized_record_is_refused() {
-    // A vehicle whose texts need more than a slot cannot be stored without
-    // overwriting the next record.
-    TempWorkDir work;
-    const QString path = work.data_path(QStringLiteral("carinfo.dat"));
-    const QByteArray before = encode_record(car(QStringLiteral("First")));
-    work.write_data(QStringLiteral("carinfo.dat"), before);
-
-    CarInfo huge = car(QString(120, QLatin1Char('x')));
-    QVERIFY(encode_record(huge).size() > kSlotSize);
-    QString error;
-    QVERIFY(!record_file::append_record(path, encode_record(huge), kMaxVehicles, error));
-    QVERIFY(!error.isEmpty());
-    error.clear();
-    QVERIFY(!record_file::write_record(path, 1, encode_record(huge), error));
-    QVERIFY(!error.isEmpty());
-    error.clear();
-    QVERIFY(!record_file::rewrite_all_records(path, QList<CarInfo>{huge}, error));
-    QVERIFY(!error.isEmpty());
-    QCOMPARE(work.read_data(QStringLiteral("carinfo.dat")), before);
+    QCOMPARE(data_files(work), QStringList());  // the new bytes' temporary copy went again
 }
 
 void RecordFileTest::log_capacity_data() {
@@ -379,19 +341,6 @@ void RecordFileTest::log_capacity() {
     } else {
         QVERIFY(!error.isEmpty());
     }
-}
-
-void RecordFileTest::full_log_refuses_append() {
-    TempWorkDir work;
-    QByteArray bytes(qsizetype(kMaxLogEntries - 1) * kSlotSize, '\0');
-    bytes += encode_record(gas(1));
-    work.write_data(QStringLiteral("car.log"), bytes);
-
-    QString error;
-    QVERIFY(!record_file::append_record(work.data_path(QStringLiteral("car.log")),
-                                        encode_record(gas(2)), kMaxLogEntries, error));
-    QCOMPARE(error, log_capacity_message());
-    QCOMPARE(work.read_data(QStringLiteral("car.log")), bytes);
 }
 
 void RecordFileTest::truncated_log_keeps_complete_records_data() {
@@ -438,8 +387,8 @@ void RecordFileTest::log_append_takes_the_place_of_a_cut_off_record_data() {
     QTest::addColumn<int>("piece");  // bytes of record 3 left by a cut-off append
     QTest::addColumn<int>("slot");   // where the new record goes
     QTest::newRow("piece of 1 byte") << 1 << 3;
-    QTest::newRow("piece of 19 bytes") << 19 << 3;
-    QTest::newRow("no piece: last record whole") << kGasEntrySize << 4;
+    QTest::newRow("piece one byte short") << kMaintEntrySize - 1 << 3;
+    QTest::newRow("no piece: last record whole") << kMaintEntrySize << 4;
 }
 
 void RecordFileTest::log_append_takes_the_place_of_a_cut_off_record() {
@@ -448,20 +397,20 @@ void RecordFileTest::log_append_takes_the_place_of_a_cut_off_record() {
     QFETCH(int, piece);
     QFETCH(int, slot);
     TempWorkDir work;
-    const QByteArray two = gas_log_fixture(2, true);
-    work.write_data(QStringLiteral("car.gas"), two + encode_record(gas(3)).left(piece));
-    const QString path = work.data_path(QStringLiteral("car.gas"));
+    const QString name = maintenance_log_file_name(kCar);
+    const QByteArray two = log_fixture(first_records(job, 2), true);
+    work.write_data(name, two + encode_record(job(3)).left(piece));
     QString error;
-    QVERIFY2(record_file::append_log_record(path, encode_record(gas(7)), kMaxLogEntries, error),
-             qPrintable(error));
-    const QByteArray after = work.read_data(QStringLiteral("car.gas"));
+    bool full = true;
+    QVERIFY2(append_maint_entry(work.data_dir(), kCar, job(7), full, error), qPrintable(error));
+    const QByteArray after = work.read_data(name);
     QCOMPARE(after.left(two.size()), two);
-    QCOMPARE(after.size(), (slot - 1) * kSlotSize + kGasEntrySize);
-    QCOMPARE(after.mid((slot - 1) * kSlotSize), encode_record(gas(7)));
-    QList<GasEntry> entries;
-    QVERIFY2(record_file::read_all(path, kMaxLogEntries, entries, error), qPrintable(error));
+    QCOMPARE(after.size(), (slot - 1) * kSlotSize + kMaintEntrySize);
+    QCOMPARE(after.mid((slot - 1) * kSlotSize), encode_record(job(7)));
+    QList<MaintEntry> entries;
+    QVERIFY2(read_maint_log(work.data_dir(), kCar, entries, error), qPrintable(error));
     QCOMPARE(entries.size(), slot);
-    QCOMPARE(entries.last(), gas(7));
+    QCOMPARE(entries.last(), job(7));
 }
 
 void RecordFileTest::damaged_record_before_the_last_fails() {
@@ -523,7 +472,7 @@ void RecordFileTest::read_then_rewrite_keeps_bytes() {
         case 1: {
             QList<GasEntry> entries;
             ok = record_file::read_all(path, kMaxLogEntries, entries, error) &&
-                 record_file::rewrite_all_records(path, entries, error);
+                 rewrite_file(work, QStringLiteral("f"), entries, error);
             if (ok) {
                 QCOMPARE(entries[0].date, 45458.25);
                 QCOMPARE(entries[1].date, 45458.75);
@@ -533,7 +482,7 @@ void RecordFileTest::read_then_rewrite_keeps_bytes() {
         case 2: {
             QList<MaintEntry> entries;
             ok = record_file::read_all(path, kMaxLogEntries, entries, error) &&
-                 record_file::rewrite_all_records(path, entries, error);
+                 rewrite_file(work, QStringLiteral("f"), entries, error);
             if (ok) {
                 QCOMPARE(entries[0].text.size(), 70);
                 QCOMPARE(entries[0].text.at(0), QChar(0x20ac));
@@ -543,7 +492,7 @@ void RecordFileTest::read_then_rewrite_keeps_bytes() {
         default: {
             QList<CarInfo> cars;
             ok = record_file::read_all(path, kMaxVehicles, cars, error) &&
-                 record_file::rewrite_all_records(path, cars, error);
+                 rewrite_file(work, QStringLiteral("f"), cars, error);
             if (ok) {
                 QCOMPARE(cars[0].description, QStringLiteral("Clio \u00e9\u20ac"));
             }
@@ -552,34 +501,6 @@ void RecordFileTest::read_then_rewrite_keeps_bytes() {
     }
     QVERIFY2(ok, qPrintable(error));
     QCOMPARE(work.read_data(QStringLiteral("f")).toHex(' '), bytes.toHex(' '));
-}
-
-void RecordFileTest::taken_back_append_leaves_old_bytes_data() {
-    QTest::addColumn<QByteArray>("before");
-    QTest::addColumn<bool>("exists");
-    QTest::newRow("no file yet") << QByteArray() << false;
-    QTest::newRow("short last slot") << gas_log_fixture(3, false) << true;
-    QTest::newRow("full last slot") << gas_log_fixture(3, true) << true;
-}
-
-void RecordFileTest::taken_back_append_leaves_old_bytes() {
-    QFETCH(QByteArray, before);
-    QFETCH(bool, exists);
-    TempWorkDir work;
-    const QString name = QStringLiteral("Blueedan.gas");
-    if (exists) {
-        work.write_data(name, before);
-    }
-    const QString path = work.data_path(name);
-    const record_file::FileMark mark = record_file::mark(path);
-    QString error;
-    QVERIFY(record_file::append_record(path, encode_record(gas(9)), kMaxLogEntries, error));
-    QVERIFY(work.read_data(name) != before);
-    QVERIFY2(record_file::take_back(mark, error), qPrintable(error));
-    QCOMPARE(work.data_exists(name), exists);
-    if (exists) {
-        QCOMPARE(work.read_data(name), before);
-    }
 }
 
 // A window compares digests of its files to tell whether another window or

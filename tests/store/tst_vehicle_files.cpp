@@ -3,7 +3,7 @@
 #include <QtTest>
 
 #include "file_size_limit.h"
-#include "store/record_file.h"
+#include "store/store_change.h"
 #include "store/store_files.h"
 #include "store/vehicle_files.h"
 #include "temp_workdir.h"
@@ -323,17 +323,18 @@ void VehicleFilesTest::whole_file_write_gives_the_in_place_bytes() {
         context->state.svc_items[k] = item(k);
         context->state.svc_items[k].description = QStringLiteral("New %1").arg(k);
     }
-    // The reference: each record written into its slot in place.
+    // The reference: each record written into its slot in place, a step of
+    // its own.
     if (exists) {
         work.write_data(QStringLiteral("Reference"), before);
     }
-    const QString reference = work.data_path(QStringLiteral("Reference"));
-    QString error;
+    StoreChange reference(context->dir);
     for (int k = first; k <= last; ++k) {
-        QVERIFY2(record_file::write_record(reference, k, encode_record(context->state.svc_items[k]),
-                                           error),
-                 qPrintable(error));
+        reference.write_at(QStringLiteral("Reference"), qint64(k - 1) * kSlotSize,
+                           encode_record(context->state.svc_items[k]));
     }
+    QString error;
+    QVERIFY2(reference.commit(error), qPrintable(error));
     if (exists) {
         work.write_data(QStringLiteral("Vanan"), before);
     }

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "record_file_bytes.h"
 #include "record_printing.h"
 #include "store/app_context.h"
 #include "store/record_file.h"
@@ -33,16 +34,6 @@ public:
 private:
     QTemporaryDir dir_;
 };
-
-// The bytes of a record file that holds exactly these records.
-template <typename Record>
-QByteArray record_file_bytes(const QList<Record>& records) {
-    QList<QByteArray> encoded;
-    for (const Record& r : records) {
-        encoded.append(encode_record(r));
-    }
-    return record_file::whole_file_bytes(encoded);
-}
 
 // Reads a whole file; an empty array when it cannot be read.
 QByteArray read_file(const QString& path);
