@@ -21,6 +21,7 @@
 #include "fuel/fuel_figures.h"
 #include "fuel/fuel_log_logic.h"
 #include "fuel/mileage_update_logic.h"
+#include "result_checks.h"
 #include "setup/new_vehicle.h"
 #include "shell/vehicle_selection_logic.h"
 #include "store/maint_log_file.h"
@@ -324,9 +325,7 @@ void FaultInjectionTest::writer_leaves_every_file_as_it_was() {
         // A folder written before holds the store's journal at its full size,
         // so a change's entry takes no new room and stops short of the limit:
         // the fault meets the record files themselves.
-        QString journal_error;
-        QVERIFY2(save_data_file(DataDir(work_), kSettingsFile, "250,500,1,500\r\n", journal_error),
-                 qPrintable(journal_error));
+        QVERIFY_OK(save_data_file(DataDir(work_), kSettingsFile, "250,500,1,500\r\n"));
     }
     const QMap<QString, QByteArray> before = snapshot(root_->path());
     QVERIFY(before.size() >= 10);

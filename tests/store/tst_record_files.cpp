@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "file_size_limit.h"
+#include "result_checks.h"
 #include "store/maint_log_file.h"
 #include "store/record_file.h"
 #include "store/store_change.h"
@@ -79,7 +80,9 @@ CarInfo car(const QString& description) {
 template <typename Record>
 bool rewrite_file(const TempWorkDir& work, const QString& name, const QList<Record>& records,
                   QString& error) {
-    return save_data_file(work.data_dir(), name, record_file_bytes(records), error);
+    const Result<void> saved = save_data_file(work.data_dir(), name, record_file_bytes(records));
+    error = saved.error();
+    return saved.ok();
 }
 
 // The files of MNVDATA but the store's journal and lock, so that a temporary
@@ -223,7 +226,7 @@ void RecordFileTest::rewrite_one() {
     change.write_at(QStringLiteral("car.gas"), qint64(record_number - 1) * kSlotSize,
                     encode_record(changed));
     QString error;
-    QVERIFY2(change.commit(error), qPrintable(error));
+    QVERIFY_OK(change.commit());
 
     QByteArray expected = before;
     expected.replace((record_number - 1) * kSlotSize, kGasEntrySize, encode_record(changed));

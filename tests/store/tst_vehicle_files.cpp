@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "file_size_limit.h"
+#include "result_checks.h"
 #include "store/store_change.h"
 #include "store/store_files.h"
 #include "store/vehicle_files.h"
@@ -334,7 +335,7 @@ void VehicleFilesTest::whole_file_write_gives_the_in_place_bytes() {
                            encode_record(context->state.svc_items[k]));
     }
     QString error;
-    QVERIFY2(reference.commit(error), qPrintable(error));
+    QVERIFY_OK(reference.commit());
     if (exists) {
         work.write_data(QStringLiteral("Vanan"), before);
     }
