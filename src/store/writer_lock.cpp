@@ -31,6 +31,11 @@ std::map<QString, HeldLock>& held_locks() {
     return locks;
 }
 
+WriterLock::Wait& wait_for_lock() {
+    static WriterLock::Wait wait;
+    return wait;
+}
+
 }  // namespace
 
 WriterLock::WriterLock(const DataDir& dir) : folder_(dir.data_dir()) {}
@@ -43,6 +48,21 @@ int WriterLock::wait_ms() {
     bool ok = false;
     const int wanted = qEnvironmentVariableIntValue("MANTIVO_LOCK_WAIT_MS", &ok);
     return ok && wanted >= 0 ? wanted : 5000;
+}
+
+void WriterLock::set_wait(Wait wait) {
+    wait_for_lock() = std::move(wait);
+}
+
+bool WriterLock::sleep_between_tries(const std::function<bool()>& try_again,
+                                     const QDeadlineTimer& deadline) {
+    while (!deadline.hasExpired()) {
+        QThread::msleep(10);
+        if (try_again()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 QString WriterLock::busy_message() {
@@ -79,13 +99,24 @@ Result<void> WriterLock::acquire(bool create) {
             return fail(QStringLiteral("Could not lock the data folder %1 for writing: %2")
                             .arg(folder_, durable::reason(errno)));
         }
-        int got = ::flock(fd, LOCK_EX | LOCK_NB);
-        while (got != 0 && (errno == EINTR || (errno == EWOULDBLOCK && !deadline.hasExpired()))) {
-            QThread::msleep(10);
-            got = ::flock(fd, LOCK_EX | LOCK_NB);
+        // why: 0 once the lock is ours, else the errno of the last try.
+        int why = 0;
+        const auto try_lock = [fd, &why] {
+            int got = 0;
+            do {
+                got = ::flock(fd, LOCK_EX | LOCK_NB);
+            } while (got != 0 && errno == EINTR);
+            why = got == 0 ? 0 : errno;
+            return why != EWOULDBLOCK;
+        };
+        if (!try_lock()) {
+            if (const Wait& wait = wait_for_lock()) {
+                wait(try_lock, deadline);
+            } else {
+                sleep_between_tries(try_lock, deadline);
+            }
         }
-        if (got != 0) {
-            const int why = errno;
+        if (why != 0) {
             ::close(fd);
             if (why != EWOULDBLOCK) {
                 return fail(QStringLiteral("Could not lock the data folder %1 for writing: %2")

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QString>
+#include <functional>
 
 #include "store/data_dir.h"
 #include "store/result.h"
@@ -41,6 +43,19 @@ public:
 
     // What a writer that found the folder busy tells the user.
     static QString busy_message();
+
+    // How a writer waits while another process holds the lock: try_again
+    // tries once more and tells whether the trying is over (the lock taken,
+    // or a failure that waiting does not mend); the wait returns whether it
+    // is, false when the deadline passed or the user gave up. The default
+    // sleeps on the calling thread between tries, as a command may; the
+    // windows put in a wait that keeps their event loop running
+    // (ui/lock_wait.h). set_wait({}) puts the default back.
+    using Wait =
+        std::function<bool(const std::function<bool()>& try_again, const QDeadlineTimer& deadline)>;
+    static void set_wait(Wait wait);
+    static bool sleep_between_tries(const std::function<bool()>& try_again,
+                                    const QDeadlineTimer& deadline);
 
 private:
     QString folder_;

@@ -6,7 +6,9 @@
 #include <algorithm>
 
 #include "store/log.h"
+#include "store/writer_lock.h"
 #include "ui/check_filter.h"
+#include "ui/lock_wait.h"
 
 namespace mantivo::ui {
 namespace {
@@ -27,9 +29,12 @@ void draw_off_screen(Form& window) {
 
 FormRegistry::FormRegistry(AppContext& context) : context_(context) {
     CheckFilter::install();
+    // A save waits for another writer without stopping the windows.
+    WriterLock::set_wait(wait_in_event_loop);
 }
 
 FormRegistry::~FormRegistry() {
+    WriterLock::set_wait({});
     for (std::unique_ptr<Form>& form : prepared_) {
         form.reset();
     }
