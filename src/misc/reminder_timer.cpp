@@ -1,11 +1,16 @@
 #include "misc/reminder_timer.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QSaveFile>
+#include <QThread>
+#include <QTimer>
 
 namespace mantivo {
 namespace {
@@ -21,6 +26,72 @@ bool write_unit(const QString& path, const QByteArray& text, QString& error) {
     }
     return true;
 }
+
+QString command_words(const QStringList& arguments) {
+    return QStringLiteral("systemctl --user ") + arguments.join(QLatin1Char(' '));
+}
+
+// Waits until the started process ends, or for the time-out: on the thread
+// of the event loop through that loop, so the windows keep painting. False
+// when it did not end in time.
+bool wait_for_end(QProcess& process) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) {
+        return process.waitForFinished(kSystemctlTimeoutMs);
+    }
+    if (process.state() == QProcess::NotRunning) {
+        return true;
+    }
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kSystemctlTimeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return process.state() == QProcess::NotRunning;
+}
+
+// What a finished systemctl call tells: true when it ran and exited with 0;
+// otherwise error says why. output: what it printed.
+bool outcome_of(QProcess& process, const QString& command, QString& error, QString* output) {
+    if (output) {
+        *output = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        const QString told = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+        error = QStringLiteral("%1 failed: %2")
+                    .arg(command, told.isEmpty()
+                                      ? QStringLiteral("exit status %1").arg(process.exitCode())
+                                      : told);
+        return false;
+    }
+    return true;
+}
+
+// The timer's state from an is-active call: it prints the unit's state when
+// the manager answers ("active", "inactive" for a unit it does not know) and
+// ends with 3 when it is not active; without a manager it prints nothing.
+ReminderTimer::State state_from(bool answered, const QString& output, QString& why) {
+    if (answered) {
+        return output == QLatin1String("active") ? ReminderTimer::State::On
+                                                 : ReminderTimer::State::Off;
+    }
+    if (output.isEmpty()) {
+        return ReminderTimer::State::NoManager;
+    }
+    why.clear();
+    return ReminderTimer::State::Off;
+}
+
+// One is-active call under way, owned by the window that asked: when the
+// window goes first, the call ends with it and answers nobody.
+class StateQuery : public QObject {
+public:
+    explicit StateQuery(QObject* owner) : QObject(owner) {}
+    ~StateQuery() override { process.disconnect(); }  // killed by its end: no answer
+
+    QProcess process;
+    QTimer time_out;
+};
 
 }  // namespace
 
@@ -114,45 +185,64 @@ QByteArray ReminderTimer::timer_text() const {
 bool ReminderTimer::systemctl(const QStringList& arguments, QString& error, QString* output) const {
     QProcess process;
     process.start(systemctl_, QStringList{QStringLiteral("--user")} + arguments);
-    const QString command = QStringLiteral("systemctl --user ") + arguments.join(QLatin1Char(' '));
+    const QString command = command_words(arguments);
+    // A program that cannot be started fails at once (errorOccurred).
     if (!process.waitForStarted(kSystemctlTimeoutMs)) {
         error = QStringLiteral("%1: %2").arg(command, process.errorString());
         return false;
     }
-    if (!process.waitForFinished(kSystemctlTimeoutMs)) {
+    if (!wait_for_end(process)) {
         process.kill();
         process.waitForFinished();
         error = QStringLiteral("%1 did not answer.").arg(command);
         return false;
     }
-    if (output) {
-        *output = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        const QString told = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
-        error = QStringLiteral("%1 failed: %2")
-                    .arg(command, told.isEmpty()
-                                      ? QStringLiteral("exit status %1").arg(process.exitCode())
-                                      : told);
-        return false;
-    }
-    return true;
+    return outcome_of(process, command, error, output);
+}
+
+QStringList ReminderTimer::is_active_arguments() const {
+    return {QStringLiteral("is-active"), unit_name() + QStringLiteral(".timer")};
 }
 
 ReminderTimer::State ReminderTimer::state(QString& why) const {
-    // is-active prints the unit's state when the manager answers ("active",
-    // "inactive" for a unit it does not know) and ends with 3 when it is not
-    // active; without a manager it prints nothing.
     QString output;
-    if (systemctl({QStringLiteral("is-active"), unit_name() + QStringLiteral(".timer")}, why,
-                  &output)) {
-        return output == QLatin1String("active") ? State::On : State::Off;
-    }
-    if (output.isEmpty()) {
-        return State::NoManager;
-    }
-    why.clear();
-    return State::Off;
+    const bool answered = systemctl(is_active_arguments(), why, &output);
+    return state_from(answered, output, why);
+}
+
+void ReminderTimer::ask_state(QObject* receiver,
+                              std::function<void(State state, const QString& why)> done) const {
+    auto* query = new StateQuery(receiver);
+    QProcess& process = query->process;
+    const QString command = command_words(is_active_arguments());
+    // Called once: the process's end, its failure to start or the time-out.
+    const auto answer = [query, done](State state, const QString& why) {
+        query->time_out.stop();
+        query->process.disconnect();
+        query->deleteLater();
+        done(state, why);
+    };
+    QObject::connect(&process, &QProcess::finished, query, [&process, command, answer] {
+        QString why;
+        QString output;
+        const bool answered = outcome_of(process, command, why, &output);
+        const State state = state_from(answered, output, why);
+        answer(state, why);
+    });
+    QObject::connect(&process, &QProcess::errorOccurred, query,
+                     [&process, command, answer](QProcess::ProcessError error) {
+                         if (error == QProcess::FailedToStart) {
+                             answer(State::NoManager,
+                                    QStringLiteral("%1: %2").arg(command, process.errorString()));
+                         }
+                     });
+    query->time_out.setSingleShot(true);
+    QObject::connect(&query->time_out, &QTimer::timeout, query, [&process, command, answer] {
+        process.kill();
+        answer(State::NoManager, QStringLiteral("%1 did not answer.").arg(command));
+    });
+    query->time_out.start(kSystemctlTimeoutMs);
+    process.start(systemctl_, QStringList{QStringLiteral("--user")} + is_active_arguments());
 }
 
 bool ReminderTimer::switch_on(QString& error) const {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace mantivo {
 
@@ -42,6 +44,11 @@ public:
     // The timer's state as the user manager tells it; why says what failed
     // when it is NoManager.
     State state(QString& why) const;
+    // The same without waiting for the answer: done gets it from the event
+    // loop once systemctl has ended (or after its time-out), unless receiver
+    // is gone by then.
+    void ask_state(QObject* receiver,
+                   std::function<void(State state, const QString& why)> done) const;
 
     // Writes the units and starts the timer; on a failure nothing is left
     // behind and error says why.
@@ -58,7 +65,10 @@ public:
 
 private:
     // Runs systemctl --user with arguments; false with error on a failure.
+    // On the thread of the program's event loop the loop keeps running while
+    // systemctl does.
     bool systemctl(const QStringList& arguments, QString& error, QString* output = nullptr) const;
+    QStringList is_active_arguments() const;
 
     QString program_;
     QString working_folder_;

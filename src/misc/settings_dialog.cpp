@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -126,29 +127,59 @@ void SettingsDialog::on_load() {
     lo_->setText(plain_decimal(state.due_lo));
     hi_->setText(plain_decimal(state.due_hi));
     txtduesoon_->setText(QString::number(state.due_soon));
-    show_reminder_state();
+    show_reminder_state(true);
 }
 
-void SettingsDialog::show_reminder_state() {
-    QString why;
-    const ReminderTimer::State state = reminder_timer(context()).state(why);
-    const bool manager = state != ReminderTimer::State::NoManager;
-    chkremind_->setChecked(state == ReminderTimer::State::On);
-    chkremind_->setEnabled(manager);
-    chkremind_->setToolTip(
-        manager ? QStringLiteral("A daily systemd timer runs \"mantivo remind\" on this data "
-                                 "folder.")
-                : QStringLiteral("No systemd user manager runs here, so no reminder can be set "
-                                 "up."));
-    if (!manager) {
-        qCInfo(lcMantivo) << "Settings dialog: no desktop reminder to be had:" << why;
+void SettingsDialog::show_reminder_state(bool asking_shows) {
+    // The answer comes from the event loop: the window opens at once, and a
+    // user manager that is slow to answer keeps nothing waiting. Until the
+    // first answer the box cannot be ticked.
+    if (asking_shows) {
+        chkremind_->setEnabled(false);
+        chkremind_->setToolTip(
+            QStringLiteral("Asking the systemd user manager whether the reminder is on..."));
     }
+    QCheckBox* box = chkremind_;
+    const int asked = ++asked_;
+    // The query belongs to the box, so it answers nobody once the window is gone.
+    reminder_timer(context()).ask_state(box, [this, box, asked](ReminderTimer::State state,
+                                                                const QString& why) {
+        if (asked != asked_ || switching_) {
+            return;  // a switch or a later question came after this one
+        }
+        const bool manager = state != ReminderTimer::State::NoManager;
+        box->setChecked(state == ReminderTimer::State::On);
+        box->setEnabled(manager);
+        box->setToolTip(
+            manager ? QStringLiteral("A daily systemd timer runs \"mantivo remind\" on this data "
+                                     "folder.")
+                    : QStringLiteral("No systemd user manager runs here, so no reminder can be "
+                                     "set up."));
+        if (!manager) {
+            qCInfo(lcMantivo) << "Settings dialog: no desktop reminder to be had:" << why;
+        }
+    });
 }
 
 void SettingsDialog::chkremind_Click(bool checked) {
+    // systemctl runs while the event loop goes on: a second click meanwhile
+    // is taken back, not started beside the first.
+    if (switching_) {
+        chkremind_->setChecked(!checked);
+        return;
+    }
+    const QPointer<SettingsDialog> self(this);
+    switching_ = true;
+    ++asked_;
     const ReminderTimer timer = reminder_timer(context());
     QString error;
-    if (!(checked ? timer.switch_on(error) : timer.switch_off(error))) {
+    const bool switched = checked ? timer.switch_on(error) : timer.switch_off(error);
+    if (!self) {
+        return;  // the window went while systemctl ran
+    }
+    switching_ = false;
+    if (!switched) {
+        chkremind_->setChecked(!checked);
         qCWarning(lcMantivo) << "Settings dialog: switching the desktop reminder failed:" << error;
         ui::MessageBoxes::error(
             this, checked ? QStringLiteral("Error. The desktop reminder could not be switched "
@@ -159,7 +190,7 @@ void SettingsDialog::chkremind_Click(bool checked) {
                                 .arg(error));
     }
     // What the box shows is what the user manager says, whatever happened.
-    show_reminder_state();
+    show_reminder_state(false);
 }
 
 void SettingsDialog::refuse(QLineEdit* box, const QString& message) {

@@ -27,7 +27,9 @@ private:
     void cmdok_Click();
     bool refuse_unless_digits(QLineEdit* box);
     void refuse(QLineEdit* box, const QString& message);
-    void show_reminder_state();
+    // Asks the user manager for the timer's state and shows it in the box;
+    // asking_shows: the box cannot be ticked until the answer comes.
+    void show_reminder_state(bool asking_shows);
     void chkremind_Click(bool checked);
 
     QLineEdit* lo_;
@@ -36,6 +38,8 @@ private:
     QPushButton* cmdok_;
     QPushButton* cmdcancel_;
     QCheckBox* chkremind_;
+    bool switching_ = false;  // systemctl switches the timer on or off
+    int asked_ = 0;           // the questions asked of the user manager so far
 };
 
 }  // namespace mantivo

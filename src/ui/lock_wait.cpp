@@ -6,8 +6,8 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QThread>
-#include <QWindow>
 #include <QTimer>
+#include <QWindow>
 
 #include "store/writer_lock.h"
 

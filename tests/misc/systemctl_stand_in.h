@@ -21,6 +21,7 @@ public:
             QStringLiteral("#!/bin/sh\n"
                            "d='%1'\n"
                            "echo \"$*\" >> \"$d/calls\"\n"
+                           "if [ -f \"$d/slow\" ]; then sleep \"$(cat \"$d/slow\")\"; fi\n"
                            "if [ -f \"$d/missing\" ]; then\n"
                            "  echo 'Failed to connect to bus: No medium found' >&2; exit 1\n"
                            "fi\n"
@@ -60,6 +61,16 @@ public:
     void set_missing(bool on) const { mark(QStringLiteral("missing"), on); }
     // The manager refuses to enable a unit.
     void set_refusing(bool on) const { mark(QStringLiteral("refuse"), on); }
+    // Every call takes this long before it answers (0: answers at once).
+    void set_slow(double seconds) const {
+        QFile file(dir_.filePath(QStringLiteral("slow")));
+        if (seconds <= 0) {
+            file.remove();
+            return;
+        }
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::number(seconds));
+    }
 
 private:
     void mark(const QString& name, bool on) const {

@@ -16,6 +16,9 @@
 using namespace mantivo;
 using namespace mantivo::test;
 
+// The bound held for the event loop's longest stall while systemctl runs.
+constexpr qint64 kMostStallMs = 100;
+
 class TestSettingsDialog : public QObject, private ScreenFixture {
     Q_OBJECT
 
@@ -35,6 +38,7 @@ private slots:
         systemctl_->set_active(false);
         systemctl_->set_missing(false);
         systemctl_->set_refusing(false);
+        systemctl_->set_slow(0);
         QVERIFY(QDir(units()).removeRecursively());
     }
 
@@ -193,15 +197,50 @@ private slots:
         auto* form = registry->show<SettingsDialog>(ui::ScreenId::Settings);
         auto* box = child<QCheckBox>(form, "chkremind");
         QCOMPARE(box->text(), QStringLiteral("Remind me on the desktop when service is due"));
+        // The user manager's answer comes from the event loop.
+        QTRY_VERIFY2(box->toolTip().contains(tip), qPrintable(box->toolTip()));
         QCOMPARE(box->isChecked(), checked);
         QCOMPARE(box->isEnabled(), manager);
-        QVERIFY2(box->toolTip().contains(tip), qPrintable(box->toolTip()));
+    }
+
+    // A user manager slow to answer keeps nothing waiting: the window opens
+    // at once with the box greyed out until the answer, and a switch runs
+    // while the windows go on painting.
+    void a_slow_user_manager_stalls_nothing() {
+        systemctl_->set_slow(1.5);
+        systemctl_->set_active(true);
+        const StallMeter meter;
+        QElapsedTimer opened;
+        opened.start();
+        auto* form = registry->show<SettingsDialog>(ui::ScreenId::Settings);
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QVERIFY2(opened.elapsed() < 1000, qPrintable(QString::number(opened.elapsed())));
+        auto* box = child<QCheckBox>(form, "chkremind");
+        QVERIFY(!box->isEnabled());
+        QVERIFY2(box->toolTip().startsWith("Asking"), qPrintable(box->toolTip()));
+        QTRY_VERIFY_WITH_TIMEOUT(box->isEnabled(), 10000);
+        QVERIFY(box->isChecked());
+
+        // Switched off: disable, then daemon-reload, each 1.5 s.
+        QTimer::singleShot(200, this, [box] {
+            QTest::mouseClick(box, Qt::LeftButton);  // a second click meanwhile is taken back
+        });
+        click(box);
+        QVERIFY(!systemctl_->active());
+        QVERIFY(!box->isChecked());
+        QTRY_VERIFY_WITH_TIMEOUT(box->toolTip().contains("daily"), 10000);
+        QVERIFY(!box->isChecked());
+        QVERIFY(!systemctl_->active());
+        QVERIFY2(meter.longest_ms() < kMostStallMs,
+                 qPrintable(QString::number(meter.longest_ms())));
+        QVERIFY(answerer->shown().isEmpty());
     }
 
     void reminder_switches_by_keyboard() {
         auto* form = registry->show<SettingsDialog>(ui::ScreenId::Settings);
         QVERIFY(QTest::qWaitForWindowActive(form));
         auto* box = child<QCheckBox>(form, "chkremind");
+        QTRY_VERIFY(box->isEnabled());  // the user manager has answered
         // Next after the last box in the Tab order, before OK.
         child<QLineEdit>(form, "txtduesoon")->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -236,6 +275,7 @@ private slots:
         systemctl_->set_refusing(true);
         auto* form = registry->show<SettingsDialog>(ui::ScreenId::Settings);
         auto* box = child<QCheckBox>(form, "chkremind");
+        QTRY_VERIFY(box->isEnabled());  // the user manager has answered
         click(box);
         QCOMPARE(answerer->shown().size(), 1);
         QVERIFY2(answerer->texts().first().startsWith(

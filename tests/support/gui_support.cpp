@@ -113,4 +113,15 @@ void fail_missing_control(const QWidget* parent, const QString& name) {
     QTest::qFail(message.constData(), __FILE__, __LINE__);
 }
 
+StallMeter::StallMeter(std::function<void()> on_tick) : on_tick_(std::move(on_tick)) {
+    clock_.start();
+    connect(&ticks_, &QTimer::timeout, this, [this] {
+        longest_ = std::max(longest_, clock_.restart());
+        if (on_tick_) {
+            on_tick_();
+        }
+    });
+    ticks_.start(5);
+}
+
 }  // namespace mantivo::test

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
+#include <functional>
 
 #include "ui/message_box.h"
 
@@ -61,6 +64,20 @@ public:
         count += event->type() == QEvent::Paint ? 1 : 0;
         return false;
     }
+};
+
+// How long the event loop stood still while the meter lives: the longest gap
+// between two ticks of a 5 ms timer. on_tick, when given, runs at each tick.
+class StallMeter : public QObject {
+public:
+    explicit StallMeter(std::function<void()> on_tick = {});
+    qint64 longest_ms() const { return longest_; }
+
+private:
+    QTimer ticks_;
+    QElapsedTimer clock_;
+    qint64 longest_ = 0;
+    std::function<void()> on_tick_;
 };
 
 // Puts QSettings into a test location and turns test mode on; call once in

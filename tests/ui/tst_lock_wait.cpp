@@ -54,28 +54,6 @@ QProgressDialog* waiting_dialog() {
     return nullptr;
 }
 
-// The longest time between two ticks of a 5 ms timer: how long the event
-// loop stood still.
-class StallMeter : public QObject {
-public:
-    StallMeter() {
-        clock_.start();
-        connect(&ticks_, &QTimer::timeout, this, [this] {
-            longest_ = std::max(longest_, clock_.restart());
-            saw_dialog_ = saw_dialog_ || waiting_dialog() != nullptr;
-        });
-        ticks_.start(5);
-    }
-    qint64 longest() const { return longest_; }
-    bool saw_dialog() const { return saw_dialog_; }
-
-private:
-    QTimer ticks_;
-    QElapsedTimer clock_;
-    qint64 longest_ = 0;
-    bool saw_dialog_ = false;
-};
-
 // The bound held for the event loop's longest stall during a contested save.
 constexpr qint64 kMostStallMs = 100;
 
@@ -108,15 +86,17 @@ private slots:
         QTimer::singleShot(100, this, [&button] { QTest::mouseClick(&button, Qt::LeftButton); });
         QTimer::singleShot(800, this, [&other] { other.let_go(); });
 
-        const StallMeter meter;
+        bool saw_dialog = false;
+        const StallMeter meter([&saw_dialog] { saw_dialog = saw_dialog || waiting_dialog(); });
         QElapsedTimer waited;
         waited.start();
         const Result<void> saved =
             save_data_file(dir, QStringLiteral("settings.dat"), "300,600,1,400\r\n");
         QVERIFY2(saved, qPrintable(saved.error()));
         QVERIFY2(waited.elapsed() >= 700, qPrintable(QString::number(waited.elapsed())));
-        QVERIFY2(meter.longest() < kMostStallMs, qPrintable(QString::number(meter.longest())));
-        QVERIFY(meter.saw_dialog());
+        QVERIFY2(meter.longest_ms() < kMostStallMs,
+                 qPrintable(QString::number(meter.longest_ms())));
+        QVERIFY(saw_dialog);
         QCOMPARE(waiting_dialog(), nullptr);
         QCOMPARE(clicks, 0);
         QCOMPARE(fixture_.work->read_data(QStringLiteral("settings.dat")),
