@@ -159,7 +159,7 @@ for group in "${groups[@]}"; do
     for alternative in "${alternatives[@]}"; do
         grep -qxF "${alternative// /}" <<<"$packages" && met=yes
     done
-    [ -n "$met" ] || faults+=("Depends names$group, of which nothing is loaded")
+    [ -n "$met" ] || faults+=("Depends names ${group//[[:space:]]/}, of which nothing is loaded")
 done
 if [ ${#faults[@]} -gt 0 ]; then
     echo "The package's Depends ($depends) and what its window loads disagree:"
