@@ -146,8 +146,8 @@ cli::VehicleStatus status_of(const QString& spec) {
     return vehicle;
 }
 
-// Red Wagon and Green Coupe with the whole schedule due (at 1300 miles, and
-// by date) and Blue Sedan, the one vehicle with something overdue, last.
+// Red Wagon and Green Coupe with every item of their schedules due (at 1300
+// miles, and by date), and Blue Sedan, the one vehicle with something overdue, last.
 void write_crowded_garage(const TempWorkDir& work) {
     QList<ServiceItem> due;
     for (int k = 1; k <= kItemCount; ++k) {
@@ -391,7 +391,7 @@ void RemindTest::notification() {
 }
 
 void RemindTest::many_items_keep_the_overdue_vehicle_in_sight() {
-    // Two vehicles with the whole schedule due before the one with something
+    // Two vehicles with some thirty items due before the one with something
     // overdue: the notification leads with that one, as critical, and a
     // daemon that shows only the start of the body still shows it.
     need_private_bus();
