@@ -13,6 +13,10 @@
 # dpkg-buildpackage writes the package beside the source folder, so it runs on
 # a copy of the sources in build-package/ (BUILD_DIR/debian-package/ when a
 # folder is named), where the .deb lands; the repository stays clean.
+#
+# DEB_BUILD_OPTIONS is honoured as the caller sets it (nostrip, noopt,
+# parallel=N, ...); the script adds parallel=2 when the caller names no
+# parallel=, and, for a build folder, noautodbgsym.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -20,7 +24,18 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$here/scripts/packages.sh"
 mantivo_install_packages "${MANTIVO_PACKAGES[@]}" debhelper dpkg-dev
 
-options="parallel=2"
+# with_option WORD: adds WORD to the build options unless an option of its
+# name (the part before "=") is there already.
+options=${DEB_BUILD_OPTIONS:-}
+with_option() {
+    local name=${1%%=*} word words
+    read -ra words <<<"$options"
+    for word in "${words[@]}"; do
+        [ "${word%%=*}" = "$name" ] && return 0
+    done
+    options="${options:+$options }$1"
+}
+with_option parallel=2
 if [ $# -ge 1 ]; then
     build=$(cd "$1" && pwd)
     if [ ! -f "$build/CMakeCache.txt" ]; then
@@ -30,7 +45,7 @@ if [ $# -ge 1 ]; then
     out="$build/debian-package"
     export MANTIVO_BUILD_DIR="$build"
     # A test build's debug symbols are not worth a package of their own.
-    options="$options noautodbgsym"
+    with_option noautodbgsym
 else
     out="$here/build-package"
 fi

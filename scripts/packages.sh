@@ -1,7 +1,9 @@
 # Shared by run.sh and test.sh: installs the Debian packages Mantivo needs when
 # any of them is missing. Sourced, not run.
 
-MANTIVO_PACKAGES=(cmake make g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev)
+# The platform plugins the program and the tests use (xcb, offscreen) come with
+# libqt6gui6, which qt6-base-dev brings.
+MANTIVO_PACKAGES=(cmake make g++ qt6-base-dev qt6-base-dev-tools libgl-dev)
 # What the tests need beyond that: the formatter whose rules the sources keep,
 # Google Benchmark for the benchmarks' smoke run, strace, which kills a
 # writer at each of its writes for the store's crash table, and pdftotext
@@ -11,8 +13,10 @@ MANTIVO_PACKAGES=(cmake make g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
 MANTIVO_TEST_PACKAGES=(clang-format libbenchmark-dev libxcb1-dev strace poppler-utils dbus-daemon)
 # What the packaging tests need: the validators of the menu entry and of the
 # AppStream file, debhelper and dpkg-buildpackage, which build the package,
-# lintian, which judges it, and man, which reads the manual page as lintian does.
-MANTIVO_PACKAGING_TEST_PACKAGES=(desktop-file-utils appstream dpkg-dev debhelper lintian man-db)
+# lintian, which judges it, man, which reads the manual page as lintian does,
+# and an X server (Xvfb), on which the packaged program shows its window to
+# see what it loads.
+MANTIVO_PACKAGING_TEST_PACKAGES=(desktop-file-utils appstream dpkg-dev debhelper lintian man-db xvfb)
 
 # mantivo_missing_packages [package...]: those of the named packages (by
 # default the program's) that are not installed.

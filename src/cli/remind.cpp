@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTimer>
 #include <QVariantMap>
+#include <algorithm>
 
 namespace mantivo::cli {
 namespace {
@@ -17,6 +18,9 @@ const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 // The key of the action that opens the window; the service shows its caption.
 const QString kOpenKey = QStringLiteral("open");
+// The urgency levels of the notification's "urgency" hint.
+constexpr uchar kNormalUrgency = 1;
+constexpr uchar kCriticalUrgency = 2;
 // A service that does not answer a call within this time counts as none.
 constexpr int kCallTimeoutMs = 10000;
 
@@ -35,11 +39,10 @@ int urgency(DueClass due_class) {
     return 3;
 }
 
-// "1999 Blue Sedan: overdue: Rotate tires; due: Change oil and filter", or an
-// empty text when nothing of the vehicle needs attention.
-QString vehicle_line(const VehicleStatus& vehicle) {
-    // Each item once, with its most urgent class, in the order of the lists
-    // (by mileage first, then by date).
+// What of the vehicle needs attention: each item once, with its most urgent
+// class, in the order of the lists (by mileage first, then by date), grouped
+// by class; no groups when nothing does.
+VehicleReminder vehicle_reminder(const VehicleStatus& vehicle) {
     QList<int> order;
     QMap<int, StatusRow> worst;
     for (const QList<StatusRow>* rows : {&vehicle.by_mileage, &vehicle.by_date}) {
@@ -53,7 +56,7 @@ QString vehicle_line(const VehicleStatus& vehicle) {
             }
         }
     }
-    QStringList groups;
+    VehicleReminder reminder{vehicle.line, {}};
     for (DueClass due_class : {DueClass::Overdue, DueClass::Due, DueClass::DueSoon}) {
         QStringList items;
         for (int item : order) {
@@ -62,14 +65,10 @@ QString vehicle_line(const VehicleStatus& vehicle) {
             }
         }
         if (!items.isEmpty()) {
-            groups.append(class_word(due_class).toLower() + QStringLiteral(": ") +
-                          items.join(QStringLiteral(", ")));
+            reminder.groups.append({due_class, items});
         }
     }
-    if (groups.isEmpty()) {
-        return QString();
-    }
-    return vehicle.line + QStringLiteral(": ") + groups.join(QStringLiteral("; "));
+    return reminder;
 }
 
 // Receives the service's signals about the notification shown; they may come
@@ -127,23 +126,77 @@ void open_window(const QString& program, const QString& working_folder) {
 
 }  // namespace
 
+QString VehicleReminder::line(qsizetype max_chars) const {
+    qsizetype left = 0;  // the items not named yet
+    for (const auto& [due_class, items] : groups) {
+        left += items.size();
+    }
+    const auto more = [](qsizetype count) { return QStringLiteral(" and %1 more").arg(count); };
+    QString line = vehicle;
+    bool first = true;
+    QString separator = QStringLiteral(": ");
+    for (const auto& [due_class, items] : groups) {
+        QString group = separator + class_word(due_class).toLower() + QStringLiteral(": ");
+        for (const QString& item : items) {
+            const QString named = group + item;
+            // Room for the item and for the count of those after it.
+            const qsizetype needed =
+                line.size() + named.size() + (left > 1 ? more(left - 1).size() : 0);
+            if (!first && max_chars > 0 && needed > max_chars) {
+                return line + more(left);
+            }
+            line += named;
+            first = false;
+            --left;
+            group = QStringLiteral(", ");
+        }
+        separator = QStringLiteral("; ");
+    }
+    return line;
+}
+
+bool Reminder::overdue() const {
+    return !vehicles.isEmpty() && vehicles.first().most_urgent() == DueClass::Overdue;
+}
+
+QString Reminder::body() const {
+    QStringList lines;
+    const bool all_fit = vehicles.size() <= kBodyLines;
+    const qsizetype shown = all_fit ? vehicles.size() : kBodyLines - 1;
+    for (qsizetype k = 0; k < shown; ++k) {
+        lines.append(vehicles[k].line(kLineChars));
+    }
+    if (!all_fit) {
+        lines.append(QStringLiteral("and %1 more vehicles").arg(vehicles.size() - shown));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 QString Reminder::text() const {
-    return summary + QLatin1Char('\n') + body() + QLatin1Char('\n');
+    QString text = summary + QLatin1Char('\n');
+    for (const VehicleReminder& vehicle : vehicles) {
+        text += vehicle.line() + QLatin1Char('\n');
+    }
+    return text;
 }
 
 Reminder reminder_for(const QList<VehicleStatus>& vehicles) {
     Reminder reminder;
     for (const VehicleStatus& vehicle : vehicles) {
-        const QString line = vehicle_line(vehicle);
-        if (!line.isEmpty()) {
-            reminder.lines.append(line);
+        VehicleReminder needs = vehicle_reminder(vehicle);
+        if (!needs.groups.isEmpty()) {
+            reminder.vehicles.append(std::move(needs));
         }
     }
-    reminder.vehicles = int(reminder.lines.size());
-    if (reminder.vehicles == 1) {
+    // The most urgent first, the others in the order of the selection screen.
+    std::stable_sort(reminder.vehicles.begin(), reminder.vehicles.end(),
+                     [](const VehicleReminder& a, const VehicleReminder& b) {
+                         return urgency(a.most_urgent()) < urgency(b.most_urgent());
+                     });
+    if (reminder.vehicles.size() == 1) {
         reminder.summary = QStringLiteral("1 vehicle needs service");
-    } else if (reminder.vehicles > 1) {
-        reminder.summary = QStringLiteral("%1 vehicles need service").arg(reminder.vehicles);
+    } else if (reminder.vehicles.size() > 1) {
+        reminder.summary = QStringLiteral("%1 vehicles need service").arg(reminder.vehicles.size());
     }
     return reminder;
 }
@@ -178,7 +231,10 @@ bool notify_desktop(const Reminder& reminder, const QString& program, const QStr
         QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     QVariantMap hints;
     hints.insert(QStringLiteral("desktop-entry"), QString::fromLatin1(kReminderIcon));
-    hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(1)));  // normal
+    // Critical when something is overdue: the daemon keeps it on screen
+    // until it is dismissed.
+    hints.insert(QStringLiteral("urgency"),
+                 QVariant::fromValue(reminder.overdue() ? kCriticalUrgency : kNormalUrgency));
     call << QStringLiteral("Mantivo") << uint(0) << QString::fromLatin1(kReminderIcon)
          << reminder.summary << body
          << (with_action ? QStringList{kOpenKey, QString::fromLatin1(kOpenAction)} : QStringList{})

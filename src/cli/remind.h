@@ -3,24 +3,46 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 #include "cli/status_report.h"
 
 namespace mantivo::cli {
 
-// What the remind command tells: a summary naming how many vehicles need
-// service and one line per such vehicle naming its items by how urgent they
-// are ("1999 Blue Sedan: overdue: Rotate tires; due: Change oil").
-struct Reminder {
-    int vehicles = 0;
-    QString summary;
-    QStringList lines;
+// One vehicle that needs service: its items grouped by how urgent they are,
+// the most urgent group first (overdue, due, due soon; empty groups left out).
+struct VehicleReminder {
+    QString vehicle;  // its line on the selection screen
+    QList<std::pair<DueClass, QStringList>> groups;
 
-    bool empty() const { return vehicles == 0; }
-    // The notification's body: the vehicles' lines.
-    QString body() const { return lines.join(QLatin1Char('\n')); }
-    // The same as plain text, for standard output: the summary, then the body.
+    DueClass most_urgent() const { return groups.first().first; }
+    // "1999 Blue Sedan: overdue: Rotate tires; due: Change oil and filter".
+    // With max_chars above 0, the items that would make the line longer are
+    // counted instead of named ("...: overdue: Rotate tires and 3 more"); the
+    // first item is always named.
+    QString line(qsizetype max_chars = 0) const;
+};
+
+// What the remind command tells: a summary naming how many vehicles need
+// service, and the vehicles, the most urgent first.
+struct Reminder {
+    QString summary;
+    QList<VehicleReminder> vehicles;
+
+    bool empty() const { return vehicles.isEmpty(); }
+    // Something is overdue: the notification is sent as critical.
+    bool overdue() const;
+    // The notification's body, kept short for the daemons that cut a long
+    // one: one line of at most kLineChars per vehicle, at most kBodyLines
+    // lines, the vehicles left out counted on the last ("and 2 more
+    // vehicles"). What is cut then is the least urgent.
+    QString body() const;
+    // As plain text, for standard output (cron mails it whole): the summary,
+    // then every vehicle's line with all its items.
     QString text() const;
+
+    static constexpr qsizetype kLineChars = 80;
+    static constexpr qsizetype kBodyLines = 4;
 };
 
 // The reminder of a status report: every vehicle with an item overdue, due

@@ -18,6 +18,22 @@ namespace {
 // systemctl answers at once when a user manager runs; one that hangs is none.
 constexpr int kSystemctlTimeoutMs = 20000;
 
+// The program's path as a condition's value: systemd reads it as it stands,
+// up to the end of the line, with only "%" (a specifier) to be doubled. A
+// path with a control character or ending in a blank or a backslash cannot
+// be written so: empty.
+QString condition_path(const QString& program) {
+    for (const QChar c : program) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) {
+            return QString();
+        }
+    }
+    if (program.isEmpty() || program.back().isSpace() || program.back() == QLatin1Char('\\')) {
+        return QString();
+    }
+    return QString(program).replace(QLatin1Char('%'), QStringLiteral("%%"));
+}
+
 bool write_unit(const QString& path, const QByteArray& text, QString& error) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
@@ -153,19 +169,27 @@ QByteArray ReminderTimer::service_text() const {
     const QString exec = quoted_word(program_) + QLatin1Char(' ') +
                          quoted_word(QStringLiteral("remind")) + QLatin1Char(' ') +
                          quoted_word(QStringLiteral("--data-dir=") + working_folder_);
-    return QStringLiteral(
-               "[Unit]\n"
-               "Description=Mantivo: a desktop notification when service is due\n"
-               "\n"
-               "[Service]\n"
-               "Type=oneshot\n"
-               "ExecStart=%1\n"
-               "# remind ends with 1 when something is overdue: news, not a failure.\n"
-               "SuccessExitStatus=1\n"
-               "# The window that the notification's \"Open Mantivo\" starts outlives remind.\n"
-               "KillMode=process\n")
-        .arg(exec)
-        .toUtf8();
+    QString text = QStringLiteral(
+        "[Unit]\n"
+        "Description=Mantivo: a desktop notification when service is due\n");
+    // A timer left behind when the program was removed (its units lie in the
+    // user's home, out of the package's reach) finds the program gone: the
+    // service is then skipped, which is no failure, instead of failing daily.
+    const QString condition = condition_path(program_);
+    if (!condition.isEmpty()) {
+        text += QStringLiteral("ConditionFileIsExecutable=") + condition + QLatin1Char('\n');
+    }
+    text += QStringLiteral(
+                "\n"
+                "[Service]\n"
+                "Type=oneshot\n"
+                "ExecStart=%1\n"
+                "# remind ends with 1 when something is overdue: news, not a failure.\n"
+                "SuccessExitStatus=1\n"
+                "# The window that the notification's \"Open Mantivo\" starts outlives remind.\n"
+                "KillMode=process\n")
+                .arg(exec);
+    return text.toUtf8();
 }
 
 QByteArray ReminderTimer::timer_text() const {

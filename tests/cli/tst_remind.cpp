@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "cli/remind.h"
 #include "cli_garage.h"
 #include "store/store_files.h"
 
@@ -127,6 +128,41 @@ bool on_private_bus() {
     return !qEnvironmentVariableIsEmpty("MANTIVO_PRIVATE_BUS");
 }
 
+// A vehicle's status from "2005 Red Wagon|due:Change oil|overdue:Rotate tires":
+// its line, then its rows (class: description), each a mileage row of an
+// item of its own.
+cli::VehicleStatus status_of(const QString& spec) {
+    const QStringList parts = spec.split(QLatin1Char('|'));
+    cli::VehicleStatus vehicle;
+    vehicle.line = parts.first();
+    const QMap<QString, DueClass> classes{{QStringLiteral("overdue"), DueClass::Overdue},
+                                          {QStringLiteral("due"), DueClass::Due},
+                                          {QStringLiteral("due soon"), DueClass::DueSoon}};
+    for (qsizetype k = 1; k < parts.size(); ++k) {
+        const qsizetype colon = parts[k].indexOf(QLatin1Char(':'));
+        vehicle.by_mileage.append(cli::StatusRow{int(k), parts[k].mid(colon + 1),
+                                                 classes.value(parts[k].left(colon)), 0, QDate()});
+    }
+    return vehicle;
+}
+
+// Red Wagon and Green Coupe with every item of their schedules due (at 1300
+// miles, and by date), and Blue Sedan, the one vehicle with something overdue, last.
+void write_crowded_garage(const TempWorkDir& work) {
+    QList<ServiceItem> due;
+    for (int k = 1; k <= kItemCount; ++k) {
+        due.append(item(k, QStringLiteral("Inspect and adjust part %1").arg(k), 1300, 12, 0,
+                        QDate(2023, 12, 20)));
+    }
+    write_records(work, kCarInfoFile,
+                  QList<CarInfo>{vehicle("2005", "Red Wagon", "Red agon", "1200"),
+                                 vehicle("2010", "Green Coupe", "Greeoupe", "1200"),
+                                 vehicle("1999", "Blue Sedan", "Blueedan", "27999")});
+    write_records(work, QStringLiteral("Red agon"), due);
+    write_records(work, QStringLiteral("Greeoupe"), due);
+    write_records(work, QStringLiteral("Blueedan"), fixture_schedule());
+}
+
 }  // namespace
 
 class RemindTest : public QObject {
@@ -135,8 +171,11 @@ class RemindTest : public QObject {
 private slots:
     void initTestCase();
     void cleanup();
+    void body_data();
+    void body();
     void notification_data();
     void notification();
+    void many_items_keep_the_overdue_vehicle_in_sight();
     void markup_is_escaped_where_the_service_reads_it_data();
     void markup_is_escaped_where_the_service_reads_it();
     void no_action_without_the_capability();
@@ -222,21 +261,100 @@ Run RemindTest::remind(const TempWorkDir& work, QStringList arguments,
     return run;
 }
 
+void RemindTest::body_data() {
+    QTest::addColumn<QStringList>("vehicles");  // as status_of() reads them
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("text");  // standard output's, after the summary
+    QTest::addColumn<bool>("overdue");
+
+    const QString sedan =
+        QStringLiteral("1999 Blue Sedan|overdue:Rotate tires|due:Change oil and filter");
+    const QString sedan_line =
+        QStringLiteral("1999 Blue Sedan: overdue: Rotate tires; due: Change oil and filter");
+    QTest::newRow("the most urgent first")
+        << QStringList{"2005 Red Wagon|due soon:Change oil", "2010 Green Coupe|due:Wash", sedan}
+        << sedan_line + "\n2010 Green Coupe: due: Wash\n2005 Red Wagon: due soon: Change oil"
+        << sedan_line + "\n2010 Green Coupe: due: Wash\n2005 Red Wagon: due soon: Change oil\n"
+        << true;
+    QTest::newRow("nothing overdue")
+        << QStringList{"2005 Red Wagon|due soon:Change oil|due:Rotate tires"}
+        << "2005 Red Wagon: due: Rotate tires; due soon: Change oil"
+        << "2005 Red Wagon: due: Rotate tires; due soon: Change oil\n"
+        << false;
+    // 80 characters fit; the items that would go beyond are counted.
+    QTest::newRow("a line of 80") << QStringList{sedan + "|due soon:XY"}
+                                  << sedan_line + "; due soon: XY"
+                                  << sedan_line + "; due soon: XY\n"
+                                  << true;
+    QTest::newRow("a line of 81") << QStringList{sedan + "|due soon:XYZ"}
+                                  << sedan_line + " and 1 more" << sedan_line + "; due soon: XYZ\n"
+                                  << true;
+    QTest::newRow("the count has room")
+        << QStringList{"1999 Blue Sedan|overdue:Rotate tires|overdue:Replace brake pads|due:Change "
+                       "oil and filter|due:Replace air filter|due soon:Flush coolant"}
+        << "1999 Blue Sedan: overdue: Rotate tires, Replace brake pads and 3 more"
+        << "1999 Blue Sedan: overdue: Rotate tires, Replace brake pads; due: Change oil and "
+           "filter, Replace air filter; due soon: Flush coolant\n"
+        << true;
+    const QString long_item(90, QLatin1Char('x'));
+    QTest::newRow("the first item named however long")
+        << QStringList{"2005 Red Wagon|due:" + long_item + "|due:Wash"}
+        << "2005 Red Wagon: due: " + long_item + " and 1 more"
+        << "2005 Red Wagon: due: " + long_item + ", Wash\n"
+        << false;
+    QStringList four;
+    QStringList five;
+    QString four_lines;
+    for (int k = 1; k <= 5; ++k) {
+        const QString spec = QStringLiteral("Car %1|due:Wash").arg(k);
+        five.append(spec);
+        if (k <= 4) {
+            four.append(spec);
+            four_lines += QStringLiteral("Car %1: due: Wash\n").arg(k);
+        }
+    }
+    QTest::newRow("four vehicles") << four << four_lines.chopped(1) << four_lines << false;
+    QTest::newRow("five vehicles")
+        << five << "Car 1: due: Wash\nCar 2: due: Wash\nCar 3: due: Wash\nand 2 more vehicles"
+        << four_lines + "Car 5: due: Wash\n"
+        << false;
+}
+
+void RemindTest::body() {
+    QFETCH(QStringList, vehicles);
+    QFETCH(QString, body);
+    QFETCH(QString, text);
+    QFETCH(bool, overdue);
+    QList<cli::VehicleStatus> statuses;
+    for (const QString& spec : vehicles) {
+        statuses.append(status_of(spec));
+    }
+    // One that needs nothing is left out.
+    statuses.insert(1, status_of(QStringLiteral("2010 Gray Van")));
+
+    const cli::Reminder reminder = cli::reminder_for(statuses);
+    QCOMPARE(reminder.body(), body);
+    QCOMPARE(reminder.text(), reminder.summary + '\n' + text);
+    QCOMPARE(reminder.overdue(), overdue);
+}
+
 void RemindTest::notification_data() {
     QTest::addColumn<QStringList>("vehicle");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("summary");  // empty: no notification
     QTest::addColumn<QString>("body");
+    QTest::addColumn<int>("urgency");  // of the hint: 1 normal, 2 critical
 
     QTest::newRow("every vehicle")
-        << QStringList{} << 1 << "2 vehicles need service" << kTwoVehicles;
+        << QStringList{} << 1 << "2 vehicles need service" << kTwoVehicles << 2;
     QTest::newRow("one overdue") << QStringList{"Blue Sedan"} << 1 << "1 vehicle needs service"
                                  << "1999 Blue Sedan: overdue: Rotate tires; due: Change oil and "
-                                    "filter";
+                                    "filter"
+                                 << 2;
     QTest::newRow("one due") << QStringList{"2005 Red Wagon"} << 0 << "1 vehicle needs service"
-                             << "2005 Red Wagon: due: Change oil";
+                             << "2005 Red Wagon: due: Change oil" << 1;
     QTest::newRow("nothing due") << QStringList{"Green Coupe"} << 0 << ""
-                                 << "";
+                                 << "" << 0;
 }
 
 void RemindTest::notification() {
@@ -245,6 +363,7 @@ void RemindTest::notification() {
     QFETCH(int, status);
     QFETCH(QString, summary);
     QFETCH(QString, body);
+    QFETCH(int, urgency);
     TempWorkDir work;
     write_fixture(work);
 
@@ -265,6 +384,55 @@ void RemindTest::notification() {
     QCOMPARE(shown.actions, (QStringList{QStringLiteral("open"), QStringLiteral("Open Mantivo")}));
     QCOMPARE(shown.hints.value(QStringLiteral("desktop-entry")).toString(),
              QStringLiteral("org.mantivo.Mantivo"));
+    // A byte on the bus, as the notification protocol has it.
+    const QVariant hint = shown.hints.value(QStringLiteral("urgency"));
+    QCOMPARE(hint.metaType(), QMetaType::fromType<uchar>());
+    QCOMPARE(hint.toInt(), urgency);
+}
+
+void RemindTest::many_items_keep_the_overdue_vehicle_in_sight() {
+    // Two vehicles with some thirty items due before the one with something
+    // overdue: the notification leads with that one, as critical, and a
+    // daemon that shows only the start of the body still shows it.
+    need_private_bus();
+    TempWorkDir work;
+    write_crowded_garage(work);
+
+    const Run run = remind(work, {});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(service_.shown.size(), 1);
+    const StandInNotifications::Shown& shown = service_.shown.first();
+    QCOMPARE(shown.summary, QStringLiteral("3 vehicles need service"));
+    QCOMPARE(shown.hints.value(QStringLiteral("urgency")).toInt(), 2);
+    const QStringList lines = shown.body.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0], QStringLiteral("1999 Blue Sedan: overdue: Rotate tires; due: Change oil and "
+                                      "filter"));
+    QVERIFY2(lines[1].startsWith(QStringLiteral("2005 Red Wagon: due: ")), qPrintable(lines[1]));
+    QVERIFY2(lines[2].startsWith(QStringLiteral("2010 Green Coupe: due: ")), qPrintable(lines[2]));
+
+    // Standard output (cron mails it) names every item, in the same order.
+    QProcessEnvironment nowhere;
+    nowhere.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                   QStringLiteral("unix:path=/nowhere"));
+    const Run mailed = remind(work, {}, nowhere);
+    QCOMPARE(mailed.status, 1);
+    const QStringList text = mailed.out.split(QLatin1Char('\n'));
+    QCOMPARE(text.size(), 5);  // the summary, three vehicles, the end of the last line
+    QCOMPARE(text[1], lines[0]);
+    // The body's lines are short: the items named are those of the whole
+    // line, up to where 80 characters end, and the others are counted.
+    const QRegularExpression counted(QStringLiteral("^(.*) and (\\d+) more$"));
+    for (int k = 1; k <= 2; ++k) {
+        QVERIFY2(lines[k].size() <= cli::Reminder::kLineChars, qPrintable(lines[k]));
+        const QRegularExpressionMatch match = counted.match(lines[k]);
+        QVERIFY2(match.hasMatch(), qPrintable(lines[k]));
+        QVERIFY2(text[k + 1].startsWith(match.captured(1) + QStringLiteral(", ")),
+                 qPrintable(text[k + 1]));
+        const qsizetype named = match.captured(1).count(QStringLiteral("Inspect"));
+        QCOMPARE(named + match.captured(2).toInt(), text[k + 1].count(QStringLiteral("Inspect")));
+        QVERIFY(text[k + 1].count(QStringLiteral("Inspect")) > 30);
+    }
 }
 
 void RemindTest::markup_is_escaped_where_the_service_reads_it_data() {

@@ -55,6 +55,96 @@ private slots:
         QVERIFY(lines.contains(QStringLiteral("SuccessExitStatus=1")));
         // The window remind starts is not ended with the service.
         QVERIFY(lines.contains(QStringLiteral("KillMode=process")));
+        // Once the program is gone the service is skipped.
+        QVERIFY(lines.contains(QStringLiteral("ConditionFileIsExecutable=/usr/bin/mantivo")));
+    }
+
+    void condition_names_the_program_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("condition");  // none where the path cannot be written
+        QTest::newRow("plain") << "/usr/bin/mantivo"
+                               << QStringList{"ConditionFileIsExecutable=/usr/bin/mantivo"};
+        // Read as it stands but for "%", a specifier.
+        QTest::newRow("percent, quote, dollar, backslash")
+            << "/opt/100% \"Cars\" $HOME\\bin/mantivo"
+            << QStringList{"ConditionFileIsExecutable=/opt/100%% \"Cars\" $HOME\\bin/mantivo"};
+        QTest::newRow("line break") << "/opt/x\nExecStartPre=/bin/false\n/mantivo" << QStringList{};
+        QTest::newRow("trailing blank") << "/opt/mantivo " << QStringList{};
+        QTest::newRow("trailing backslash") << "/opt/mantivo\\" << QStringList{};
+    }
+
+    void condition_names_the_program() {
+        QFETCH(QString, program);
+        QFETCH(QStringList, condition);
+        const ReminderTimer timer(program, QStringLiteral("/home/ann/Mantivo"), units_->path());
+        const QStringList lines = QString::fromUtf8(timer.service_text()).split(QLatin1Char('\n'));
+        QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^Condition"))), condition);
+        // However the path is called, it makes no setting of its own.
+        const QStringList settings{"Description", "ConditionFileIsExecutable", "Type",
+                                   "ExecStart",   "SuccessExitStatus",         "KillMode"};
+        for (const QString& line : lines) {
+            QVERIFY2(line.isEmpty() || line.startsWith(QLatin1Char('#')) ||
+                         line.startsWith(QLatin1Char('[')) ||
+                         settings.contains(line.section(QLatin1Char('='), 0, 0)),
+                     qPrintable(line));
+        }
+    }
+
+    void service_is_skipped_once_the_program_is_gone() {
+        // systemd itself judges the unit's conditions, as the user manager
+        // does before each run: met while the program is there, unmet (the
+        // run skipped, no failure) once it is removed.
+        const QString analyze = QStandardPaths::findExecutable(QStringLiteral("systemd-analyze"));
+        if (analyze.isEmpty()) {
+            QSKIP("systemd-analyze is not installed: the unit's condition is not tried.");
+        }
+        // (systemd runs no program whose name holds a quote, a backslash or
+        // a "$".)
+        const QString program = folders_->filePath(QStringLiteral("my 100% cars"));
+        QFile file(program);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n");
+        file.close();
+        QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        SystemctlStandIn systemctl;
+        // systemd-analyze --user reads the units where the user manager does.
+        const QString units = units_->filePath(QStringLiteral("systemd/user"));
+        const ReminderTimer timer(program, folders_->path(), units, systemctl.command());
+        QString error;
+        QVERIFY2(timer.switch_on(error), qPrintable(error));
+
+        QTemporaryDir runtime;
+        QVERIFY(runtime.isValid());
+        const auto conditions = [&](int& status) {
+            QProcess process;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("XDG_CONFIG_HOME"), units_->path());
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+            process.setProcessEnvironment(env);
+            process.setProcessChannelMode(QProcess::MergedChannels);
+            process.start(analyze, {QStringLiteral("--user"), QStringLiteral("condition"),
+                                    QStringLiteral("--unit=") + timer.unit_name() +
+                                        QStringLiteral(".service")});
+            if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+                status = -1;
+            } else {
+                status = process.exitCode();
+            }
+            return QString::fromLocal8Bit(process.readAll());
+        };
+        int status = -1;
+        QString told = conditions(status);
+        QVERIFY2(status == 0, qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("ConditionFileIsExecutable=") + program +
+                               QStringLiteral(" succeeded")),
+                 qPrintable(told));
+
+        QVERIFY(QFile::remove(program));
+        told = conditions(status);
+        QVERIFY2(status == 1, qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("ConditionFileIsExecutable=") + program +
+                               QStringLiteral(" failed")),
+                 qPrintable(told));
     }
 
     void timer_is_daily_and_persistent() {

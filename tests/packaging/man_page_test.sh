@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The manual page keeps up with the program: every command that
 # "mantivo --help" lists, and every option that it or "mantivo COMMAND --help"
-# lists, is named in docs/mantivo.1; and man reads the page without a warning
-# (as lintian checks it).
+# lists, is named in docs/mantivo.1, and so is every file that the README's
+# parts for users name; the page has a SEE ALSO; and man reads the page
+# without a warning (as lintian checks it).
 set -euo pipefail -o noglob
 mantivo=$1
 page=$2
+readme=$3
 
 export QT_QPA_PLATFORM=offscreen
 # The page as text: roff's hyphens and font changes taken out.
@@ -40,12 +42,25 @@ for command in $commands; do
         names "$option" || missing+=("option $option of $command")
     done
 done
+# The files: the words in backquotes of the README's "Command line" and
+# "Where the data lives" that are paths or file names ("~/MNVBACKUP",
+# "MNVDATA/", ".units", "carinfo.dat"), not the developer's scripts ("./run.sh").
+files=$(awk '/^## Command line/ { on = 1 } /^## / && !/^## (Command line|Where the data lives)/ { on = 0 }
+             on' "$readme" | grep -oE '`[^` ]+`' | tr -d '`' |
+    grep -E '^([~/.]|[A-Za-z0-9_.<>*-]+(/|\.[a-z]+)$)' | grep -vE '^\./|^[0-9.]+$' | sort -u)
+[ -n "$files" ] || { echo "$readme names no files"; exit 1; }
+for file in $files; do
+    grep -qF -- "$file" <<<"$text" || missing+=("file $file")
+done
+grep -q '^\.SH SEE ALSO$' "$page" || missing+=("the section SEE ALSO")
+
 if [ ${#missing[@]} -gt 0 ]; then
     echo "$page does not name:"
     printf '  %s\n' "${missing[@]}"
     exit 1
 fi
 echo "Commands named: ${commands//$'\n'/ }"
+echo "Files named: ${files//$'\n'/ }"
 
 if command -v man >/dev/null; then
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)

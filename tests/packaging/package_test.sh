@@ -6,7 +6,8 @@
 # program (hardened), the manual page, the copyright, the menu entry, the
 # AppStream file, the icons, the help texts and the pictures, and the
 # installed program shows its version and the status of a fixture folder,
-# with no display to be had.
+# with no display to be had; its window shows, and the package depends on
+# exactly the packages of what it then loads.
 set -euo pipefail
 source_dir=$1
 build_dir=$2
@@ -28,12 +29,19 @@ faults=$(grep -E '^[EWP]: |^I: [^ ]+ hardening-' <<<"$report" || true)
 [ -z "$faults" ] || { echo "lintian --pedantic on $deb:"; echo "$faults"; exit 1; }
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 qt6-qpa-plugins; do
+for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6; do
     [[ $depends == *"$lib"* ]] || { echo "Depends lacks $lib: $depends"; exit 1; }
 done
 
 root=$(mktemp -d)
-trap 'rm -rf "$root"' EXIT
+xvfb=
+window=
+end() {
+    [ -z "$window" ] || kill "$window" 2>/dev/null || true
+    [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
+    rm -rf "$root"
+}
+trap end EXIT
 dpkg -x "$deb" "$root"
 
 export QT_QPA_PLATFORM=no-display-here
@@ -84,4 +92,80 @@ expected="2005 Blue Sedan
   Due by date: nothing"
 [ "$status" = 0 ] || { echo "status exited with $status"; exit 1; }
 [ "$out" = "$expected" ] || { echo "unexpected status report:"; echo "$out"; exit 1; }
+
+# The window, as a desktop shows it: on an X server of its own where Xvfb is
+# installed, else offscreen. Once the selection screen is up (the platform
+# plugin and the pictures' plugin mapped, then the splash's second gone), the
+# files the program has mapped are traced to their packages with dpkg -S.
+platform=offscreen
+display=
+if command -v Xvfb >/dev/null; then
+    # Xvfb picks a free display and writes its number once it takes clients.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$root/display" 2>/dev/null &
+    xvfb=$!
+    for _ in $(seq 100); do
+        [ -s "$root/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$root/display" ] || { echo "Xvfb did not start"; exit 1; }
+    display=":$(tr -d '[:space:]' <"$root/display")"
+    platform=xcb
+else
+    echo "Xvfb is missing: the window is shown offscreen (Debian: apt-get install xvfb)"
+fi
+HOME="$root/home" DISPLAY=$display QT_QPA_PLATFORM=$platform "$root/usr/bin/mantivo" \
+    --data-dir "$data" >"$root/window.log" 2>&1 &
+window=$!
+maps=
+for _ in $(seq 300); do
+    maps=$(cat "/proc/$window/maps" 2>/dev/null) || { echo "the window ended:"; cat "$root/window.log"; exit 1; }
+    grep -q "/platforms/libq$platform\.so" <<<"$maps" && grep -q '/imageformats/libqico\.so' <<<"$maps" && break
+    sleep 0.1
+done
+sleep 2
+maps=$(cat "/proc/$window/maps")
+grep -q "/platforms/libq$platform\.so" <<<"$maps" || { echo "no $platform platform plugin loaded"; exit 1; }
+mapped=$(grep -oE '/[^ ]+\.so(\.[0-9]+)*$' <<<"$maps" | grep -v "^$root/" | sort -u)
+# dpkg knows a library of /usr/lib by the path it was installed as, which on
+# a merged /usr may be the /lib one.
+candidates=()
+for file in $mapped; do
+    candidates+=("$file")
+    [[ $file == /usr/lib/* ]] && candidates+=("${file#/usr}")
+done
+owners=$(dpkg -S "${candidates[@]}" 2>/dev/null || true)
+# "libqt6gui6:amd64: /usr/lib/..." or "a:amd64, b:amd64: /..." -> a line per
+# package and file.
+owned=$(sed -E 's/^(.*): (\/.*)$/\1|\2/' <<<"$owners" | while IFS='|' read -r packages file; do
+    for package in ${packages//,/ }; do echo "${package%%:*} $file"; done
+done)
+packages=$(cut -d' ' -f1 <<<"$owned" | sort -u)
+
+faults=()
+# Depends without versions: "libc6, libqt6gui6, a | b".
+names=$(sed -E 's/ *\([^)]*\)//g; s/:any//g' <<<"$depends")
+# Every Qt plugin it loaded comes with a package it depends on ...
+wanted=$(tr ',|' '\n\n' <<<"$names" | tr -d ' ' | sort -u)
+while read -r package file; do
+    [[ $file == */qt6/plugins/* ]] || continue
+    grep -qxF "$package" <<<"$wanted" || faults+=("$file (from $package) is not depended on")
+done <<<"$owned"
+# ... and every package it depends on gave it something it loaded (one of
+# the alternatives, where Depends offers some).
+IFS=',' read -ra groups <<<"$names"
+for group in "${groups[@]}"; do
+    met=
+    IFS='|' read -ra alternatives <<<"$group"
+    for alternative in "${alternatives[@]}"; do
+        grep -qxF "${alternative// /}" <<<"$packages" && met=yes
+    done
+    [ -n "$met" ] || faults+=("Depends names ${group//[[:space:]]/}, of which nothing is loaded")
+done
+if [ ${#faults[@]} -gt 0 ]; then
+    echo "The package's Depends ($depends) and what its window loads disagree:"
+    printf '  %s\n' "${faults[@]}"
+    exit 1
+fi
+plugins=$(grep -oE '/qt6/plugins/[^ ]+' <<<"$owned" | sed 's|/qt6/plugins/||' | sort -u)
+echo "The window ($platform) loads the plugins ${plugins//$'\n'/ }, all from packages depended on."
 echo "Package $deb: installed and run."
