@@ -120,8 +120,9 @@ private slots:
         QTest::newRow("killed between bind and listen") << false;
     }
 
-    // SIGKILL leaves the socket's name behind; the next starts find nobody
-    // listening on it, and one of them takes it.
+    // SIGKILL leaves the socket's name and the claim's file behind; the
+    // claim's lock went with the process, the next starts find nobody
+    // listening on the name, and one of them takes both.
     void a_killed_first_start_is_followed() {
         QFETCH(bool, listening);
         QTemporaryDir folder;
@@ -142,6 +143,7 @@ private slots:
             killed.kill_hard();
         }
         QVERIFY(QFileInfo::exists(name));
+        QVERIFY(QFileInfo::exists(name + ".claim"));
         QCOMPARE(race(folder.path(), env_, 1), expected());
     }
 
