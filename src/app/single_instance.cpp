@@ -389,7 +389,9 @@ SingleInstance::Start SingleInstance::start() {
         if (clock.elapsed() >= give_up_ms_) {
             break;
         }
-        QThread::msleep(connected == Connect::Connected ? kRetryMs : kClaimRetryMs);
+        const bool holder_not_listening_yet =
+            claim == Claim::Held && connected == Connect::NobodyListens;
+        QThread::msleep(holder_not_listening_yet ? kClaimRetryMs : kRetryMs);
     }
     qCWarning(lcMantivo).noquote() << "The window open on this data folder did not answer;"
                                    << "this window runs on its own";
