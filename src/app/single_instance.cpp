@@ -5,7 +5,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
@@ -17,7 +16,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -33,9 +34,12 @@ constexpr qint64 kLongestLine = 64;
 // How long a connect may take: a listening start accepts at once (the
 // system queues the connection), so only a full queue makes it wait.
 constexpr int kConnectWaitMs = 1000;
-// The pause before a second start tries again (the first had no window yet,
-// or was closing).
+// The pause before a second start asks again (the first had no window yet).
 constexpr int kRetryMs = 100;
+// The pause before a start looks again when another holds the claim but
+// nothing listens yet: the holder is between taking the claim and listening
+// (a moment), or is closing.
+constexpr int kClaimRetryMs = 10;
 // A caller that connects and asks nothing is dropped after this.
 constexpr int kDropMs = 5000;
 
@@ -151,10 +155,23 @@ QString socket_folder() {
     return QDir::tempPath();
 }
 
+// For the tests only: MANTIVO_TEST_BIND_TO_LISTEN_MS holds a start that many
+// milliseconds (at most a minute) between binding its socket and listening on
+// it, so that a test can race other starts against a socket nobody listens
+// on yet. Unset, as everywhere but in the tests, it costs one look-up.
+void test_hold_between_bind_and_listen() {
+    const int ms = qEnvironmentVariableIntValue("MANTIVO_TEST_BIND_TO_LISTEN_MS");
+    if (ms > 0) {
+        QThread::msleep(std::min(ms, 60000));
+    }
+}
+
 }  // namespace
 
 SingleInstance::SingleInstance(const QString& working_folder, QObject* parent)
-    : QObject(parent), name_(server_name(working_folder)) {}
+    : QObject(parent),
+      name_(server_name(working_folder)),
+      claim_name_(name_ + QStringLiteral(".claim")) {}
 
 SingleInstance::~SingleInstance() {
     stop();
@@ -184,16 +201,71 @@ bool SingleInstance::listening() const {
 }
 
 void SingleInstance::stop() {
-    if (listen_fd_ < 0) {
+    if (listen_fd_ >= 0) {
+        delete accepting_;
+        accepting_ = nullptr;
+        // The name goes first, so that no caller connects to a socket nobody
+        // serves any more.
+        ::unlink(QFile::encodeName(name_).constData());
+        ::close(listen_fd_);
+        listen_fd_ = -1;
+    }
+    // The claim goes last: until then no other start takes the name.
+    release_claim();
+}
+
+SingleInstance::Claim SingleInstance::take_claim() {
+    const QByteArray path = QFile::encodeName(claim_name_);
+    // A holder removes the claim's file as it lets go, so the file opened
+    // here may be gone from its name once locked: a lock on it guards
+    // nothing, and the file the name shows now is tried instead.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) {
+            claim_error_ = system_error(errno);
+            return Claim::Failed;
+        }
+        int locked = 0;
+        do {
+            locked = ::flock(fd, LOCK_EX | LOCK_NB);
+        } while (locked != 0 && errno == EINTR);
+        if (locked != 0) {
+            const int code = errno;
+            ::close(fd);
+            if (code == EWOULDBLOCK) {
+                return Claim::Held;
+            }
+            claim_error_ = system_error(code);
+            return Claim::Failed;
+        }
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(fd, &held) == 0 && ::lstat(path.constData(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+            // In a shared temporary folder another user could make the file
+            // and hold it for ever.
+            if (held.st_uid != ::getuid()) {
+                ::close(fd);
+                claim_error_ = QStringLiteral("its claim belongs to another user");
+                return Claim::Failed;
+            }
+            claim_fd_ = fd;
+            return Claim::Taken;
+        }
+        ::close(fd);
+    }
+    return Claim::Held;  // taken and let go again meanwhile: looked at again shortly
+}
+
+void SingleInstance::release_claim() {
+    if (claim_fd_ < 0) {
         return;
     }
-    delete accepting_;
-    accepting_ = nullptr;
-    // The name goes first, so that no caller connects to a socket nobody
-    // serves any more.
-    ::unlink(QFile::encodeName(name_).constData());
-    ::close(listen_fd_);
-    listen_fd_ = -1;
+    // Removed while still held, so that the file at the name is always the
+    // one a holder locks (see take_claim()); nothing is left behind.
+    ::unlink(QFile::encodeName(claim_name_).constData());
+    ::close(claim_fd_);
+    claim_fd_ = -1;
 }
 
 SingleInstance::Listen SingleInstance::listen() {
@@ -215,6 +287,7 @@ SingleInstance::Listen SingleInstance::listen() {
         listen_error_ = system_error(code);
         return code == EADDRINUSE ? Listen::NameTaken : Listen::Failed;
     }
+    test_hold_between_bind_and_listen();
     if (::listen(fd, 16) != 0) {
         listen_error_ = system_error(errno);
         ::unlink(address.sun_path);
@@ -258,46 +331,16 @@ SingleInstance::Connect SingleInstance::connect_to_first(int& fd) const {
 SingleInstance::Start SingleInstance::start() {
     QElapsedTimer clock;
     clock.start();
-    // Mostly the name is free, and taking it is all a first start does: a
-    // name is made by one start only (the system refuses a second).
-    Listen listened = listen();
-    if (listened == Listen::Listening) {
-        return Start::First;
-    }
-    // Otherwise the name is held, or was left by a killed start. This is
-    // settled under a lock held while this start finds out which, so that two
-    // starts at once never both take a dead name for their own.
-    const QString claim_name = name_ + QStringLiteral(".lock");
-    QLockFile claim(QDir::isAbsolutePath(claim_name) ? claim_name
-                                                     : QDir::temp().filePath(claim_name));
-    for (bool first_try = true;; first_try = false) {
-        const int left = int(std::max<qint64>(0, give_up_ms_ - clock.elapsed()));
-        if (!first_try && left == 0) {
-            break;
-        }
-        const bool claimed = claim.tryLock(left);
-        if (!claimed && claim.error() == QLockFile::LockFailedError) {
-            break;  // another start held the claim all the while
-        }
-        // A lock file that cannot be made at all is no reason to refuse a
-        // start: it goes on without one.
-        listened = listen();
-        if (listened == Listen::Listening) {
-            return Start::First;
-        }
-        if (listened == Listen::Failed) {
-            qCWarning(lcMantivo).noquote()
-                << QStringLiteral("Could not listen for second starts on %1 (%2);")
-                       .arg(name_, listen_error_)
-                << "this window runs on its own";
-            return Start::Alone;
-        }
+    for (;;) {
+        // Only the start that holds the folder's claim binds the name, and it
+        // holds the claim as long as it listens: a start that cannot take it
+        // leaves the name alone, even when nothing listens on it yet.
+        const Claim claim = take_claim();
         int fd = -1;
         const Connect connected = connect_to_first(fd);
         if (connected == Connect::Connected) {
-            if (claimed) {
-                claim.unlock();
-            }
+            // The holder listens (or a program that takes no claim does).
+            release_claim();
             const Asked asked = ask_to_raise(fd);
             ::close(fd);
             switch (asked) {
@@ -315,20 +358,40 @@ SingleInstance::Start SingleInstance::start() {
                 case Asked::NoAnswer:
                     break;  // starting or closing: ask again shortly
             }
-        } else {
+        } else if (claim == Claim::Taken) {
             if (connected == Connect::NobodyListens) {
-                // Nothing listens on the name: a start that was killed left
-                // it behind. It is cleared and taken.
+                // Nothing listens, and no other start may: a name left here
+                // is a killed start's. It is cleared and taken.
                 ::unlink(QFile::encodeName(name_).constData());
-                if (listen() == Listen::Listening) {
-                    return Start::First;
-                }
             }
-            if (claimed) {
-                claim.unlock();
+            const Listen listened = listen();
+            if (listened == Listen::Listening) {
+                return Start::First;
             }
+            release_claim();
+            if (listened == Listen::Failed) {
+                qCWarning(lcMantivo).noquote()
+                    << QStringLiteral("Could not listen for second starts on %1 (%2);")
+                           .arg(name_, listen_error_)
+                    << "this window runs on its own";
+                return Start::Alone;
+            }
+            // Taken by a program that takes no claim: asked next time round.
+        } else if (claim == Claim::Failed) {
+            // Without the claim this start may not take the name, and there
+            // is nobody to hand over to.
+            qCWarning(lcMantivo).noquote()
+                << QStringLiteral("Could not listen for second starts on %1 (%2);")
+                       .arg(name_, claim_error_)
+                << "this window runs on its own";
+            return Start::Alone;
         }
-        QThread::msleep(kRetryMs);
+        if (clock.elapsed() >= give_up_ms_) {
+            break;
+        }
+        const bool holder_not_listening_yet =
+            claim == Claim::Held && connected == Connect::NobodyListens;
+        QThread::msleep(holder_not_listening_yet ? kClaimRetryMs : kRetryMs);
     }
     qCWarning(lcMantivo).noquote() << "The window open on this data folder did not answer;"
                                    << "this window runs on its own";

@@ -16,10 +16,18 @@ namespace mantivo {
 //
 // The socket lies in the user's runtime folder (XDG_RUNTIME_DIR), else in the
 // temporary folder; its name holds the user id and a hash of the folder's
-// canonical path. A name left behind by a killed first start is found dead
-// (nothing answers a connect) and removed, so it never blocks a new start.
-// Two starts at once settle who is first under a lock file beside the socket.
-// Only callers of the same user are answered.
+// canonical path. Beside it lies the folder's claim (the name + ".claim"), a
+// file locked with flock() by the start that listens, for as long as it
+// listens: a start binds the name only once it holds the claim, and a start
+// that cannot take it hands over to the holder, asking again while the
+// holder is still between taking the claim and listening. So two starts at
+// once never both listen. A killed start's claim goes with its process; the
+// name it leaves behind is found dead (nothing answers a connect) by the next
+// holder, removed and taken. Only callers of the same user are answered.
+//
+// For the tests only, MANTIVO_TEST_BIND_TO_LISTEN_MS holds a start that many
+// milliseconds between binding the socket and listening on it, so that other
+// starts meet a socket that nobody listens on yet.
 //
 // Plain Unix-domain sockets with Qt Core's socket notifiers: Qt Network and
 // the libraries it loads (Kerberos, the proxy library) would add milliseconds
@@ -64,17 +72,24 @@ public:
 private:
     enum class Asked { Raised, Busy, NoAnswer };
 
+    // How a try to take the folder's claim ended.
+    enum class Claim { Taken, Held, Failed };
     // How a try to take the name ended.
     enum class Listen { Listening, NameTaken, Failed };
     // How a connect to the name ended.
     enum class Connect { Connected, NobodyListens, Failed };
 
+    Claim take_claim();
+    void release_claim();
     Listen listen();
     Connect connect_to_first(int& fd) const;
     Asked ask_to_raise(int fd) const;
     void on_new_connection();
 
     QString name_;
+    QString claim_name_;
+    int claim_fd_ = -1;
+    QString claim_error_;
     int listen_fd_ = -1;
     QSocketNotifier* accepting_ = nullptr;
     QString listen_error_;

@@ -155,19 +155,38 @@ private slots:
         for (int i = 0; i < 3; ++i) {
             starts.push_back(std::make_unique<Program>(work.path(), env_));
         }
-        const auto ended = [&starts] {
-            int count = 0;
-            for (const auto& start : starts) {
-                count += start->running() ? 0 : 1;
-            }
-            return count;
-        };
-        QTRY_COMPARE_WITH_TIMEOUT(ended(), 2, 3 * kSecondStartMs);
+        QTRY_COMPARE_WITH_TIMEOUT(ended(starts), 2, 3 * kSecondStartMs);
         QTest::qWait(500);
-        QCOMPARE(ended(), 2);
+        QCOMPARE(ended(starts), 2);
         for (const auto& start : starts) {
             if (!start->running()) {
                 QVERIFY2(start->ended_with(0), qPrintable(start->log()));
+            }
+        }
+    }
+
+    // Ten clicks at once, each start held between binding its socket and
+    // listening on it (a test hook) so that the others meet a socket nobody
+    // listens on yet: still one window, and the nine others hand over to it.
+    void ten_starts_at_once_make_one_window() {
+        TempWorkDir work;
+        QProcessEnvironment env = env_;
+        env.insert(QStringLiteral("MANTIVO_TEST_BIND_TO_LISTEN_MS"), QStringLiteral("200"));
+        std::vector<std::unique_ptr<Program>> starts;
+        for (int i = 0; i < 10; ++i) {
+            starts.push_back(std::make_unique<Program>(work.path(), env));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(ended(starts), 9, 3 * kSecondStartMs);
+        QTest::qWait(500);
+        QCOMPARE(ended(starts), 9);
+        for (const auto& start : starts) {
+            if (start->running()) {
+                QTRY_COMPARE_WITH_TIMEOUT(
+                    start->log().count("A second start on this data folder: brought"), 9, 5000);
+            } else {
+                QVERIFY2(start->ended_with(0), qPrintable(start->log()));
+                QVERIFY2(start->log().contains("Mantivo is open on this data folder already"),
+                         qPrintable(start->log()));
             }
         }
     }
@@ -191,6 +210,14 @@ private slots:
     }
 
 private:
+    static int ended(const std::vector<std::unique_ptr<Program>>& starts) {
+        int count = 0;
+        for (const auto& start : starts) {
+            count += start->running() ? 0 : 1;
+        }
+        return count;
+    }
+
     // Waits until the program listens on its folder's socket.
     bool wait_listening(Program& program, const QString& folder) {
         const QString name = SingleInstance::server_name(folder);

@@ -315,7 +315,29 @@ private slots:
         QVERIFY(first.listening());
     }
 
-    // Stopping removes the name; the next start is first without any clearing.
+    // In a shared temporary folder another user could make the claim's file
+    // (and hold it for ever): a start does not take it, nor the name, and
+    // runs on its own at once.
+    void another_users_claim_is_not_taken() {
+        if (::getuid() != 0) {
+            QSKIP("needs root to make a file of another user");
+        }
+        const QString name = SingleInstance::server_name(work->path());
+        const QByteArray claim = QFile::encodeName(name + ".claim");
+        write_file(name + ".claim", "");
+        QCOMPARE(::chown(claim.constData(), 65534, 65534), 0);
+        SingleInstance start(work->path());
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^Could not listen for second starts on .* \\(its "
+                                                "claim belongs to another user\\); this window "
+                                                "runs on its own$"));
+        QCOMPARE(start.start(), Start::Alone);
+        QVERIFY(!start.listening());
+        QVERIFY(!QFileInfo::exists(name));
+    }
+
+    // Stopping removes the name and the claim; the next start is first
+    // without any clearing.
     void a_stopped_first_leaves_no_name() {
         const QString name = SingleInstance::server_name(work->path());
         {
@@ -325,6 +347,7 @@ private slots:
         }
         QVERIFY(!QFileInfo::exists(name));
         QVERIFY(!QFileInfo::exists(name + ".lock"));
+        QVERIFY(!QFileInfo::exists(name + ".claim"));
         SingleInstance again(work->path());
         QCOMPARE(again.start(), Start::First);
     }
