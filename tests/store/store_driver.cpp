@@ -124,7 +124,10 @@ int run_hold_lock(const DataDir& dir, const Options&) {
     std::fputs("held\n", stdout);
     std::fflush(stdout);
     char line[16];
-    (void)std::fgets(line, sizeof line, stdin);
+    // A line or the end of the input lets go.
+    if (std::fgets(line, sizeof line, stdin) == nullptr) {
+        return kSaved;
+    }
     return kSaved;
 }
 
