@@ -249,15 +249,16 @@ bool sync_round_files(const QString& folder, const Round& round, QString& error)
 }
 
 // Checkpoints a round read whole: its files synced, the journal's first magic
-// blanked so that the next entry starts a new round. The blank needs no
-// sync: until a new round's first entry (synced before its steps are made)
-// is on the disk, the old round stands, and making it again changes nothing.
+// blanked so that the next entry starts a new round. The blank is synced
+// too: a round left on the disk would be made again by the first start after
+// a power loss, over whatever another program (the older one, a file
+// manager's restore) wrote to the record files since the store was closed.
 bool checkpoint_round(const QString& folder, const Round& round, QString& error) {
     if (round.entries.isEmpty()) {
         return true;
     }
     if (!sync_round_files(folder, round, error) ||
-        !write_journal_at(folder, 0, QByteArray(kMagic.size(), '\0'), false, error)) {
+        !write_journal_at(folder, 0, QByteArray(kMagic.size(), '\0'), true, error)) {
         return false;
     }
     if (QFileInfo(journal_path(folder)).size() > kTrimSize) {
@@ -277,9 +278,12 @@ bool checkpoint_round(const QString& folder, const Round& round, QString& error)
 
 QByteArray this_boot() {
     static const QByteArray boot = [] {
+        // MANTIVO_BOOT_ID stands for the system's boot id, so that the
+        // power-loss tests can run a writer as if in a boot before the
+        // one that recovers its folder.
+        QByteArray id = QByteArray::fromHex(qgetenv("MANTIVO_BOOT_ID"));
         QFile file(QStringLiteral("/proc/sys/kernel/random/boot_id"));
-        QByteArray id;
-        if (file.open(QIODevice::ReadOnly)) {
+        if (id.size() != kBootSize && file.open(QIODevice::ReadOnly)) {
             id = QByteArray::fromHex(file.readAll().trimmed().replace('-', QByteArray()));
         }
         return id.size() == kBootSize ? id : QByteArray(kBootSize, '\0');
@@ -299,7 +303,16 @@ bool catch_up(const QString& folder, int& finished, QString& error) {
     if (whole_round) {
         round = read_round(bytes, true);
     }
-    for (const Entry* entry : to_make(round)) {
+    const QList<const Entry*> entries = to_make(round);
+    // An entry a stopped writer left may not be on the disk yet (it was
+    // stopped before its sync), nor the journal's name (before the folder's):
+    // both are made durable before a step is made again, or a power loss
+    // could keep some of its steps and lose the entry that finishes them.
+    if (!entries.isEmpty() && (!durable::sync_files({journal_path(folder)}, error) ||
+                               !durable::sync_folder(folder, error))) {
+        return false;
+    }
+    for (const Entry* entry : entries) {
         qsizetype applied = 0;
         if (!apply(folder, entry->steps, applied, error)) {
             return false;
@@ -375,15 +388,21 @@ bool append(const QString& folder, const QList<Step>& steps, qint64& offset, QSt
         // Written out to its kept size, so that later entries overwrite.
         content.append(QByteArray(kKeptSize - tail.end - content.size(), '\0'));
     }
+    // The first entry of a round also syncs the folder, so that the
+    // journal's name is on the disk before the change counts as saved: the
+    // writer that made the journal may have been stopped before it synced the
+    // folder, and a later writer cannot tell. Within a round the name is
+    // durable (or a catch-up made it so before it finished the first entry).
     if (!write_journal_at(folder, tail.end, content, true, error) ||
-        (!existed && !durable::sync_folder(folder, error))) {
-        // Whatever reached the file must not count as an entry; a journal
-        // this change made goes again, so that a refused change leaves the
-        // folder as it was.
+        ((!existed || tail.end == 0) && !durable::sync_folder(folder, error))) {
+        // Whatever reached the file must not count as an entry, not even
+        // after a power loss (the blank is synced); a journal this change
+        // made goes again, so that a refused change leaves the folder as it
+        // was.
         QString blank_error;
         if (!existed) {
             ::unlink(QFile::encodeName(path).constData());
-        } else if (!write_journal_at(folder, tail.end, QByteArray(kMagic.size(), '\0'), false,
+        } else if (!write_journal_at(folder, tail.end, QByteArray(kMagic.size(), '\0'), true,
                                      blank_error)) {
             qCWarning(lcMantivo) << "Could not blank a failed journal entry:" << blank_error;
         }

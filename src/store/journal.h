@@ -19,7 +19,11 @@ namespace mantivo::journal {
 // were written in. A round ends at the first entry that is not whole. When
 // the round fills the journal's kept size (a checkpoint), every file its
 // entries touched is synced and the next entry starts a new round at the
-// start of the file; the old round's bytes behind it no longer count.
+// start of the file; the old round's bytes behind it no longer count. The
+// end of a round is synced, so that a folder closed (see close_store) holds
+// no round that a start after a power loss would make again over changes
+// another program made since. The first entry of a round also syncs the
+// folder: its change is saved only once the journal's name is durable too.
 //
 // An entry's state says how far it went: written (its steps may be half
 // done: whoever takes the writer lock next makes them again, in order),
@@ -36,7 +40,8 @@ enum class State : char { Written = 'W', Applied = 'A', Cancelled = 'X' };
 
 // Brings the files up to the journal: makes again what a stopped writer left
 // unfinished (and, for a round of another boot, the whole round, which is
-// then checkpointed). Runs under the writer lock as it is taken, before the
+// then checkpointed), after syncing the journal and its folder, as the
+// stopped writer may not have. Runs under the writer lock as it is taken, before the
 // holder reads anything. finished counts the entries that had not been
 // marked applied.
 [[nodiscard]] bool catch_up(const QString& folder, int& finished, QString& error);
@@ -65,7 +70,8 @@ bool needs_catch_up(const QByteArray& bytes);
 // given boot (tests make the journals of stopped writers and power losses).
 QByteArray encode_round(const QList<QList<Step>>& changes, State state, const QByteArray& boot);
 
-// This boot of the system (16 bytes; zeros where the system does not say).
+// This boot of the system (16 bytes; zeros where the system does not say),
+// or the one MANTIVO_BOOT_ID gives in hex (tests).
 QByteArray this_boot();
 
 }  // namespace mantivo::journal

@@ -51,16 +51,39 @@ bool note_old_state(const DataDir& dir, StoreChange::Step& step, QString& error)
     return true;
 }
 
-// Puts a file back as the step found it.
-bool take_back_step(const DataDir& dir, const StoreChange::Step& step, QString& error) {
+// Whether a file written in place holds again, synced, what the step found.
+// A put-back that the file size limit stopped may still have written back
+// every byte the failed step changed: a write past the limit fails even
+// where it only rewrites bytes the file already has.
+bool holds_old_bytes(const QString& path, const StoreChange::Step& step) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() != step.old_size ||
+        !file.seek(step.offset) || file.read(step.old_bytes.size()) != step.old_bytes) {
+        return false;
+    }
+    file.close();
+    QString sync_error;
+    return durable::sync_files({path}, sync_error);
+}
+
+// Puts a file back as the step found it. The step that failed changed its
+// file only if it writes in place: a replace that failed never renamed its
+// copy over the file, and a remove that failed removed nothing (putting
+// them back would only need room a full disk does not have).
+bool take_back_step(const DataDir& dir, const StoreChange::Step& step, bool failed,
+                    QString& error) {
     const QString path = path_in(dir, step.name);
+    if (failed && step.kind != StoreChange::Step::WriteAt) {
+        return true;
+    }
     if (!step.old_exists) {
         // Only a file the step made goes: something else of that name (a
         // folder the step could not write into) was never the step's.
         return !QFileInfo(path).isFile() || durable::remove_file(path, error);
     }
     if (step.kind == StoreChange::Step::WriteAt) {
-        return durable::write_in_place(path, step.offset, step.old_bytes, step.old_size, error);
+        return durable::write_in_place(path, step.offset, step.old_bytes, step.old_size, error) ||
+               holds_old_bytes(path, step);
     }
     return durable::replace_file(path, step.old_bytes, error);
 }
@@ -134,7 +157,7 @@ Result<void> StoreChange::commit() {
     bool put_back = true;
     for (qsizetype i = applied; i >= 0; --i) {
         QString undo_error;
-        if (!take_back_step(dir_, steps_[i], undo_error)) {
+        if (!take_back_step(dir_, steps_[i], i == applied, undo_error)) {
             qCWarning(lcMantivo) << "Could not put back" << steps_[i].name << ":" << undo_error;
             put_back = false;
         }

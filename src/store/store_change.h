@@ -81,9 +81,10 @@ Result<void> remove_data_file(const DataDir& dir, const QString& name);
 Result<bool> open_store(const DataDir& dir);
 
 // Closes the store as a window or a writing command ends: every file the
-// journal's current round touched is synced and the round is closed, so that
-// a folder left alone (copied, made read-only, opened by the older program)
-// holds every change in its record files even after a power loss.
+// journal's current round touched is synced and the round is closed, its end
+// synced too, so that a folder left alone (copied, made read-only, opened or
+// changed by the older program) holds every change in its record files even
+// after a power loss, and no start makes the round again over later changes.
 Result<void> close_store(const DataDir& dir);
 
 // What a window tells the user when the files changed (another window or a

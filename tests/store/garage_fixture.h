@@ -240,10 +240,17 @@ inline QProcessEnvironment child_environment(int lock_wait_ms = 5000) {
     return env;
 }
 
+// A child given a boot id in hex (see journal::this_boot) writes as if in
+// that boot of the system.
 inline ProcessResult run_child(const QString& program, const QStringList& arguments,
-                               int timeout_ms = 60000, int lock_wait_ms = 5000) {
+                               int timeout_ms = 60000, int lock_wait_ms = 5000,
+                               const QString& boot_id = {}) {
     QProcess process;
-    process.setProcessEnvironment(child_environment(lock_wait_ms));
+    QProcessEnvironment env = child_environment(lock_wait_ms);
+    if (!boot_id.isEmpty()) {
+        env.insert(QStringLiteral("MANTIVO_BOOT_ID"), boot_id);
+    }
+    process.setProcessEnvironment(env);
     process.start(program, arguments);
     ProcessResult result;
     if (!process.waitForFinished(timeout_ms)) {

@@ -13,7 +13,10 @@
 // Exit status: 0 saved, 1 failed, 3 refused because the files changed since
 // they were read, 2 a wrong call or a fixture that could not be loaded.
 // "open" is the recovery a start performs; "hold-lock" holds the writer lock
-// until its standard input closes or a line arrives.
+// until its standard input closes or a line arrives. "window" is a window's
+// whole session: the start's recovery, several changes one after the other,
+// each reported once saved ("saved NAME" on the standard output), and the
+// close as the window ends ("closed"); --changes N stops after N changes.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -57,6 +60,7 @@ struct Options {
     QString gallons = QStringLiteral("11.5");
     int entry = 2;  // the fuel or maintenance entry to delete
     bool wait = false;
+    int changes = -1;  // how many of the window's changes to make; -1 all
 };
 
 int fail(const QString& message, int status = kFailed) {
@@ -336,6 +340,37 @@ int run_backup(const DataDir& dir, const Options& options) {
     return kSaved;
 }
 
+// A window's session. Every change works from the files as they are, as
+// the window's dialogs do; the second fill-up comes later on the odometer.
+int run_window(const DataDir& dir, const Options& options) {
+    if (const Result<bool> opened = open_store(dir); !opened) {
+        return fail(opened.error());
+    }
+    Options later = options;
+    later.mileage = QStringLiteral("28700");
+    const QList<std::pair<QString, std::function<int()>>> changes = {
+        {QStringLiteral("fill-up"), [&] { return run_fill_up(dir, options); }},
+        {QStringLiteral("service-update"), [&] { return run_service_update(dir, options); }},
+        {QStringLiteral("delete-fuel-entry"), [&] { return run_delete_fuel_entry(dir, options); }},
+        {QStringLiteral("new-vehicle"), [&] { return run_new_vehicle(dir, options); }},
+        {QStringLiteral("settings"), [&] { return run_settings(dir, options); }},
+        {QStringLiteral("second fill-up"), [&] { return run_fill_up(dir, later); }},
+    };
+    const qsizetype count = options.changes < 0 ? changes.size() : options.changes;
+    for (qsizetype i = 0; i < count && i < changes.size(); ++i) {
+        if (const int status = changes[i].second(); status != kSaved) {
+            return status;
+        }
+        std::printf("saved %s\n", qPrintable(changes[i].first));
+        std::fflush(stdout);
+    }
+    if (const Result<void> closed = close_store(dir); !closed) {
+        return fail(closed.error());
+    }
+    std::puts("closed");
+    return kSaved;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -353,6 +388,7 @@ int main(int argc, char** argv) {
         {QStringLiteral("settings"), run_settings},
         {QStringLiteral("restore"), run_restore},
         {QStringLiteral("backup"), run_backup},
+        {QStringLiteral("window"), run_window},
     };
     const QStringList args = app.arguments();
     const auto change = args.size() >= 3 ? changes.find(args[1]) : changes.end();
@@ -374,6 +410,8 @@ int main(int argc, char** argv) {
             options.gallons = args[++i];
         } else if (arg == QLatin1String("--entry") && has_value) {
             options.entry = args[++i].toInt();
+        } else if (arg == QLatin1String("--changes") && has_value) {
+            options.changes = args[++i].toInt();
         } else {
             return fail(QStringLiteral("unknown option %1").arg(arg), kWrongCall);
         }

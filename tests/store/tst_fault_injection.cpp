@@ -1,10 +1,10 @@
 // Every writer of the program meets a folder it cannot write, the file size
 // limit reached in the middle of its write, and a full disk: it reports the
 // failure, and every file is left byte for byte as it was (no piece of a new
-// file, no temporary file left behind). The store's changes meet the last two
-// in a fresh folder, where the journal's first write stops them, and in a
-// folder written before, where the journal takes no new room and they stop in
-// the record files.
+// file, no temporary file left behind), also after the next start. The
+// store's changes meet the last two in a fresh folder, where the journal's
+// first write stops them, and in a folder written before, where the journal
+// takes no new room and they stop in the record files.
 //
 // The working folder lies on a small tmpfs mounted for the test: remounted
 // read-only it stops even root, and filled up it is a full disk. Where no
@@ -124,6 +124,23 @@ QMap<QString, QByteArray> snapshot(const QString& root) {
         files.insert(name, it.fileInfo().isDir() ? QByteArray("<folder>") : read_file(path));
     }
     return files;
+}
+
+// The names of the files that differ between two snapshots; empty when none.
+QString changed_files(const QMap<QString, QByteArray>& before,
+                      const QMap<QString, QByteArray>& after) {
+    QStringList names;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (!after.contains(it.key()) || after.value(it.key()) != it.value()) {
+            names << it.key();
+        }
+    }
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (!before.contains(it.key())) {
+            names << it.key() + QStringLiteral(" (new)");
+        }
+    }
+    return names.join(QStringLiteral(", "));
 }
 
 }  // namespace
@@ -363,11 +380,16 @@ void FaultInjectionTest::writer_leaves_every_file_as_it_was() {
     if (writer != FuelUpdate && fault == DiskFull) {
         QVERIFY2(error.contains(QStringLiteral("the disk is full")), qPrintable(error));
     }
-    const QMap<QString, QByteArray> after = snapshot(root_->path());
-    QCOMPARE(after.keys(), before.keys());
-    for (auto it = before.cbegin(); it != before.cend(); ++it) {
-        QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
-    }
+    QString changed = changed_files(before, snapshot(root_->path()));
+    QVERIFY2(changed.isEmpty(), qPrintable(changed));
+
+    // The next start makes no part of the change the user was told had
+    // failed: the journal names nothing left to make.
+    const Result<bool> reopened = open_store(DataDir(work_));
+    QVERIFY2(reopened, qPrintable(reopened.error()));
+    changed = changed_files(before, snapshot(root_->path()));
+    QVERIFY2(changed.isEmpty(), qPrintable(QStringLiteral("after the next start: ") + changed));
+    QVERIFY(!*reopened);
 }
 
 QTEST_GUILESS_MAIN(FaultInjectionTest)
