@@ -30,6 +30,11 @@ void check(bool ok, const QString& error) {
     }
 }
 
+template <typename T>
+void check(const Result<T>& result) {
+    check(result.ok(), result.error());
+}
+
 // Position k of n in file order: which entry (0 = oldest) it holds.
 int entry_at(int k, int n, FileOrder order) {
     switch (order) {
@@ -67,7 +72,7 @@ void write_vehicle_files(const DataDir& dir, const QString& file, int entries, F
     for (int k = 1; k <= kItemCount; ++k) {
         state.svc_items[k].ticked = 1;
     }
-    check(write_service_items(state, dir, file, 1, kItemCount, error), error);
+    check(write_service_items(state, dir, file, 1, kItemCount));
 
     QList<GasEntry> gas;
     QList<MaintEntry> maint;
@@ -80,10 +85,8 @@ void write_vehicle_files(const DataDir& dir, const QString& file, int entries, F
                             e == 0 ? 0.0f : 25.0f + float(e % 11)});
         maint.append(make_maint_entry(day, mileage, QStringLiteral("Service %1").arg(e)));
     }
-    check(save_whole_file(*dir.data_file(fuel_log_file_name(file)), test::record_file_bytes(gas),
-                          error),
-          error);
-    check(rewrite_maint_log(dir, file, maint, error), error);
+    check(save_whole_file(*dir.data_file(fuel_log_file_name(file)), test::record_file_bytes(gas)));
+    check(rewrite_maint_log(dir, file, maint));
 }
 
 }  // namespace
@@ -121,10 +124,8 @@ BenchWork::BenchWork(const QString& parent)
 
 void BenchWork::write_vehicle(int entries, FileOrder order) {
     const DataDir dir(path());
-    QString error;
     check(save_whole_file(*dir.data_file(kCarInfoFile),
-                          test::record_file_bytes(QList<CarInfo>{vehicle(1)}), error),
-          error);
+                          test::record_file_bytes(QList<CarInfo>{vehicle(1)})));
     write_vehicle_files(dir, vehicle(1).file_name, entries, order);
 }
 
@@ -135,8 +136,7 @@ void BenchWork::write_garage(int vehicles, int entries) {
     for (int k = 1; k <= vehicles; ++k) {
         cars.append(vehicle(k));
     }
-    check(save_whole_file(*dir.data_file(kCarInfoFile), test::record_file_bytes(cars), error),
-          error);
+    check(save_whole_file(*dir.data_file(kCarInfoFile), test::record_file_bytes(cars)));
     for (const CarInfo& car : cars) {
         write_vehicle_files(dir, car.file_name, entries, FileOrder::InOrder);
     }
@@ -158,14 +158,14 @@ std::unique_ptr<AppContext> BenchWork::open_vehicle(int index) const {
     SharedState& state = context->state;
     QString error;
     int count = 0;
-    check(read_car_list(state, context->dir, count, error), error);
+    check(read_car_list(state, context->dir, count));
     if (index < 1 || index > count) {
         fail(QStringLiteral("no vehicle %1 in the garage").arg(index));
     }
     state.car_index = index;
     state.car_name = state.car_list[index].description;
     state.car_file = state.car_list[index].file_name;
-    check(read_service_items(state, context->dir, state.car_file, error), error);
+    check(read_service_items(state, context->dir, state.car_file));
     const FuelFigures figures = compute_fuel_figures(state, context->dir);
     check(figures.ok, figures.error);
     return context;

@@ -224,12 +224,12 @@ void plain_read_sort(benchmark::State& state, int entries, FileOrder order) {
     work.write_vehicle(entries, order);
     const QString path = work.fuel_log_path();
     for (auto _ : state) {
-        QList<GasEntry> log;
-        QString error;
-        if (!record_file::read_all(path, kMaxLogEntries, log, error)) {
-            state.SkipWithError(qPrintable(error));
+        Result<QList<GasEntry>> read = record_file::read_all<GasEntry>(path, kMaxLogEntries);
+        if (!read) {
+            state.SkipWithError(qPrintable(read.error()));
             break;
         }
+        QList<GasEntry> log = std::move(read).value();
         std::stable_sort(log.begin(), log.end(), [](const GasEntry& a, const GasEntry& b) {
             return a.mileage < b.mileage;
         });

@@ -66,16 +66,17 @@ int main(int argc, char* argv[]) {
     // The registry ends the program once no window of it is left on screen.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    QString data_dir_option;
-    QString error;
-    if (!mantivo::cli::window_options(QCoreApplication::arguments(), data_dir_option, error)) {
-        QTextStream(stderr) << "mantivo: " << error << " (mantivo --help tells more)" << Qt::endl;
+    const mantivo::Result<QString> data_dir_option =
+        mantivo::cli::window_options(QCoreApplication::arguments());
+    if (!data_dir_option) {
+        QTextStream(stderr) << "mantivo: " << data_dir_option.error()
+                            << " (mantivo --help tells more)" << Qt::endl;
         return mantivo::cli::kExitError;
     }
     // The working folder holds MNVDATA, and the program runs in it as the
     // Parts of it that name bare files expect. A new user's folder is made.
     const QString working =
-        mantivo::cli::working_folder(data_dir_option, qEnvironmentVariable("MANTIVO_HOME"),
+        mantivo::cli::working_folder(*data_dir_option, qEnvironmentVariable("MANTIVO_HOME"),
                                      QDir::currentPath(), QDir::homePath());
     if (!QDir().mkpath(QDir(working).filePath(QStringLiteral("MNVDATA")))) {
         qCWarning(lcMantivo) << "Could not make the data folder" << working + "/MNVDATA";

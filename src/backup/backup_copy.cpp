@@ -70,7 +70,8 @@ bool copy_file(const QString& source, const QString& target, QString& error) {
         error = QStringLiteral("Could not read %1: %2").arg(source, file.errorString());
         return false;
     }
-    if (!save_whole_file(target, bytes, error)) {
+    if (const Result<void> saved = save_whole_file(target, bytes); !saved) {
+        error = saved.error();
         return false;
     }
     if (QFileInfo(target).size() != size) {

@@ -93,14 +93,14 @@ BackupInfoResult read_backup_info(const DataDir& dir) {
 }
 
 bool write_backup_info(const DataDir& dir, const BackupInfo& info, QString& error) {
-    QByteArray line;
-    if (!write_text_fields({as_field_text(info.backup_dir), as_field_text(info.data_dir),
-                            info.last_backup, info.interval},
-                           line, error)) {
-        error = QStringLiteral("bkinfo.dat was not written: ") + error;
+    const Result<QByteArray> line =
+        checked_text_fields({as_field_text(info.backup_dir), as_field_text(info.data_dir),
+                             info.last_backup, info.interval});
+    if (!line) {
+        error = QStringLiteral("bkinfo.dat was not written: ") + line.error();
         return false;
     }
-    const Result<void> saved = save_data_file(dir, kBackupInfoFile, line);
+    const Result<void> saved = save_data_file(dir, kBackupInfoFile, *line);
     error = saved.error();
     return saved.ok();
 }

@@ -148,20 +148,18 @@ QString working_folder(const QString& data_dir_option, const QString& mantivo_ho
     return QDir::cleanPath(QDir(home_dir).filePath(QStringLiteral("Mantivo")));
 }
 
-bool window_options(const QStringList& arguments, QString& data_dir_option, QString& error) {
+Result<QString> window_options(const QStringList& arguments) {
     QCommandLineParser parser;
     const QCommandLineOption data_dir = make_data_dir_option();
     parser.addOption(data_dir);
     if (!parser.parse(arguments)) {
-        error = parser.errorText();
-        return false;
+        return fail(parser.errorText());
     }
     if (!parser.positionalArguments().isEmpty()) {
-        error = QStringLiteral("Unknown command: %1").arg(parser.positionalArguments().first());
-        return false;
+        return fail(
+            QStringLiteral("Unknown command: %1").arg(parser.positionalArguments().first()));
     }
-    data_dir_option = parser.value(data_dir);
-    return true;
+    return parser.value(data_dir);
 }
 
 int run(const QStringList& arguments, QTextStream& out, QTextStream& err, QDate today,

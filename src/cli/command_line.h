@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include "store/result.h"
+
 namespace mantivo::cli {
 
 // Exit statuses of the commands.
@@ -28,9 +30,9 @@ QString working_folder(const QString& data_dir_option, const QString& mantivo_ho
                        const QString& current_dir, const QString& home_dir);
 
 // The options of the windowed program (--data-dir) read from the arguments
-// left after the toolkit took its own. False with a message on a wrong one.
-[[nodiscard]] bool window_options(const QStringList& arguments, QString& data_dir_option,
-                                  QString& error);
+// left after the toolkit took its own: the value is the --data-dir option
+// (empty when not given). Fails with a message on a wrong one.
+Result<QString> window_options(const QStringList& arguments);
 
 // Runs a command line: a command of the registry (cli/commands/registry.h:
 // status, remind, export, import-fuel), --help, --version. The command's

@@ -49,8 +49,8 @@ QChar detect_separator(const QString& text) {
     return semicolons > commas ? QLatin1Char(';') : QLatin1Char(',');
 }
 
-bool parse(const QString& text, QChar separator, QList<Record>& out, QString& error) {
-    out.clear();
+Result<QList<Record>> parse(const QString& text, QChar separator) {
+    QList<Record> out;
     const qsizetype n = text.size();
     qsizetype i = 0;
     int line = 1;
@@ -85,13 +85,12 @@ bool parse(const QString& text, QChar separator, QList<Record>& out, QString& er
                     ++i;
                 }
                 if (!closed) {
-                    error = QStringLiteral("line %1: a quoted field is not closed").arg(opened_on);
-                    return false;
+                    return fail(
+                        QStringLiteral("line %1: a quoted field is not closed").arg(opened_on));
                 }
                 if (i < n && text[i] != separator && text[i] != QLatin1Char('\r') &&
                     text[i] != QLatin1Char('\n')) {
-                    error = QStringLiteral("line %1: text after a closing quote").arg(line);
-                    return false;
+                    return fail(QStringLiteral("line %1: text after a closing quote").arg(line));
                 }
             } else {
                 while (i < n && text[i] != separator && text[i] != QLatin1Char('\r') &&
@@ -120,7 +119,7 @@ bool parse(const QString& text, QChar separator, QList<Record>& out, QString& er
             out.append(rec);
         }
     }
-    return true;
+    return out;
 }
 
 }  // namespace mantivo::csv

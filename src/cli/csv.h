@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "store/result.h"
+
 namespace mantivo::csv {
 
 // Comma-separated values as RFC 4180 has them: records end with CR LF, a
@@ -28,6 +30,6 @@ QChar detect_separator(const QString& text);
 // with CR LF, LF or CR; a quoted field may span lines. Empty lines are
 // skipped. Fails on a quote left open or text after a closing quote, naming
 // the line.
-[[nodiscard]] bool parse(const QString& text, QChar separator, QList<Record>& out, QString& error);
+Result<QList<Record>> parse(const QString& text, QChar separator);
 
 }  // namespace mantivo::csv

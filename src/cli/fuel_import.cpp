@@ -55,9 +55,22 @@ QList<DateCell> date_cells(const QList<ShapeRow>& rows) {
     return cells;
 }
 
+}  // namespace
+
+Result<void> units_from_option(const QString& text, ImportOptions& options) {
+    const Result<std::pair<DistanceUnit, FuelUnit>> units = units_of_option(text);
+    if (!units) {
+        return units.failure();
+    }
+    options.distance = units->first;
+    options.fuel = units->second;
+    return success();
+}
+
 // The steps of the import, one after the other (fuel_import.h lists them).
-Result<ImportPlan> import_plan(const SharedState& state, const VehicleUnits& vehicle,
-                               const QString& text, const ImportOptions& options, QDate today) {
+Result<ImportPlan> plan_fuel_import(const SharedState& state, const VehicleUnits& vehicle,
+                                    const QString& text, const ImportOptions& options,
+                                    QDate today) {
     if (!state.gas_log_on) {
         return fail(QStringLiteral("This vehicle keeps no fuel log."));
     }
@@ -101,55 +114,31 @@ Result<ImportPlan> import_plan(const SharedState& state, const VehicleUnits& veh
     return plan;
 }
 
-}  // namespace
-
-bool units_from_option(const QString& text, ImportOptions& options, QString& error) {
-    const Result<std::pair<DistanceUnit, FuelUnit>> units = units_of_option(text);
-    if (!units) {
-        error = units.error();
-        return false;
-    }
-    options.distance = units->first;
-    options.fuel = units->second;
-    return true;
-}
-
-bool plan_fuel_import(const SharedState& state, const VehicleUnits& units, const QString& text,
-                      const ImportOptions& options, QDate today, ImportPlan& plan, QString& error) {
-    Result<ImportPlan> made = import_plan(state, units, text, options, today);
-    if (!made) {
-        plan = ImportPlan{};
-        error = made.error();
-        return false;
-    }
-    plan = std::move(*made);
-    return true;
-}
-
-bool apply_fuel_import(SharedState& state, const DataDir& dir, const ImportPlan& plan, QDate today,
-                       QString& error) {
+Result<void> apply_fuel_import(SharedState& state, const DataDir& dir, const ImportPlan& plan,
+                               QDate today) {
     if (plan.rows.isEmpty() || !plan.refusals.isEmpty()) {
-        error = QStringLiteral("Nothing to add.");
-        return false;
+        return fail(QStringLiteral("Nothing to add."));
     }
-    QString path;
-    if (!dir.data_file(fuel_log_file_name(state.car_file), path, error)) {
-        return false;
+    const Result<QString> named = dir.data_file(fuel_log_file_name(state.car_file));
+    if (!named) {
+        return named.failure();
     }
+    const QString& path = *named;
     // Checked and written under the writer lock, from the files as they are
     // now: the rows were checked against the log as it was read.
     WriterLock lock(dir);
-    if (const Result<void> locked = lock.acquire(); !locked) {
-        error = locked.error();
-        return false;
+    if (Result<void> locked = lock.acquire(); !locked) {
+        return locked;
     }
     const qint64 count = record_file::complete_count(path, kGasEntrySize);
     CarInfo car;
     bool changed = false;
-    if (count != state.gas_count || !read_current_vehicle(state, dir, car, changed, error)) {
-        error =
-            QStringLiteral("%1 changed while the import was checked; nothing was added.").arg(path);
-        return false;
+    // A vehicle record that cannot be read is told as a change too (its own
+    // reason is not kept).
+    QString read_error;
+    if (count != state.gas_count || !read_current_vehicle(state, dir, car, changed, read_error)) {
+        return fail(QStringLiteral("%1 changed while the import was checked; nothing was added.")
+                        .arg(path));
     }
     car.mileage = plan.rows.constLast().mileage_text;
     car.mileage_date = date_to_ole(today);
@@ -161,16 +150,15 @@ bool apply_fuel_import(SharedState& state, const DataDir& dir, const ImportPlan&
                         encode_record(plan.rows[i].entry));
     }
     change.write_at(kCarInfoFile, qint64(state.car_index - 1) * kSlotSize, encode_record(car));
-    if (const Result<void> saved = change.commit(); !saved) {
-        error = saved.error();
-        return false;
+    if (Result<void> saved = change.commit(); !saved) {
+        return saved;
     }
     state.car_list[state.car_index] = car;
     for (const ImportRow& row : plan.rows) {
         state.gas_count += 1;
         state.gas_log[state.gas_count] = row.entry;
     }
-    return true;
+    return success();
 }
 
 }  // namespace mantivo::cli

@@ -11,6 +11,7 @@
 #include "cli/import/shapes.h"
 #include "store/data_dir.h"
 #include "store/records.h"
+#include "store/result.h"
 #include "store/shared_state.h"
 #include "units/units.h"
 
@@ -38,8 +39,8 @@ struct ImportOptions {
     std::optional<FuelUnit> fuel;
 };
 
-// --units DIST,FUEL (km,l; mi,gal; mi,impgal; ...).
-[[nodiscard]] bool units_from_option(const QString& text, ImportOptions& options, QString& error);
+// --units DIST,FUEL (km,l; mi,gal; mi,impgal; ...), set in options.
+Result<void> units_from_option(const QString& text, ImportOptions& options);
 
 // Plans the import of a CSV file of one of the shapes import/shapes.h knows
 // (this program's own: a header row naming the date, odometer (or mileage)
@@ -63,9 +64,8 @@ struct ImportOptions {
 // mileage, gas_count, avg_mpg) must be loaded; they are not changed. Fails
 // on a file that cannot be read as such a table, or whose dates or units
 // cannot be settled; refused rows come back in the plan.
-[[nodiscard]] bool plan_fuel_import(const SharedState& state, const VehicleUnits& units,
-                                    const QString& text, const ImportOptions& options, QDate today,
-                                    ImportPlan& plan, QString& error);
+Result<ImportPlan> plan_fuel_import(const SharedState& state, const VehicleUnits& units,
+                                    const QString& text, const ImportOptions& options, QDate today);
 
 // Adds the new rows of the plan after the last complete entry of the
 // vehicle's fuel log and stores the last row's odometer and today as the
@@ -73,7 +73,7 @@ struct ImportOptions {
 // neither are saved, whatever stops the program. Under the writer lock; fails
 // without writing when the log or the vehicle's record changed since they
 // were loaded.
-[[nodiscard]] bool apply_fuel_import(SharedState& state, const DataDir& dir, const ImportPlan& plan,
-                                     QDate today, QString& error);
+Result<void> apply_fuel_import(SharedState& state, const DataDir& dir, const ImportPlan& plan,
+                               QDate today);
 
 }  // namespace mantivo::cli

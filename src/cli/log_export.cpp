@@ -33,9 +33,12 @@ QString single_text(float value) {
 
 // The vehicle's log file, which the export reads whole: it must be there and
 // end in a complete record (the windows make do with less).
-bool check_log(const DataDir& dir, const QString& name, int record_size, QString& error) {
-    QString path;
-    return dir.data_file(name, path, error) && check_needed_file(path, record_size, error);
+Result<void> check_log(const DataDir& dir, const QString& name, int record_size) {
+    const Result<QString> path = dir.data_file(name);
+    if (!path) {
+        return path.failure();
+    }
+    return check_needed_file(*path, record_size);
 }
 
 QString trimmed_right(const QString& text) {
@@ -46,16 +49,18 @@ QString trimmed_right(const QString& text) {
     return text.left(end);
 }
 
-// The current vehicle's units (car_list position car_index).
-bool current_units(const SharedState& state, const DataDir& dir, VehicleUnits& units,
-                   QString& error) {
-    const Result<VehicleUnits> read = read_vehicle_units(dir, state.car_list[state.car_index]);
-    if (!read) {
-        error = read.error();
-        return false;
+// The current vehicle's units (car_list position car_index), after a check
+// that its log is whole.
+Result<VehicleUnits> units_and_whole_log(const SharedState& state, const DataDir& dir,
+                                         const QString& log_name, int record_size) {
+    Result<VehicleUnits> units = read_vehicle_units(dir, state.car_list[state.car_index]);
+    if (!units) {
+        return units;
     }
-    units = *read;
-    return true;
+    if (const Result<void> whole = check_log(dir, log_name, record_size); !whole) {
+        return whole.failure();
+    }
+    return units;
 }
 
 }  // namespace
@@ -69,25 +74,26 @@ QDate parse_command_date(const QString& text, QDate today) {
     return parse_month_first_date(t, today);
 }
 
-bool export_fuel_csv(SharedState& state, const DataDir& dir, QDate from, QDate to, QString& csv,
-                     QString& error) {
+Result<QString> export_fuel_csv(SharedState& state, const DataDir& dir, QDate from, QDate to) {
     if (!state.gas_log_on) {
-        error = QStringLiteral("This vehicle keeps no fuel log.");
-        return false;
+        return fail(QStringLiteral("This vehicle keeps no fuel log."));
     }
-    VehicleUnits units;
-    if (!current_units(state, dir, units, error) ||
-        !check_log(dir, fuel_log_file_name(state.car_file), kGasEntrySize, error) ||
-        !read_gas_view(state, dir, error)) {
-        return false;
+    const Result<VehicleUnits> read_units =
+        units_and_whole_log(state, dir, fuel_log_file_name(state.car_file), kGasEntrySize);
+    if (!read_units) {
+        return read_units.failure();
+    }
+    const VehicleUnits& units = *read_units;
+    if (QString error; !read_gas_view(state, dir, error)) {
+        return fail(error);
     }
     const FuelLogListing listing =
         from.isValid() || to.isValid()
             ? update_log(state.gas_view, state.gas_view_count, from.isValid() ? from : kEarliest,
                          to.isValid() ? to : kLatest)
             : list_fuel_log(state.gas_view, state.gas_view_count);
-    csv = csv::record({QStringLiteral("date"), distance_column(units.distance),
-                       fuel_column(units.fuel), economy_column(units.economy)});
+    QString csv = csv::record({QStringLiteral("date"), distance_column(units.distance),
+                               fuel_column(units.fuel), economy_column(units.economy)});
     for (const FuelLogRow& row : listing.rows) {
         const GasEntry& e = state.gas_view[row.entry];
         const double shown =
@@ -95,20 +101,21 @@ bool export_fuel_csv(SharedState& state, const DataDir& dir, QDate from, QDate t
         csv += csv::record({iso(ole_to_date(e.date)), QString::number(e.mileage),
                             single_text(e.gallons), format_picture(shown, u"0.00")});
     }
-    return true;
+    return csv;
 }
 
-bool export_maint_csv(SharedState& state, const DataDir& dir, QDate from, QDate to, QString& csv,
-                      QString& error) {
+Result<QString> export_maint_csv(SharedState& state, const DataDir& dir, QDate from, QDate to) {
     if (!state.maint_log_on) {
-        error = QStringLiteral("This vehicle keeps no maintenance log.");
-        return false;
+        return fail(QStringLiteral("This vehicle keeps no maintenance log."));
     }
-    VehicleUnits units;
-    if (!current_units(state, dir, units, error) ||
-        !check_log(dir, maintenance_log_file_name(state.car_file), kMaintEntrySize, error) ||
-        !load_maint_log(state, dir, error)) {
-        return false;
+    const Result<VehicleUnits> read_units =
+        units_and_whole_log(state, dir, maintenance_log_file_name(state.car_file), kMaintEntrySize);
+    if (!read_units) {
+        return read_units.failure();
+    }
+    const VehicleUnits& units = *read_units;
+    if (QString error; !load_maint_log(state, dir, error)) {
+        return fail(error);
     }
     QList<int> positions;
     if (from.isValid() || to.isValid()) {
@@ -120,13 +127,13 @@ bool export_maint_csv(SharedState& state, const DataDir& dir, QDate from, QDate 
             positions.append(i);
         }
     }
-    csv = csv::record(
+    QString csv = csv::record(
         {QStringLiteral("date"), distance_column(units.distance), QStringLiteral("description")});
     for (int i : positions) {
         const MaintEntry& e = state.maint_log[i];
         csv += csv::record({iso(entry_date(e)), QString::number(e.mileage), trimmed_right(e.text)});
     }
-    return true;
+    return csv;
 }
 
 }  // namespace mantivo::cli

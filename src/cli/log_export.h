@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "store/data_dir.h"
+#include "store/result.h"
 #include "store/shared_state.h"
 #include "units/unit_table.h"
 
@@ -27,14 +28,12 @@ QDate parse_command_date(const QString& text, QDate today);
 // after them (the column names above) and its economy in the figure it shows. Fails
 // when the vehicle keeps no fuel log, or its file is missing, cannot be read,
 // ends in a cut-off record or is damaged, or its units file cannot be read.
-[[nodiscard]] bool export_fuel_csv(SharedState& state, const DataDir& dir, QDate from, QDate to,
-                                   QString& csv, QString& error);
+Result<QString> export_fuel_csv(SharedState& state, const DataDir& dir, QDate from, QDate to);
 
 // The maintenance log the same way: "date,mileage,description" ("mileage_km"
 // for a vehicle in kilometres), in date
 // order as the log viewer shows it, descriptions without trailing blanks,
 // with the same failures (a missing maintenance log included).
-[[nodiscard]] bool export_maint_csv(SharedState& state, const DataDir& dir, QDate from, QDate to,
-                                    QString& csv, QString& error);
+Result<QString> export_maint_csv(SharedState& state, const DataDir& dir, QDate from, QDate to);
 
 }  // namespace mantivo::cli

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "store/result.h"
+
 namespace mantivo::cli {
 
 // The commands answer only from files they could read whole: where the
@@ -14,14 +16,14 @@ namespace mantivo::cli {
 // as missing.
 bool is_present(const QString& path);
 
-// The data folder can be listed and the files in it opened. False with a
+// The data folder can be listed and the files in it opened. Fails with a
 // message naming it when not.
-[[nodiscard]] bool check_data_folder(const QString& folder, QString& error);
+Result<void> check_data_folder(const QString& folder);
 
-// A file a command needs: false, with a message naming it, when it is
+// A file a command needs: fails, with a message naming it, when it is
 // missing, cannot be opened for reading (a folder in its place, no
 // permission), or, for record_size above 0, ends in a record cut off short of
 // record_size bytes (what a write stopped part way leaves).
-[[nodiscard]] bool check_needed_file(const QString& path, int record_size, QString& error);
+Result<void> check_needed_file(const QString& path, int record_size);
 
 }  // namespace mantivo::cli

@@ -31,22 +31,23 @@ QString iso(QDate date) {
 // Records 1..38 of the item file into svc_items, as the main screen reads
 // them (slots beyond the end of a short file are zero records), but opened for
 // reading only: a missing file is an error here, not one to create.
-bool read_items_as_stored(SharedState& state, const DataDir& dir, const QString& file,
-                          QString& error) {
-    QString path;
-    if (!dir.data_file(file, path, error) || !check_needed_file(path, kServiceItemSize, error)) {
-        return false;
+Result<void> read_items_as_stored(SharedState& state, const DataDir& dir, const QString& file) {
+    const Result<QString> named = dir.data_file(file);
+    if (!named) {
+        return named.failure();
+    }
+    const QString& path = *named;
+    if (Result<void> needed = check_needed_file(path, kServiceItemSize); !needed) {
+        return needed;
     }
     QFile item_file(path);
     if (!item_file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("%1 cannot be read: %2.").arg(path, item_file.errorString());
-        return false;
+        return fail(QStringLiteral("%1 cannot be read: %2.").arg(path, item_file.errorString()));
     }
     const qint64 wanted = qMin<qint64>(item_file.size(), qint64(kItemCount) * kSlotSize);
     const QByteArray bytes = item_file.read(wanted);
     if (bytes.size() != wanted) {
-        error = QStringLiteral("%1 cannot be read: %2.").arg(path, item_file.errorString());
-        return false;
+        return fail(QStringLiteral("%1 cannot be read: %2.").arg(path, item_file.errorString()));
     }
     std::array<ServiceItem, kItemCount + 1> items{};
     for (int k = 1; k <= kItemCount; ++k) {
@@ -57,12 +58,11 @@ bool read_items_as_stored(SharedState& state, const DataDir& dir, const QString&
         const QByteArrayView slot =
             QByteArrayView(bytes).sliced(offset, qMin<qsizetype>(kSlotSize, bytes.size() - offset));
         if (!decode_record(slot, items[k])) {
-            error = QStringLiteral("Service item %1 of %2 is damaged.").arg(k).arg(path);
-            return false;
+            return fail(QStringLiteral("Service item %1 of %2 is damaged.").arg(k).arg(path));
         }
     }
     std::copy(items.begin() + 1, items.end(), state.svc_items.begin() + 1);
-    return true;
+    return success();
 }
 
 QJsonObject row_json(const StatusRow& row, bool by_mileage) {
@@ -95,23 +95,21 @@ QString class_word(DueClass due_class) {
     return QStringLiteral("NOT DUE");
 }
 
-bool vehicle_status(SharedState& state, const DataDir& dir, int index, QDate today,
-                    VehicleStatus& out, QString& error) {
+Result<VehicleStatus> vehicle_status(SharedState& state, const DataDir& dir, int index,
+                                     QDate today) {
     QString name;
     const VehicleLookup lookup = take_vehicle(state, index, name);
     const CarInfo& car = state.car_list[index];
-    out = VehicleStatus{};
+    VehicleStatus out;
     out.line = vehicle_list_line(car);
     out.description = car.description;
     if (lookup != VehicleLookup::Found) {
-        error = QStringLiteral("%1: the mileage \"%2\" in carinfo.dat is no number.")
-                    .arg(out.line, car.mileage);
-        return false;
+        return fail(QStringLiteral("%1: the mileage \"%2\" in carinfo.dat is no number.")
+                        .arg(out.line, car.mileage));
     }
     const Result<VehicleUnits> read_units = read_vehicle_units(dir, car);
     if (!read_units) {
-        error = out.line + QStringLiteral(": ") + read_units.error();
-        return false;
+        return fail(out.line + QStringLiteral(": ") + read_units.error());
     }
     const VehicleUnits units = *read_units;
     out.distance = units.distance;
@@ -119,9 +117,8 @@ bool vehicle_status(SharedState& state, const DataDir& dir, int index, QDate tod
     state.units = units;
     out.mileage = state.cur_mi;
     out.mileage_date = ole_to_date(state.last_mi_date);
-    if (!read_items_as_stored(state, dir, state.car_file, error)) {
-        error = out.line + QStringLiteral(": ") + error;
-        return false;
+    if (const Result<void> items = read_items_as_stored(state, dir, state.car_file); !items) {
+        return fail(out.line + QStringLiteral(": ") + items.error());
     }
 
     // The picture draw plays no part here; any seeded source serves.
@@ -145,7 +142,7 @@ bool vehicle_status(SharedState& state, const DataDir& dir, int index, QDate tod
         out.by_date.append({item, trimmed_right(state.svc_items[item].description),
                             due.dt_classes[r], 0, ole_to_date(state.dt_row_due[r])});
     }
-    return true;
+    return out;
 }
 
 QString status_text(const QList<VehicleStatus>& vehicles) {

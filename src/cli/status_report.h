@@ -7,6 +7,7 @@
 
 #include "status/due_computation.h"
 #include "store/data_dir.h"
+#include "store/result.h"
 #include "store/shared_state.h"
 #include "units/units.h"
 
@@ -42,8 +43,8 @@ struct VehicleStatus {
 // a mileage that is no number, an item file that is missing, unreadable,
 // cut off or damaged (it is only read, never created), or a units file that
 // cannot be read.
-[[nodiscard]] bool vehicle_status(SharedState& state, const DataDir& dir, int index, QDate today,
-                                  VehicleStatus& out, QString& error);
+Result<VehicleStatus> vehicle_status(SharedState& state, const DataDir& dir, int index,
+                                     QDate today);
 
 // The class as the report words it: "OVERDUE", "DUE", "DUE SOON".
 QString class_word(DueClass due_class);

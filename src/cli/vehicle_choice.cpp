@@ -36,22 +36,19 @@ QString vehicle_lines(const SharedState& state, int count) {
     return text.isEmpty() ? QStringLiteral("  (no vehicles)\n") : text;
 }
 
-bool choose_vehicle(const SharedState& state, int count, const QString& name, int& index,
-                    QString& error) {
+Result<int> choose_vehicle(const SharedState& state, int count, const QString& name) {
     QList<int> found = matches(state, count, name, Qt::CaseSensitive);
     if (found.isEmpty()) {
         found = matches(state, count, name, Qt::CaseInsensitive);
     }
     if (found.size() == 1) {
-        index = found.first();
-        return true;
+        return found.first();
     }
-    error = (found.isEmpty() ? QStringLiteral("No vehicle is named \"%1\".")
-                             : QStringLiteral("More than one vehicle is named \"%1\"; name it by "
-                                              "its line if the years differ."))
-                .arg(name) +
-            QStringLiteral("\nThe vehicles are:\n") + vehicle_lines(state, count);
-    return false;
+    return fail((found.isEmpty() ? QStringLiteral("No vehicle is named \"%1\".")
+                                 : QStringLiteral("More than one vehicle is named \"%1\"; name it "
+                                                  "by its line if the years differ."))
+                    .arg(name) +
+                QStringLiteral("\nThe vehicles are:\n") + vehicle_lines(state, count));
 }
 
 }  // namespace mantivo::cli

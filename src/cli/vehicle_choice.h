@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "store/result.h"
 #include "store/shared_state.h"
 
 namespace mantivo::cli {
@@ -10,8 +11,8 @@ namespace mantivo::cli {
 // description ("Blue Sedan") or by its line on the selection screen ("1999
 // Blue Sedan"), exactly, or else regardless of case. A name that fits no
 // vehicle, or more than one, is an error that lists the vehicles.
-[[nodiscard]] bool choose_vehicle(const SharedState& state, int count, const QString& name,
-                                  int& index, QString& error);
+// The value is the vehicle's car_list position.
+Result<int> choose_vehicle(const SharedState& state, int count, const QString& name);
 
 // The lines of the vehicles, one per line, indented, for error texts.
 QString vehicle_lines(const SharedState& state, int count);

@@ -69,18 +69,23 @@ QString mpg_text(double mpg) {
 
 FuelFigures compute_fuel_figures(SharedState& state, const DataDir& dir) {
     FuelFigures figures;
-    QString path;
-    if (!dir.data_file(fuel_log_file_name(state.car_file), path, figures.error)) {
+    const Result<QString> path = dir.data_file(fuel_log_file_name(state.car_file));
+    if (!path) {
+        figures.error = path.error();
         figures.ok = false;
         return figures;
     }
-
-    QList<GasEntry> entries;
-    if (!ensure_exists(path, figures.error) ||
-        !record_file::read_all(path, kMaxLogEntries, entries, figures.error)) {
+    if (!ensure_exists(*path, figures.error)) {
         figures.ok = false;
         return figures;
     }
+    const Result<QList<GasEntry>> read = record_file::read_all<GasEntry>(*path, kMaxLogEntries);
+    if (!read) {
+        figures.error = read.error();
+        figures.ok = false;
+        return figures;
+    }
+    const QList<GasEntry>& entries = *read;
 
     // One pass in file order: total fuel, highest from 0 over every entry,
     // lowest from 9999 over the entries after the creation record.
@@ -112,7 +117,7 @@ FuelFigures compute_fuel_figures(SharedState& state, const DataDir& dir) {
         }
     }
     if (damaged_mpg || damaged_gallons) {
-        qCWarning(lcMantivo) << "The fuel log" << path
+        qCWarning(lcMantivo) << "The fuel log" << *path
                              << "holds a figure that is no number or infinite: damaged data.";
     }
 

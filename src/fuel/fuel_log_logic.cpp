@@ -25,14 +25,17 @@ QStringList cells_of(const GasEntry& entry, const VehicleUnits& units) {
 
 bool read_gas_view(SharedState& state, const DataDir& dir, QString& error) {
     state.gas_view_count = 0;
-    QString path;
-    if (!dir.data_file(fuel_log_file_name(state.car_file), path, error)) {
+    const Result<QString> path = dir.data_file(fuel_log_file_name(state.car_file));
+    if (!path) {
+        error = path.error();
         return false;
     }
-    QList<GasEntry> entries;
-    if (!record_file::read_all(path, kMaxLogEntries, entries, error)) {
+    const Result<QList<GasEntry>> read = record_file::read_all<GasEntry>(*path, kMaxLogEntries);
+    if (!read) {
+        error = read.error();
         return false;
     }
+    const QList<GasEntry>& entries = *read;
     std::copy(entries.cbegin(), entries.cend(), state.gas_view.begin() + 1);
     state.gas_view_count = int(entries.size());
     sort_gas_log_by_mileage(state.gas_view, state.gas_view_count);
@@ -173,8 +176,9 @@ bool delete_gas_entry(SharedState& state, const DataDir& dir, int index, QString
         error = QStringLiteral("Entry %1 is not in the fuel log of %2 entries.").arg(index).arg(n);
         return false;
     }
-    QString path;
-    if (!dir.data_file(fuel_log_file_name(state.car_file), path, error)) {
+    const Result<QString> path = dir.data_file(fuel_log_file_name(state.car_file));
+    if (!path) {
+        error = path.error();
         return false;
     }
     // The log is rewritten from the window's copy, so the file must still
@@ -185,10 +189,12 @@ bool delete_gas_entry(SharedState& state, const DataDir& dir, int index, QString
         error = locked.error();
         return false;
     }
-    QList<GasEntry> on_disk;
-    if (!record_file::read_all(path, kMaxLogEntries, on_disk, error)) {
+    const Result<QList<GasEntry>> read = record_file::read_all<GasEntry>(*path, kMaxLogEntries);
+    if (!read) {
+        error = read.error();
         return false;
     }
+    const QList<GasEntry>& on_disk = *read;
     std::vector<GasEntry> sorted(on_disk.size() + 1);
     std::copy(on_disk.cbegin(), on_disk.cend(), sorted.begin() + 1);
     sort_gas_log_by_mileage(sorted, int(on_disk.size()));
@@ -197,7 +203,7 @@ bool delete_gas_entry(SharedState& state, const DataDir& dir, int index, QString
         same = encode_record(sorted[i]) == encode_record(state.gas_view[i]);
     }
     if (!same) {
-        error = QStringLiteral("%1 is no longer the fuel log shown.").arg(path);
+        error = QStringLiteral("%1 is no longer the fuel log shown.").arg(*path);
         if (stale) {
             *stale = true;
         }

@@ -240,7 +240,7 @@ bool write_mileage_update(SharedState& state, const DataDir& dir, const MileageU
     if (const Result<void> locked = lock.acquire(); !locked) {
         error = locked.error();
         qCWarning(lcMantivo) << "Mileage update:" << error;
-        message = is_busy_failure(error) ? error : failure_message;
+        message = locked.busy() ? error : failure_message;
         return false;
     }
     CarInfo car;
@@ -293,7 +293,10 @@ bool read_current_vehicle(const SharedState& state, const DataDir& dir, CarInfo&
                           QString& error) {
     changed = false;
     QList<QByteArray> slot_list;
-    if (!record_file::read_slots(*dir.data_file(kCarInfoFile), kMaxVehicles, slot_list, error)) {
+    if (const Result<void> read =
+            record_file::read_slots(*dir.data_file(kCarInfoFile), kMaxVehicles, slot_list);
+        !read) {
+        error = read.error();
         return false;
     }
     changed = true;

@@ -231,11 +231,10 @@ void AddLogEntryDialog::cmdok_Click() {
         ui::MessageBoxes::warning(this, log_capacity_message());
         return;
     }
-    QString error;
-    bool full = false;
-    if (!append_maint_entry(context().dir, state.car_file, *entry, full, error)) {
-        qCWarning(lcMantivo) << "Maintenance log entry could not be written:" << error;
-        if (full) {
+    if (const Result<void> added = append_maint_entry(context().dir, state.car_file, *entry);
+        !added) {
+        qCWarning(lcMantivo) << "Maintenance log entry could not be written:" << added.error();
+        if (added.refused()) {
             ui::MessageBoxes::warning(this, log_capacity_message());
         } else {
             ui::MessageBoxes::error(this, add_entry_failure_message());

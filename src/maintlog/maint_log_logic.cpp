@@ -35,10 +35,12 @@ bool load_maint_log(SharedState& state, const DataDir& dir, QString& error) {
     if (path && !QFileInfo::exists(*path)) {
         return true;  // a lost log holds no entries yet; the next entry creates it
     }
-    QList<MaintEntry> entries;
-    if (!read_maint_log(dir, state.car_file, entries, error)) {
+    const Result<QList<MaintEntry>> read = read_maint_log(dir, state.car_file);
+    if (!read) {
+        error = read.error();
         return false;
     }
+    const QList<MaintEntry>& entries = *read;
     const int n = static_cast<int>(entries.size());
     for (int k = 1; k <= n; ++k) {
         state.maint_log[k] = entries[k - 1];
@@ -308,10 +310,13 @@ MaintDeleted delete_maint_entry(const SharedState& state, const DataDir& dir, in
                     .arg(state.car_file);
         return MaintDeleted::Stale;
     }
-    return rewrite_maint_log(dir, state.car_file,
-                             entries_without(state.maint_log, state.maint_count, position), error)
-               ? MaintDeleted::Yes
-               : MaintDeleted::Failed;
+    const Result<void> saved = rewrite_maint_log(
+        dir, state.car_file, entries_without(state.maint_log, state.maint_count, position));
+    if (!saved) {
+        error = saved.error();
+        return MaintDeleted::Failed;
+    }
+    return MaintDeleted::Yes;
 }
 
 }  // namespace mantivo

@@ -116,14 +116,12 @@ void SettingsDialog::set_systemctl_command(const QString& command) {
 void SettingsDialog::on_load() {
     // The thresholds are replaced at once, even if the dialog is then cancelled.
     SharedState& state = context().state;
-    Thresholds thresholds;
-    QString error;
-    bool found = false;
-    if (!read_settings_file(context().dir, thresholds, found, error)) {
-        qCWarning(lcMantivo) << "Settings dialog: settings.dat unreadable, defaults used:" << error;
-        thresholds = Thresholds{};
+    const Result<std::optional<Thresholds>> read = read_settings_file(context().dir);
+    if (!read) {
+        qCWarning(lcMantivo) << "Settings dialog: settings.dat unreadable, defaults used:"
+                             << read.error();
     }
-    state.set_thresholds(thresholds);
+    state.set_thresholds(read ? read->value_or(Thresholds{}) : Thresholds{});
     lo_->setText(plain_decimal(state.due_lo));
     hi_->setText(plain_decimal(state.due_hi));
     txtduesoon_->setText(QString::number(state.due_soon));
@@ -220,11 +218,10 @@ void SettingsDialog::cmdok_Click() {
                                            "than the low range of 'Service Due'"));
         return;
     }
-    QString error;
-    if (!write_settings_file(context().dir, lo, hi, soon, error)) {
+    if (const Result<void> saved = write_settings_file(context().dir, lo, hi, soon); !saved) {
         // Nothing was saved: the dialog stays open so the user can try again
         // or cancel, and the thresholds in use stay as they were.
-        qCWarning(lcMantivo) << "Settings dialog: saving settings.dat failed:" << error;
+        qCWarning(lcMantivo) << "Settings dialog: saving settings.dat failed:" << saved.error();
         ui::MessageBoxes::error(this, QStringLiteral("Error. Could not save the settings in "
                                                      "settings.dat. Nothing was changed."));
         return;

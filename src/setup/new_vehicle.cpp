@@ -141,7 +141,8 @@ CreateVehicleResult create_vehicle(SharedState& state, const DataDir& dir,
             result.error = vehicle_capacity_message();
             return result;
         }
-        if (!read_car_list(state, dir, n, result.error)) {
+        if (const Result<void> read = read_car_list(state, dir, n); !read) {
+            result.error = read.error();
             result.outcome = Outcome::ListUnreadable;
             return result;
         }

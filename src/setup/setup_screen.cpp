@@ -548,11 +548,11 @@ bool SetupScreen::txtlast_date_Validate(int Index) {
 void SetupScreen::save_range() {
     write_srcfile();
     const SharedState& state = context().state;
-    QString error;
-    if (!write_service_items(state, context().dir, state.car_file, layout_.first_item,
-                             layout_.last_item, error)) {
+    if (const Result<void> saved = write_service_items(state, context().dir, state.car_file,
+                                                       layout_.first_item, layout_.last_item);
+        !saved) {
         qCWarning(lcMantivo) << "Setup screen: writing items" << layout_.first_item << "to"
-                             << layout_.last_item << "failed:" << error;
+                             << layout_.last_item << "failed:" << saved.error();
         ui::MessageBoxes::error(this, service_items_write_failure_message());
     }
 }

@@ -52,7 +52,6 @@ private:
 }  // namespace
 
 void run_startup(AppContext& context, ui::FormRegistry& forms) {
-    QString error;
     // Before anything is read: a change that a killed writer (window or
     // command) left half done is finished, or dropped when it was never
     // written whole.
@@ -63,8 +62,9 @@ void run_startup(AppContext& context, ui::FormRegistry& forms) {
     } else if (*opened) {
         qCWarning(lcMantivo) << "Start-up: finished a change that was interrupted.";
     }
-    if (!apply_startup_values(context.state, context.dir, error)) {
-        qCWarning(lcMantivo) << "Start-up: settings.dat unreadable, defaults used:" << error;
+    if (const Result<void> applied = apply_startup_values(context.state, context.dir); !applied) {
+        qCWarning(lcMantivo) << "Start-up: settings.dat unreadable, defaults used:"
+                             << applied.error();
         ui::MessageBoxes::warning(
             nullptr, QStringLiteral("The settings file settings.dat could not be read. Mantivo "
                                     "uses the standard settings until you save new ones with "

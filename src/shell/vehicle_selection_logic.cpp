@@ -28,7 +28,10 @@ VehicleDeleted delete_vehicle(SharedState& state, const DataDir& dir, int count,
         return VehicleDeleted::Failed;
     }
     QList<QByteArray> slot_list;
-    if (!record_file::read_slots(*dir.data_file(kCarInfoFile), kMaxVehicles, slot_list, error)) {
+    if (const Result<void> read =
+            record_file::read_slots(*dir.data_file(kCarInfoFile), kMaxVehicles, slot_list);
+        !read) {
+        error = read.error();
         return VehicleDeleted::Failed;
     }
     // The list on disk must be the one shown, record for record.

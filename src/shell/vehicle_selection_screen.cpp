@@ -158,10 +158,10 @@ void VehicleSelectionScreen::on_load() {
     int n = 0;
     bool failed = false;
     if (context().dir.data_file_exists(kCarInfoFile)) {
-        QString error;
-        failed = !read_car_list(state, context().dir, n, error);
+        const Result<void> read = read_car_list(state, context().dir, n);
+        failed = !read;
         if (failed) {
-            qCWarning(lcMantivo) << "Vehicle list:" << error;
+            qCWarning(lcMantivo) << "Vehicle list:" << read.error();
         }
     }
     vehicle_count_ = n;

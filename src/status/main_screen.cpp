@@ -380,9 +380,8 @@ bool MainScreen::load_vehicle() {
     state.units_known = false;
 
     int count = 0;
-    QString list_error;
-    if (!read_car_list(state, context().dir, count, list_error)) {
-        qCWarning(lcMantivo) << "Main screen: vehicle list:" << list_error;
+    if (const Result<void> read = read_car_list(state, context().dir, count); !read) {
+        qCWarning(lcMantivo) << "Main screen: vehicle list:" << read.error();
         return fail();
     }
     QString name;
@@ -425,9 +424,8 @@ bool MainScreen::load_vehicle() {
     const QDate last_update = ole_to_date(state.last_mi_date);
     lbllastdate_->setText(last_update.isValid() ? short_date(last_update) : QString());
 
-    QString error;
-    if (!read_service_items(state, context().dir, state.car_file, error)) {
-        qCWarning(lcMantivo) << "Main screen: service items:" << error;
+    if (const Result<void> read = read_service_items(state, context().dir, state.car_file); !read) {
+        qCWarning(lcMantivo) << "Main screen: service items:" << read.error();
         ui::MessageBoxes::error(this, service_items_read_failure_message());
         ui::end_program();
         return false;

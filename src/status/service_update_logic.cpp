@@ -159,15 +159,15 @@ QString maintenance_log_write_failure_message() {
 
 bool post_service_entry(const DataDir& dir, const QString& car_file, const MaintEntry& entry,
                         QString& message) {
-    QString error;
-    bool full = false;
-    if (append_maint_entry(dir, car_file, entry, full, error)) {
+    const Result<void> added = append_maint_entry(dir, car_file, entry);
+    if (added) {
         return true;
     }
-    qCWarning(lcMantivo) << "Service update: posting to the maintenance log failed:" << error;
-    message = full                     ? log_capacity_message()
-              : is_busy_failure(error) ? error
-                                       : maintenance_log_write_failure_message();
+    qCWarning(lcMantivo) << "Service update: posting to the maintenance log failed:"
+                         << added.error();
+    message = added.refused() ? log_capacity_message()
+              : added.busy()  ? added.error()
+                              : maintenance_log_write_failure_message();
     return false;
 }
 
@@ -176,10 +176,9 @@ namespace {
 // Whether the item file now holds another item than the one the main screen
 // read. A file that cannot be read is left to the write to report.
 bool item_changed_on_disk(const SharedState& state, const DataDir& dir, int item) {
-    const auto path = dir.data_file(state.car_file);
+    const Result<QString> path = dir.data_file(state.car_file);
     QList<QByteArray> slot_list;
-    QString error;
-    if (!path || !record_file::read_slots(*path, kItemCount, slot_list, error)) {
+    if (!path || !record_file::read_slots(*path, kItemCount, slot_list)) {
         return false;
     }
     ServiceItem on_disk{};
@@ -200,7 +199,7 @@ ServiceRecorded record_service(SharedState& state, const DataDir& dir, int item,
     if (const Result<void> locked = lock.acquire(); !locked) {
         error = locked.error();
         qCWarning(lcMantivo) << "Service update:" << error;
-        message = is_busy_failure(error) ? error : service_items_write_failure_message();
+        message = locked.busy() ? error : service_items_write_failure_message();
         return ServiceRecorded::LogRefused;
     }
     // The item must still be the one the main screen showed: another window
@@ -216,21 +215,24 @@ ServiceRecorded record_service(SharedState& state, const DataDir& dir, int item,
     // service the schedule does not show, nor the other way round.
     StoreChange change(dir);
     if (log_entry) {
-        bool full = false;
-        if (!add_maint_entry(change, dir, state.car_file, *log_entry, full, error)) {
+        if (const Result<void> added = add_maint_entry(change, dir, state.car_file, *log_entry);
+            !added) {
             qCWarning(lcMantivo) << "Service update: posting to the maintenance log failed:"
-                                 << error;
-            message = full ? log_capacity_message() : maintenance_log_write_failure_message();
+                                 << added.error();
+            message =
+                added.refused() ? log_capacity_message() : maintenance_log_write_failure_message();
             return ServiceRecorded::LogRefused;
         }
     }
     const ServiceItem previous = state.svc_items[item];
     state.svc_items[item] = updated;
-    if (add_service_items(change, state, dir, state.car_file, item, item, error)) {
-        const Result<void> saved = change.commit();
-        if (saved) {
-            return ServiceRecorded::Yes;
-        }
+    if (const Result<void> added =
+            add_service_items(change, state, dir, state.car_file, item, item);
+        !added) {
+        error = added.error();
+    } else if (const Result<void> saved = change.commit(); saved) {
+        return ServiceRecorded::Yes;
+    } else {
         error = saved.error();
     }
     qCWarning(lcMantivo) << "Service update: writing item" << item << "failed:" << error;

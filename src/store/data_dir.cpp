@@ -30,21 +30,11 @@ bool DataDir::is_plain_file_name(const QString& name) {
     return true;
 }
 
-std::optional<QString> DataDir::data_file(const QString& name) const {
+Result<QString> DataDir::data_file(const QString& name) const {
     if (!is_plain_file_name(name)) {
-        return std::nullopt;
+        return fail(QStringLiteral("\"%1\" is not a file name of the data directory.").arg(name));
     }
     return data_dir() + QLatin1Char('/') + name;
-}
-
-bool DataDir::data_file(const QString& name, QString& path, QString& error) const {
-    const std::optional<QString> file = data_file(name);
-    if (!file) {
-        error = QStringLiteral("\"%1\" is not a file name of the data directory.").arg(name);
-        return false;
-    }
-    path = *file;
-    return true;
 }
 
 std::optional<QString> DataDir::working_file(const QString& name) const {

@@ -3,6 +3,8 @@
 #include <QString>
 #include <optional>
 
+#include "store/result.h"
+
 namespace mantivo {
 
 inline const QString kCarInfoFile = QStringLiteral("carinfo.dat");
@@ -22,11 +24,9 @@ public:
     const QString& working_dir() const { return working_dir_; }
     QString data_dir() const;
 
-    // A file of MNVDATA, or nothing when the name is not a plain file name.
-    std::optional<QString> data_file(const QString& name) const;
-    // The same in the shape of the store's operations: false, with the
-    // reason in error, when the name is not a plain file name.
-    [[nodiscard]] bool data_file(const QString& name, QString& path, QString& error) const;
+    // A file of MNVDATA; fails, saying so, when the name is not a plain file
+    // name.
+    Result<QString> data_file(const QString& name) const;
     // A file of the working directory (help texts, pictures). When the working
     // directory lacks it and the installed data folder holds it, that one.
     std::optional<QString> working_file(const QString& name) const;

@@ -8,14 +8,6 @@
 #include "store/writer_lock.h"
 
 namespace mantivo {
-namespace {
-
-bool log_path(const DataDir& dir, const QString& car_file, QString& path, QString& error) {
-    return dir.data_file(maintenance_log_file_name(car_file), path, error);
-}
-
-}  // namespace
-
 QString maintenance_log_file_name(const QString& car_file) {
     return car_file + QStringLiteral(".log");
 }
@@ -24,52 +16,45 @@ MaintEntry make_maint_entry(QDate date, qint32 mileage, const QString& text) {
     return MaintEntry{date_to_ole(date), mileage, fixed_text(text)};
 }
 
-bool read_maint_log(const DataDir& dir, const QString& car_file, QList<MaintEntry>& out,
-                    QString& error) {
-    QString path;
-    return log_path(dir, car_file, path, error) &&
-           record_file::read_all(path, kMaxLogEntries, out, error);
+Result<QList<MaintEntry>> read_maint_log(const DataDir& dir, const QString& car_file) {
+    const Result<QString> path = dir.data_file(maintenance_log_file_name(car_file));
+    if (!path) {
+        return path.failure();
+    }
+    return record_file::read_all<MaintEntry>(*path, kMaxLogEntries);
 }
 
-bool add_maint_entry(StoreChange& change, const DataDir& dir, const QString& car_file,
-                     const MaintEntry& entry, bool& full, QString& error) {
-    full = false;
-    QString path;
-    if (!log_path(dir, car_file, path, error)) {
-        return false;
+Result<void> add_maint_entry(StoreChange& change, const DataDir& dir, const QString& car_file,
+                             const MaintEntry& entry) {
+    const Result<QString> path = dir.data_file(maintenance_log_file_name(car_file));
+    if (!path) {
+        return path.failure();
     }
-    const qint64 count = record_file::complete_count(path, kMaintEntrySize);
+    const qint64 count = record_file::complete_count(*path, kMaintEntrySize);
     if (count >= kMaxLogEntries) {
-        full = true;
-        error = log_capacity_message();
-        return false;
+        return refuse(log_capacity_message());
     }
     change.write_at(maintenance_log_file_name(car_file), count * kSlotSize, encode_record(entry));
-    return true;
+    return success();
 }
 
-bool append_maint_entry(const DataDir& dir, const QString& car_file, const MaintEntry& entry,
-                        bool& full, QString& error) {
+Result<void> append_maint_entry(const DataDir& dir, const QString& car_file,
+                                const MaintEntry& entry) {
     WriterLock lock(dir);
-    if (const Result<void> locked = lock.acquire(); !locked) {
-        error = locked.error();
-        full = false;
-        return false;
+    if (Result<void> locked = lock.acquire(); !locked) {
+        return locked;
     }
     StoreChange change(dir);
-    if (!add_maint_entry(change, dir, car_file, entry, full, error)) {
-        return false;
+    if (Result<void> added = add_maint_entry(change, dir, car_file, entry); !added) {
+        return added;
     }
-    const Result<void> saved = change.commit();
-    error = saved.error();
-    return saved.ok();
+    return change.commit();
 }
 
-bool rewrite_maint_log(const DataDir& dir, const QString& car_file,
-                       const QList<MaintEntry>& entries, QString& error) {
-    QString path;
-    if (!log_path(dir, car_file, path, error)) {
-        return false;
+Result<void> rewrite_maint_log(const DataDir& dir, const QString& car_file,
+                               const QList<MaintEntry>& entries) {
+    if (const Result<QString> path = dir.data_file(maintenance_log_file_name(car_file)); !path) {
+        return path.failure();
     }
     QList<QByteArray> records;
     for (const MaintEntry& entry : entries) {
@@ -77,9 +62,7 @@ bool rewrite_maint_log(const DataDir& dir, const QString& car_file,
     }
     StoreChange change(dir);
     change.replace(maintenance_log_file_name(car_file), record_file::whole_file_bytes(records));
-    const Result<void> saved = change.commit();
-    error = saved.error();
-    return saved.ok();
+    return change.commit();
 }
 
 }  // namespace mantivo

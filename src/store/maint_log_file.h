@@ -6,6 +6,7 @@
 
 #include "store/data_dir.h"
 #include "store/records.h"
+#include "store/result.h"
 #include "store/store_change.h"
 
 namespace mantivo {
@@ -22,25 +23,23 @@ MaintEntry make_maint_entry(QDate date, qint32 mileage, const QString& text);
 // Read all: records 1..n of the log. Fails on a name that is no plain file
 // name, an unreadable file, a damaged record, or more than 1500 records
 // (nothing is read past the first 1500 then).
-[[nodiscard]] bool read_maint_log(const DataDir& dir, const QString& car_file,
-                                  QList<MaintEntry>& out, QString& error);
+Result<QList<MaintEntry>> read_maint_log(const DataDir& dir, const QString& car_file);
 
 // Append: the entry as record n + 1, n being the number of records the file
 // holds, creating a missing log. A log of 1500 entries is full: nothing is
-// written and the outcome says so.
-// full tells a refusal of a full log (error is then the capacity message) from
-// a failed write.
-[[nodiscard]] bool append_maint_entry(const DataDir& dir, const QString& car_file,
-                                      const MaintEntry& entry, bool& full, QString& error);
+// written and the failure is a refusal whose text is the capacity message
+// (refused(), told from a failed write).
+Result<void> append_maint_entry(const DataDir& dir, const QString& car_file,
+                                const MaintEntry& entry);
 
 // The same append as one step of a larger change: the entry goes after the
 // last complete record the log holds now. The caller holds the writer lock.
-[[nodiscard]] bool add_maint_entry(StoreChange& change, const DataDir& dir, const QString& car_file,
-                                   const MaintEntry& entry, bool& full, QString& error);
+Result<void> add_maint_entry(StoreChange& change, const DataDir& dir, const QString& car_file,
+                             const MaintEntry& entry);
 
 // Rewrite the whole file with exactly these entries, through a temporary file
 // that takes the old one's place only when complete.
-[[nodiscard]] bool rewrite_maint_log(const DataDir& dir, const QString& car_file,
-                                     const QList<MaintEntry>& entries, QString& error);
+Result<void> rewrite_maint_log(const DataDir& dir, const QString& car_file,
+                               const QList<MaintEntry>& entries);
 
 }  // namespace mantivo

@@ -21,36 +21,32 @@ qint64 count(const QString& path) {
     return info.isFile() ? count_for_size(info.size()) : 0;
 }
 
-bool read_slots(const QString& path, qint64 max_records, QList<QByteArray>& slot_list,
-                QString& error) {
+Result<void> read_slots(const QString& path, qint64 max_records, QList<QByteArray>& slot_list) {
     slot_list.clear();
     QFile file(path);
     // The records wanted come in one read straight into their array, without
     // passing through the file's buffer.
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        error = QStringLiteral("Could not open %1: %2").arg(path, file.errorString());
-        return false;
+        return fail(QStringLiteral("Could not open %1: %2").arg(path, file.errorString()));
     }
     const qint64 size = file.size();
     const qint64 n = count_for_size(size);
     const qint64 wanted = qMin(n, max_records);
     const QByteArray bytes = file.read(qMin(size, wanted * kSlotSize));
     if (bytes.size() != qMin(size, wanted * kSlotSize)) {
-        error = QStringLiteral("Could not read %1: %2").arg(path, file.errorString());
-        return false;
+        return fail(QStringLiteral("Could not read %1: %2").arg(path, file.errorString()));
     }
     slot_list.reserve(wanted);
     for (qint64 k = 0; k < wanted; ++k) {
         slot_list.append(bytes.mid(k * kSlotSize, kSlotSize));
     }
     if (n > max_records) {
-        error = QStringLiteral("%1 holds %2 records, more than the %3 it may hold.")
-                    .arg(path)
-                    .arg(n)
-                    .arg(max_records);
-        return false;
+        return fail(QStringLiteral("%1 holds %2 records, more than the %3 it may hold.")
+                        .arg(path)
+                        .arg(n)
+                        .arg(max_records));
     }
-    return true;
+    return success();
 }
 
 bool is_cut_off_last_record(const QList<QByteArray>& slot_list, qsizetype i) {
@@ -87,11 +83,15 @@ QByteArray whole_file_bytes(const QList<QByteArray>& records) {
 
 }  // namespace record_file
 
-bool save_whole_file(const QString& path, const QByteArray& bytes, QString& error) {
+Result<void> save_whole_file(const QString& path, const QByteArray& bytes) {
     // A synced temporary copy renamed over the old file, then the folder
     // synced: the file is whole, old or new, even after a power loss.
-    return durable::replace_file(path, bytes, error) &&
-           durable::sync_folder(QFileInfo(path).path(), error);
+    QString error;
+    if (!durable::replace_file(path, bytes, error) ||
+        !durable::sync_folder(QFileInfo(path).path(), error)) {
+        return fail(error);
+    }
+    return success();
 }
 
 QString write_failure_reason(const QFileDevice& file, int error_number) {

@@ -6,12 +6,13 @@
 #include <QString>
 
 #include "store/records.h"
+#include "store/result.h"
 
 namespace mantivo {
 
 // Replaces a whole file: the bytes go to a temporary file beside it, which takes
 // the old file's place only when complete, so a failure leaves it untouched.
-[[nodiscard]] bool save_whole_file(const QString& path, const QByteArray& bytes, QString& error);
+Result<void> save_whole_file(const QString& path, const QByteArray& bytes);
 
 // The system's reason for a failed write, resize or commit, in words. Qt gives
 // a write error met while flushing its buffer as "Unknown error", so the error
@@ -37,9 +38,8 @@ qint64 count(const QString& path);
 // Read all: the slot_list of records 1..n as the file holds them (the last one may
 // be shorter than 128 bytes). Fails when the file cannot be read, or when it
 // holds more than max_records records: slot_list then has the first max_records and
-// nothing is read past them.
-[[nodiscard]] bool read_slots(const QString& path, qint64 max_records, QList<QByteArray>& slot_list,
-                              QString& error);
+// nothing is read past them (which is why the slots are not the result's value).
+Result<void> read_slots(const QString& path, qint64 max_records, QList<QByteArray>& slot_list);
 
 // The number of records read all gives back for records of record_size bytes:
 // the count, less a last record cut short of record_size.
@@ -59,11 +59,10 @@ void report_cut_off_record(const QString& path, qsizetype record_number, qsizety
 // record is cut short (and logs the piece left out); a damaged record anywhere
 // else fails the read.
 template <typename Record>
-[[nodiscard]] bool read_all(const QString& path, qint64 max_records, QList<Record>& out,
-                            QString& error) {
+Result<QList<Record>> read_all(const QString& path, qint64 max_records) {
     QList<QByteArray> slot_list;
-    if (!read_slots(path, max_records, slot_list, error)) {
-        return false;
+    if (Result<void> read = read_slots(path, max_records, slot_list); !read) {
+        return read.failure();
     }
     QList<Record> records;
     records.reserve(slot_list.size());
@@ -77,13 +76,11 @@ template <typename Record>
                 report_cut_off_record(path, i + 1, slot_list[i].size());
                 break;
             }
-            error = QStringLiteral("Record %1 of %2 is damaged.").arg(i + 1).arg(path);
-            return false;
+            return fail(QStringLiteral("Record %1 of %2 is damaged.").arg(i + 1).arg(path));
         }
         records.append(std::move(r));
     }
-    out = std::move(records);
-    return true;
+    return records;
 }
 
 }  // namespace record_file

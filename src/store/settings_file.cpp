@@ -35,46 +35,38 @@ std::optional<double> number_field(const TextFieldValue& value) {
 
 }  // namespace
 
-bool read_settings_file(const DataDir& dir, Thresholds& out, bool& found, QString& error) {
-    found = dir.data_file_exists(kSettingsFile);
-    if (!found) {
-        return true;
+Result<std::optional<Thresholds>> read_settings_file(const DataDir& dir) {
+    if (!dir.data_file_exists(kSettingsFile)) {
+        return std::optional<Thresholds>();
     }
     QFile file(*dir.data_file(kSettingsFile));
     if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("Could not open %1: %2").arg(file.fileName(), file.errorString());
-        return false;
+        return fail(
+            QStringLiteral("Could not open %1: %2").arg(file.fileName(), file.errorString()));
     }
     TextFieldReader reader(file.read(64 * 1024));
     QList<TextFieldValue> fields;
     if (!reader.read_fields(4, fields)) {
-        error = QStringLiteral("settings.dat holds fewer than four values.");
-        return false;
+        return fail(QStringLiteral("settings.dat holds fewer than four values."));
     }
     std::array<double, 4> numbers{};
     for (int i = 0; i < 4; ++i) {
         const auto number = number_field(fields[i]);
         if (!number) {
-            error = QStringLiteral("Value %1 of settings.dat is not a number.").arg(i + 1);
-            return false;
+            return fail(QStringLiteral("Value %1 of settings.dat is not a number.").arg(i + 1));
         }
         numbers[i] = *number;
     }
     const auto soon = to_int16(numbers[3]);
     if (!soon) {
-        error = QStringLiteral("The fourth value of settings.dat is out of range.");
-        return false;
+        return fail(QStringLiteral("The fourth value of settings.dat is out of range."));
     }
-    out = Thresholds{numbers[0], numbers[1], numbers[2], *soon};
-    return true;
+    return std::optional<Thresholds>(Thresholds{numbers[0], numbers[1], numbers[2], *soon});
 }
 
-bool write_settings_file(const DataDir& dir, double due_lo, double due_hi, double due_soon,
-                         QString& error) {
-    const Result<void> saved =
-        save_data_file(dir, kSettingsFile, write_text_fields({due_lo, due_hi, 1.0, due_soon}));
-    error = saved.error();
-    return saved.ok();
+Result<void> write_settings_file(const DataDir& dir, double due_lo, double due_hi,
+                                 double due_soon) {
+    return save_data_file(dir, kSettingsFile, write_text_fields({due_lo, due_hi, 1.0, due_soon}));
 }
 
 }  // namespace mantivo

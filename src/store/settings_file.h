@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <optional>
+
 #include "store/data_dir.h"
+#include "store/result.h"
 
 namespace mantivo {
 
@@ -16,15 +19,13 @@ struct Thresholds {
     bool operator==(const Thresholds&) const = default;
 };
 
-// Reads settings.dat. A missing file is no failure: found is false and the
-// defaults apply. False when the file exists but does not hold four readable
-// numbers. out is changed only when the four values were read.
-[[nodiscard]] bool read_settings_file(const DataDir& dir, Thresholds& out, bool& found,
-                                      QString& error);
+// Reads settings.dat. A missing file is no failure: the value is empty and the
+// defaults apply. Fails when the file exists but does not hold four readable
+// numbers.
+Result<std::optional<Thresholds>> read_settings_file(const DataDir& dir);
 
 // Writes the line lo,hi,1,soon followed by CR LF (the month window is always
 // written as 1). The old file stays as it was when the write fails.
-[[nodiscard]] bool write_settings_file(const DataDir& dir, double due_lo, double due_hi,
-                                       double due_soon, QString& error);
+Result<void> write_settings_file(const DataDir& dir, double due_lo, double due_hi, double due_soon);
 
 }  // namespace mantivo

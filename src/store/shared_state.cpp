@@ -9,17 +9,18 @@ void SharedState::set_thresholds(const Thresholds& t) {
     due_soon = t.due_soon;
 }
 
-bool apply_startup_values(SharedState& state, const DataDir& dir, QString& error) {
-    Thresholds thresholds;  // the defaults
-    bool found = false;
-    const bool result = read_settings_file(dir, thresholds, found, error);
-    state.set_thresholds(result ? thresholds : Thresholds{});
+Result<void> apply_startup_values(SharedState& state, const DataDir& dir) {
+    const Result<std::optional<Thresholds>> read = read_settings_file(dir);
+    state.set_thresholds(read ? read->value_or(Thresholds{}) : Thresholds{});
 
     state.graph_whole_log = true;
     state.add_from_viewer = false;
     state.range_widen = false;
     state.setup_done = false;
-    return result;
+    if (!read) {
+        return read.failure();
+    }
+    return success();
 }
 
 }  // namespace mantivo

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "store/records.h"
+#include "store/result.h"
 #include "store/settings_file.h"
 #include "units/units.h"
 
@@ -94,8 +95,8 @@ struct SharedState {
 };
 
 // Start-up steps 1 and 2: the thresholds from settings.dat (or the defaults
-// 250, 500, 1, 500), then the flags. Returns what was found of settings.dat;
-// when the file is unreadable the defaults apply and error says why.
-[[nodiscard]] bool apply_startup_values(SharedState& state, const DataDir& dir, QString& error);
+// 250, 500, 1, 500), then the flags. When settings.dat is unreadable the
+// defaults apply and the failure says why.
+Result<void> apply_startup_values(SharedState& state, const DataDir& dir);
 
 }  // namespace mantivo

@@ -32,19 +32,16 @@ bool text_field_can_hold(const QString& text) {
     return !text.contains(QLatin1Char('"'));
 }
 
-bool write_text_fields(const QList<TextFieldValue>& values, QByteArray& line, QString& error) {
+Result<QByteArray> checked_text_fields(const QList<TextFieldValue>& values) {
     for (const TextFieldValue& v : values) {
         const auto* text = std::get_if<QString>(&v);
         if (text && !text_field_can_hold(*text)) {
-            error = QStringLiteral(
-                        "The text %1 holds a double quote, which a text field cannot "
-                        "hold.")
-                        .arg(*text);
-            return false;
+            return fail(QStringLiteral("The text %1 holds a double quote, which a text field "
+                                       "cannot hold.")
+                            .arg(*text));
         }
     }
-    line = write_text_fields(values);
-    return true;
+    return write_text_fields(values);
 }
 
 TextFieldReader::TextFieldReader(QByteArray bytes) : bytes_(std::move(bytes)) {}

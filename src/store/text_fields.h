@@ -6,6 +6,8 @@
 #include <QString>
 #include <variant>
 
+#include "store/result.h"
+
 namespace mantivo {
 
 // One value of a comma-separated line of settings.dat, bkinfo.dat or a help
@@ -24,9 +26,8 @@ QByteArray write_text_fields(const QList<TextFieldValue>& values);
 bool text_field_can_hold(const QString& text);
 
 // write_text_fields for values that may hold any text (typed by the user):
-// refuses, writing nothing, when a text cannot be stored.
-[[nodiscard]] bool write_text_fields(const QList<TextFieldValue>& values, QByteArray& line,
-                                     QString& error);
+// refuses, giving no line, when a text cannot be stored.
+Result<QByteArray> checked_text_fields(const QList<TextFieldValue>& values);
 
 // read_text_fields: reads one field at a time from the bytes of a text file.
 class TextFieldReader {

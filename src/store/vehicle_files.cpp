@@ -9,48 +9,36 @@
 #include "store/writer_lock.h"
 
 namespace mantivo {
-namespace {
-
-QString bad_name_error(const QString& name) {
-    return QStringLiteral("\"%1\" is not a file name of the data directory.").arg(name);
-}
-
-}  // namespace
-
-bool read_car_list(SharedState& state, const DataDir& dir, int& count, QString& error) {
+Result<void> read_car_list(SharedState& state, const DataDir& dir, int& count) {
     count = 0;
     QList<QByteArray> slot_list;
     // An overfull file still gives the 50 vehicles that fit, with the failure.
-    bool ok = record_file::read_slots(*dir.data_file(kCarInfoFile), kMaxVehicles, slot_list, error);
+    Result<void> read =
+        record_file::read_slots(*dir.data_file(kCarInfoFile), kMaxVehicles, slot_list);
     for (qsizetype k = 0; k < slot_list.size(); ++k) {
         CarInfo car;
         if (!decode_record(slot_list[k], car)) {
-            error = QStringLiteral("Vehicle record %1 of carinfo.dat is damaged.").arg(k + 1);
-            return false;
+            return fail(QStringLiteral("Vehicle record %1 of carinfo.dat is damaged.").arg(k + 1));
         }
         state.car_list[k + 1] = std::move(car);
         count = static_cast<int>(k + 1);
     }
-    return ok;
+    return read;
 }
 
-bool read_service_items(SharedState& state, const DataDir& dir, const QString& file,
-                        QString& error) {
-    const auto path = dir.data_file(file);
+Result<void> read_service_items(SharedState& state, const DataDir& dir, const QString& file) {
+    const Result<QString> path = dir.data_file(file);
     if (!path) {
-        error = bad_name_error(file);
-        return false;
+        return path.failure();
     }
     QFile item_file(*path);
     // Opening creates a missing file, as a random-access open does.
     if (!item_file.open(QIODevice::ReadWrite) && !item_file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("Could not open %1: %2").arg(*path, item_file.errorString());
-        return false;
+        return fail(QStringLiteral("Could not open %1: %2").arg(*path, item_file.errorString()));
     }
     const QByteArray bytes = item_file.read(qint64(kItemCount) * kSlotSize);
     if (bytes.size() != qMin<qint64>(item_file.size(), qint64(kItemCount) * kSlotSize)) {
-        error = QStringLiteral("Could not read %1: %2").arg(*path, item_file.errorString());
-        return false;
+        return fail(QStringLiteral("Could not read %1: %2").arg(*path, item_file.errorString()));
     }
     std::array<ServiceItem, kItemCount + 1> items{};
     for (int k = 1; k <= kItemCount; ++k) {
@@ -61,41 +49,36 @@ bool read_service_items(SharedState& state, const DataDir& dir, const QString& f
         if (!decode_record(QByteArrayView(bytes).sliced(
                                offset, qMin<qsizetype>(kSlotSize, bytes.size() - offset)),
                            items[k])) {
-            error = QStringLiteral("Service item %1 of %2 is damaged.").arg(k).arg(*path);
-            return false;
+            return fail(QStringLiteral("Service item %1 of %2 is damaged.").arg(k).arg(*path));
         }
     }
     std::copy(items.begin() + 1, items.end(), state.svc_items.begin() + 1);
-    return true;
+    return success();
 }
 
-bool write_service_items(const SharedState& state, const DataDir& dir, const QString& file,
-                         int first, int last, QString& error) {
+Result<void> write_service_items(const SharedState& state, const DataDir& dir, const QString& file,
+                                 int first, int last) {
     WriterLock lock(dir);
-    if (const Result<void> locked = lock.acquire(); !locked) {
-        error = locked.error();
-        return false;
+    if (Result<void> locked = lock.acquire(); !locked) {
+        return locked;
     }
     StoreChange change(dir);
-    if (!add_service_items(change, state, dir, file, first, last, error)) {
-        return false;
+    if (Result<void> added = add_service_items(change, state, dir, file, first, last); !added) {
+        return added;
     }
-    const Result<void> saved = change.commit();
-    error = saved.error();
-    return saved.ok();
+    return change.commit();
 }
 
-bool add_service_items(StoreChange& change, const SharedState& state, const DataDir& dir,
-                       const QString& file, int first, int last, QString& error) {
-    const auto path = dir.data_file(file);
+Result<void> add_service_items(StoreChange& change, const SharedState& state, const DataDir& dir,
+                               const QString& file, int first, int last) {
+    const Result<QString> path = dir.data_file(file);
     if (!path) {
-        error = bad_name_error(file);
-        return false;
+        return path.failure();
     }
     if (first < 1 || last > kItemCount || first > last) {
-        error =
-            QStringLiteral("Items %1 to %2 are not a range of service items.").arg(first).arg(last);
-        return false;
+        return fail(QStringLiteral("Items %1 to %2 are not a range of service items.")
+                        .arg(first)
+                        .arg(last));
     }
     // The slots are replaced in a copy of the file's bytes: what writing each
     // record in place gives, every other byte as the file held it, zeros
@@ -104,13 +87,13 @@ bool add_service_items(StoreChange& change, const SharedState& state, const Data
     if (QFileInfo::exists(*path)) {
         QFile item_file(*path);
         if (!item_file.open(QIODevice::ReadOnly)) {
-            error = QStringLiteral("Could not open %1: %2").arg(*path, item_file.errorString());
-            return false;
+            return fail(
+                QStringLiteral("Could not open %1: %2").arg(*path, item_file.errorString()));
         }
         bytes = item_file.readAll();
         if (item_file.error() != QFileDevice::NoError) {
-            error = QStringLiteral("Could not read %1: %2").arg(*path, item_file.errorString());
-            return false;
+            return fail(
+                QStringLiteral("Could not read %1: %2").arg(*path, item_file.errorString()));
         }
     }
     for (int k = first; k <= last; ++k) {
@@ -125,7 +108,7 @@ bool add_service_items(StoreChange& change, const SharedState& state, const Data
     // absent, so no temporary copy and rename are needed.
     const qsizetype from = qsizetype(first - 1) * kSlotSize;
     change.write_at(file, from, bytes.mid(from));
-    return true;
+    return success();
 }
 
 QStringList vehicle_file_names(const CarInfo& car) {

@@ -114,7 +114,7 @@ namespace {
 bool read_bytes(const DataDir& dir, const QString& name, qint64 most, QByteArray& bytes,
                 bool& exists, QString& error) {
     bytes.clear();
-    const std::optional<QString> path = dir.data_file(name);
+    const Result<QString> path = dir.data_file(name);
     if (!path) {
         error = QStringLiteral("\"%1\" is not a file name of the data directory.").arg(name);
         return false;

@@ -59,11 +59,11 @@ Result<VehicleUnits> decode_units_file(const QByteArray& bytes, const CarInfo& c
 }
 
 Result<VehicleUnits> read_vehicle_units(const DataDir& dir, const CarInfo& car) {
-    QString path;
-    QString error;
-    if (!dir.data_file(units_file_name(car.file_name), path, error)) {
-        return fail(error);
+    const Result<QString> named = dir.data_file(units_file_name(car.file_name));
+    if (!named) {
+        return named.failure();
     }
+    const QString& path = *named;
     if (!QFileInfo::exists(path)) {
         return VehicleUnits{};
     }

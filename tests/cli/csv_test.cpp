@@ -36,11 +36,10 @@ void CsvTest::writing() {
     QFETCH(QString, line);
     QCOMPARE(csv::record(fields), line);
     // What is written reads back as it was.
-    QList<csv::Record> back;
-    QString error;
-    QVERIFY(csv::parse(line, QLatin1Char(','), back, error));
-    QCOMPARE(back.size(), 1);
-    QCOMPARE(back.first().fields, fields);
+    const Result<QList<csv::Record>> back = csv::parse(line, QLatin1Char(','));
+    QVERIFY(back);
+    QCOMPARE(back->size(), 1);
+    QCOMPARE(back->first().fields, fields);
 }
 
 void CsvTest::reading_data() {
@@ -78,9 +77,9 @@ void CsvTest::reading() {
     QFETCH(QStringList, last_fields);
 
     QCOMPARE(csv::detect_separator(text), separator.at(0));
-    QList<csv::Record> records;
-    QString error;
-    QVERIFY2(csv::parse(text, separator.at(0), records, error), qPrintable(error));
+    const Result<QList<csv::Record>> parsed = csv::parse(text, separator.at(0));
+    QVERIFY2(parsed, qPrintable(parsed.error()));
+    const QList<csv::Record>& records = *parsed;
     QList<int> got;
     for (const csv::Record& r : records) {
         got.append(r.line);
@@ -102,10 +101,9 @@ void CsvTest::refusals_data() {
 void CsvTest::refusals() {
     QFETCH(QString, text);
     QFETCH(QString, error);
-    QList<csv::Record> records;
-    QString got;
-    QVERIFY(!csv::parse(text, QLatin1Char(','), records, got));
-    QCOMPARE(got, error);
+    const Result<QList<csv::Record>> records = csv::parse(text, QLatin1Char(','));
+    QVERIFY(!records);
+    QCOMPARE(records.error(), error);
 }
 
 QTEST_GUILESS_MAIN(CsvTest)

@@ -231,10 +231,9 @@ void ImportPipelineTest::shapes() {
     QFETCH(QString, expected);
     std::optional<ColumnMap> map;
     if (!columns.isEmpty()) {
-        ColumnMap given;
-        QString error;
-        QVERIFY2(column_map_from_option(columns, given, error), qPrintable(error));
-        map = given;
+        const Result<ColumnMap> given = column_map_from_option(columns);
+        QVERIFY2(given, qPrintable(given.error()));
+        map = *given;
     }
     const Result<ShapeTable> table = read_shape(text, map);
     QCOMPARE(table ? summary(*table) : QStringLiteral("error: ") + table.error(), expected);

@@ -406,9 +406,10 @@ void CommandsTest::import_good_file() {
     QCOMPARE(work.read_data(QStringLiteral("Blueedan.gas")), record_file_bytes(expected));
 
     // The vehicle's mileage as given, updated today.
-    QList<CarInfo> cars;
-    QString error;
-    QVERIFY(record_file::read_all(work.data_path(kCarInfoFile), kMaxVehicles, cars, error));
+    const Result<QList<CarInfo>> read =
+        record_file::read_all<CarInfo>(work.data_path(kCarInfoFile), kMaxVehicles);
+    QVERIFY(read);
+    const QList<CarInfo>& cars = *read;
     QCOMPARE(cars[0].mileage, QStringLiteral("28400"));
     QCOMPARE(cars[0].mileage_date, date_to_ole(QDate(2024, 6, 15)));
     QCOMPARE(cars[1], vehicle("2005", "Red Wagon", "Red agon", "1200", "NO"));
@@ -871,10 +872,10 @@ void CommandsTest::import_date_orders() {
     }
     QCOMPARE(run.err, QString());
     QCOMPARE(run.status, 0);
-    QList<GasEntry> log;
-    QString read_error;
-    QVERIFY(record_file::read_all(work.data_path(QStringLiteral("Blueedan.gas")), kMaxLogEntries,
-                                  log, read_error));
+    const Result<QList<GasEntry>> read = record_file::read_all<GasEntry>(
+        work.data_path(QStringLiteral("Blueedan.gas")), kMaxLogEntries);
+    QVERIFY(read);
+    const QList<GasEntry>& log = *read;
     QCOMPARE(log.size(), kGarageFuel.size() + dates.size());
     for (qsizetype i = 0; i < dates.size(); ++i) {
         QCOMPARE(ole_to_date(log[kGarageFuel.size() + i].date), dates[i]);
@@ -1372,9 +1373,10 @@ void CommandsTest::commands_finish_a_stopped_change_first() {
     write_fixture(work);
     const QByteArray old_cars = work.read_data(kCarInfoFile);
     // A writer stopped after it journalled a new mileage for Blue Sedan.
-    QList<CarInfo> cars;
-    QString error;
-    QVERIFY(record_file::read_all(work.data_path(kCarInfoFile), kMaxVehicles, cars, error));
+    Result<QList<CarInfo>> read =
+        record_file::read_all<CarInfo>(work.data_path(kCarInfoFile), kMaxVehicles);
+    QVERIFY(read);
+    QList<CarInfo> cars = std::move(read).value();
     cars[0].mileage = QStringLiteral("28400");
     const QByteArray new_cars = record_file_bytes(cars);
     StoreChange::Step step;

@@ -15,8 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static SharedState state;  // large tables: made once, the vehicle list reset each run
     state.car_list.fill(CarInfo{});
     int count = -1;
-    QString error;
-    const bool ok = read_car_list(state, fuzz::work_dir(), count, error);
+    const Result<void> read = read_car_list(state, fuzz::work_dir(), count);
+    const bool ok = read.ok();
+    const QString error = read.error();
 
     const qint64 record_count = record_file::count_for_size(bytes.size());
     FUZZ_CHECK(count >= 0 && count <= kMaxVehicles && count <= record_count);

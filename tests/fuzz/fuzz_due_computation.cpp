@@ -62,8 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::write_data_file(file, fuzz::input_bytes(p, size - kHeaderSize));
     static SharedState state;  // large tables: made once; every field used is set below
     state.svc_items.fill(ServiceItem{});
-    QString error;
-    if (!read_service_items(state, fuzz::work_dir(), file, error)) {
+    if (!read_service_items(state, fuzz::work_dir(), file)) {
         return 0;
     }
     state.cur_mi = h.cur_mi;

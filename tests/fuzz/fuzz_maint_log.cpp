@@ -13,10 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString car = QStringLiteral("Fuzzcar");
     fuzz::write_data_file(maintenance_log_file_name(car), bytes);
 
-    QList<MaintEntry> entries{MaintEntry{1.0, 2, QStringLiteral("before")}};
-    const QList<MaintEntry> before = entries;
-    QString error;
-    const bool ok = read_maint_log(fuzz::work_dir(), car, entries, error);
+    const Result<QList<MaintEntry>> read = read_maint_log(fuzz::work_dir(), car);
+    const bool ok = read.ok();
 
     const qint64 record_count = record_file::count_for_size(bytes.size());
     const qsizetype last_slot = bytes.size() - (record_count - 1) * kSlotSize;
@@ -26,10 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool readable = record_count <= kMaxLogEntries;
     FUZZ_CHECK(ok == readable);
     if (!ok) {
-        FUZZ_CHECK(!error.isEmpty());
-        FUZZ_CHECK(entries == before);
+        FUZZ_CHECK(!read.error().isEmpty());
         return 0;
     }
+    const QList<MaintEntry>& entries = *read;
     FUZZ_CHECK(entries.size() == record_count - (cut_off ? 1 : 0));
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const QByteArray again = encode_record(entries[i]);

@@ -15,11 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static SharedState state;  // large tables: made once
     const ServiceItem marker{99, 7, QStringLiteral("before"), 1, 2, 3, 4.0};
     state.svc_items.fill(marker);
-    QString error;
-    const bool ok = read_service_items(state, fuzz::work_dir(), file, error);
+    const Result<void> read = read_service_items(state, fuzz::work_dir(), file);
 
-    if (!ok) {
-        FUZZ_CHECK(!error.isEmpty());
+    if (!read) {
+        FUZZ_CHECK(!read.error().isEmpty());
         for (const ServiceItem& item : state.svc_items) {
             FUZZ_CHECK(item == marker);
         }

@@ -11,26 +11,20 @@ using namespace mantivo;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::write_data_file(kSettingsFile, fuzz::input_bytes(data, size));
 
-    const Thresholds marker{-1, -2, -3, -4};
-    Thresholds read = marker;
-    bool found = false;
-    QString error;
-    const bool ok = read_settings_file(fuzz::work_dir(), read, found, error);
-
-    FUZZ_CHECK(found);
-    if (!ok) {
-        FUZZ_CHECK(!error.isEmpty());
-        FUZZ_CHECK(read == marker);
+    const Result<std::optional<Thresholds>> first = read_settings_file(fuzz::work_dir());
+    if (!first) {
+        FUZZ_CHECK(!first.error().isEmpty());
         return 0;
     }
+    FUZZ_CHECK(first->has_value());  // the file is there
+    const Thresholds read = **first;
     FUZZ_CHECK(std::isfinite(read.due_lo) && std::isfinite(read.due_hi) &&
                std::isfinite(read.due_months));
 
-    FUZZ_CHECK(
-        write_settings_file(fuzz::work_dir(), read.due_lo, read.due_hi, read.due_soon, error));
-    Thresholds again;
-    FUZZ_CHECK(read_settings_file(fuzz::work_dir(), again, found, error));
-    FUZZ_CHECK(found);
-    FUZZ_CHECK(again == (Thresholds{read.due_lo, read.due_hi, 1, read.due_soon}));
+    FUZZ_CHECK(write_settings_file(fuzz::work_dir(), read.due_lo, read.due_hi, read.due_soon));
+    const Result<std::optional<Thresholds>> again = read_settings_file(fuzz::work_dir());
+    FUZZ_CHECK(again);
+    FUZZ_CHECK(again->has_value());
+    FUZZ_CHECK(**again == (Thresholds{read.due_lo, read.due_hi, 1, read.due_soon}));
     return 0;
 }

@@ -60,6 +60,11 @@ void check(bool ok, const QString& error) {
     }
 }
 
+template <typename T>
+void check(const Result<T>& result) {
+    check(result.ok(), result.error());
+}
+
 const QDate kToday(2024, 6, 15);
 
 CarInfo car(const QString& description, const QString& file, bool logs) {
@@ -81,8 +86,7 @@ SharedState scheduled_vehicle() {
 }
 
 QByteArray item_file(const DataDir& dir, const SharedState& state) {
-    QString error;
-    check(write_service_items(state, dir, QStringLiteral("Seed"), 1, kItemCount, error), error);
+    check(write_service_items(state, dir, QStringLiteral("Seed"), 1, kItemCount));
     return take_file(dir, QStringLiteral("Seed"));
 }
 
@@ -155,27 +159,23 @@ int main(int argc, char* argv[]) {
     put(QStringLiteral("service_items"), QStringLiteral("own_items"), item_file(dir, own));
 
     // Maintenance logs.
-    bool full = false;
     for (int i = 0; i < 3; ++i) {
         check(append_maint_entry(dir, QStringLiteral("Seed"),
                                  make_maint_entry(kToday.addMonths(i), 27999 + 1000 * i,
-                                                  QStringLiteral("Oil and filter %1").arg(i)),
-                                 full, error),
-              error);
+                                                  QStringLiteral("Oil and filter %1").arg(i))));
     }
     put(QStringLiteral("maint_log"), QStringLiteral("three_entries"),
         take_file(dir, QStringLiteral("Seed.log")));
     check(rewrite_maint_log(
-              dir, QStringLiteral("Seed"),
-              {make_maint_entry(kToday, 0, QStringLiteral("Maintenance Log Started"))}, error),
-          error);
+        dir, QStringLiteral("Seed"),
+        {make_maint_entry(kToday, 0, QStringLiteral("Maintenance Log Started"))}));
     put(QStringLiteral("maint_log"), QStringLiteral("started"),
         take_file(dir, QStringLiteral("Seed.log")));
 
     // settings.dat.
-    check(write_settings_file(dir, 250, 500, 500, error), error);
+    check(write_settings_file(dir, 250, 500, 500));
     put(QStringLiteral("settings"), QStringLiteral("defaults"), take_file(dir, kSettingsFile));
-    check(write_settings_file(dir, 125.5, 1000.25, 750, error), error);
+    check(write_settings_file(dir, 125.5, 1000.25, 750));
     put(QStringLiteral("settings"), QStringLiteral("fractions"), take_file(dir, kSettingsFile));
 
     // bkinfo.dat and a line of every kind of field.

@@ -468,10 +468,9 @@ private slots:
         const QByteArray before = work.read_data(kCar + QStringLiteral(".log"));
         QCOMPARE(before.size(), kSlotSize + kMaintEntrySize);
         const MaintEntry added = entry(QDate(2024, 3, 20), 27750, "Wipers");
-        QString error;
-        bool full = true;
-        QVERIFY2(append_maint_entry(work.data_dir(), kCar, added, full, error), qPrintable(error));
-        QVERIFY(!full);
+        const Result<void> appended = append_maint_entry(work.data_dir(), kCar, added);
+        QVERIFY2(appended, qPrintable(appended.error()));
+        QVERIFY(!appended.refused());
         QCOMPARE(work.read_data(kCar + QStringLiteral(".log")),
                  before + QByteArray(kSlotSize - kMaintEntrySize, '\0') + encode_record(added));
     }
@@ -480,11 +479,10 @@ private slots:
         TempWorkDir work;
         write_log(work, kCar, QList<MaintEntry>(kMaxLogEntries, started()));
         const QByteArray before = work.read_data(kCar + QStringLiteral(".log"));
-        QString error;
-        bool full = false;
-        QVERIFY(!append_maint_entry(work.data_dir(), kCar, started(), full, error));
-        QVERIFY(full);
-        QCOMPARE(error, log_capacity_message());
+        const Result<void> appended = append_maint_entry(work.data_dir(), kCar, started());
+        QVERIFY(!appended);
+        QVERIFY(appended.refused());
+        QCOMPARE(appended.error(), log_capacity_message());
         QCOMPARE(work.read_data(kCar + QStringLiteral(".log")), before);
     }
 
@@ -492,8 +490,7 @@ private slots:
         TempWorkDir work;
         const QList<MaintEntry> three = entries_of({"3/1/24 A", "4/1/24 B", "5/1/24 C"});
         write_log(work, kCar, three);
-        QString error;
-        QVERIFY(rewrite_maint_log(work.data_dir(), kCar, {three[0], three[2]}, error));
+        QVERIFY(rewrite_maint_log(work.data_dir(), kCar, {three[0], three[2]}).ok());
         // Nothing of the old last record stays behind the new one.
         QCOMPARE(work.read_data(kCar + QStringLiteral(".log")), log_bytes({three[0], three[2]}));
     }
@@ -506,9 +503,10 @@ private slots:
             // Room for the gap and part of the new record only.
             const FileSizeLimit limit(150);
             QVERIFY(limit.active());
-            bool full = true;
-            QVERIFY(!append_maint_entry(work.data_dir(), kCar, started(), full, error));
-            QVERIFY(!full);
+            const Result<void> appended = append_maint_entry(work.data_dir(), kCar, started());
+            QVERIFY(!appended);
+            QVERIFY(!appended.refused());
+            error = appended.error();
         }
         QVERIFY(!error.isEmpty());
         QCOMPARE(work.read_data(kCar + QStringLiteral(".log")), before);

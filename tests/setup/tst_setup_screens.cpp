@@ -673,9 +673,9 @@ private:
     }
 
     void write_items() {
-        QString error;
-        QVERIFY2(write_service_items(context->state, context->dir, kFile, 1, kItemCount, error),
-                 qPrintable(error));
+        const Result<void> written =
+            write_service_items(context->state, context->dir, kFile, 1, kItemCount);
+        QVERIFY2(written, qPrintable(written.error()));
     }
 
     static QWidget* activate_form(ui::Form* form) {

@@ -279,8 +279,7 @@ private:
                                              {date_to_ole(kToday), 27999, 12.25f, 28.4898f}}));
         load_default_schedule(state(), kToday);
         estimate_last_service(state(), 27999, 2019, kToday);
-        QString error;
-        QVERIFY(write_service_items(state(), work->data_dir(), kFile, 1, kItemCount, error));
+        QVERIFY(write_service_items(state(), work->data_dir(), kFile, 1, kItemCount).ok());
         state().car_list[1] = car;
         state().car_index = 1;
         state().car_file = kFile;

@@ -276,13 +276,13 @@ inline QStringList import_arguments(const QString& work, const QString& csv) {
 
 // The fuel log of Blue Sedan as it is now.
 inline QList<GasEntry> fuel_log_now(const QString& work) {
-    QList<GasEntry> log;
-    QString error;
-    if (!record_file::read_all(work + QStringLiteral("/MNVDATA/Blueedan.gas"), kMaxLogEntries, log,
-                               error)) {
-        qWarning() << "The fuel log cannot be read:" << error;
+    Result<QList<GasEntry>> log = record_file::read_all<GasEntry>(
+        work + QStringLiteral("/MNVDATA/Blueedan.gas"), kMaxLogEntries);
+    if (!log) {
+        qWarning() << "The fuel log cannot be read:" << log.error();
+        return {};
     }
-    return log;
+    return std::move(log).value();
 }
 
 // How often a fill-up of this date, mileage and gallons stands in the log.

@@ -83,11 +83,13 @@ void pause_if_asked(const Options& options) {
 
 // The start-up values and the main screen's load of the vehicle.
 bool load_vehicle(SharedState& state, const DataDir& dir, const QString& vehicle, QString& error) {
-    if (!apply_startup_values(state, dir, error)) {
+    if (const Result<void> applied = apply_startup_values(state, dir); !applied) {
+        error = applied.error();
         return false;
     }
     int count = 0;
-    if (!read_car_list(state, dir, count, error)) {
+    if (const Result<void> read = read_car_list(state, dir, count); !read) {
+        error = read.error();
         return false;
     }
     state.car_name = vehicle;
@@ -96,7 +98,8 @@ bool load_vehicle(SharedState& state, const DataDir& dir, const QString& vehicle
         error = QStringLiteral("no vehicle is described as %1").arg(vehicle);
         return false;
     }
-    if (!read_service_items(state, dir, state.car_file, error)) {
+    if (const Result<void> read = read_service_items(state, dir, state.car_file); !read) {
+        error = read.error();
         return false;
     }
     if (state.gas_log_on) {
@@ -235,8 +238,8 @@ int run_delete_maint_entry(const DataDir& dir, const Options& options) {
 int run_new_vehicle(const DataDir& dir, const Options& options) {
     SharedState state;
     QString error;
-    if (!apply_startup_values(state, dir, error)) {
-        return fail(error, kWrongCall);
+    if (const Result<void> applied = apply_startup_values(state, dir); !applied) {
+        return fail(applied.error(), kWrongCall);
     }
     pause_if_asked(options);
     const NewVehicleEntry entry{QStringLiteral("2021"), QStringLiteral("Silver Van"),
@@ -271,8 +274,11 @@ int run_delete_vehicle(const DataDir& dir, const Options& options) {
     SharedState state;
     QString error;
     int count = 0;
-    if (!apply_startup_values(state, dir, error) || !read_car_list(state, dir, count, error)) {
-        return fail(error, kWrongCall);
+    if (const Result<void> applied = apply_startup_values(state, dir); !applied) {
+        return fail(applied.error(), kWrongCall);
+    }
+    if (const Result<void> read = read_car_list(state, dir, count); !read) {
+        return fail(read.error(), kWrongCall);
     }
     int position = 0;
     for (int i = 1; i <= count; ++i) {
@@ -298,9 +304,8 @@ int run_delete_vehicle(const DataDir& dir, const Options& options) {
 // The settings dialog's OK.
 int run_settings(const DataDir& dir, const Options& options) {
     pause_if_asked(options);
-    QString error;
-    if (!write_settings_file(dir, 300, 600, 400, error)) {
-        return fail(error);
+    if (const Result<void> saved = write_settings_file(dir, 300, 600, 400); !saved) {
+        return fail(saved.error());
     }
     return kSaved;
 }

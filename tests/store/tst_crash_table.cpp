@@ -126,29 +126,29 @@ QMap<QString, int> count_calls(const QStringList& command, const QString& log_pa
 QString read_failure(const QString& work) {
     const DataDir dir(work);
     auto state = std::make_unique<SharedState>();
-    QString error;
     int count = 0;
-    if (!read_car_list(*state, dir, count, error)) {
-        return error;
+    if (const Result<void> read = read_car_list(*state, dir, count); !read) {
+        return read.error();
     }
     const auto read_log = [&](const QString& name, auto record, qint64 size) -> QString {
-        QList<decltype(record)> records;
         const QString path = *dir.data_file(name);
-        if (!record_file::read_all(path, kMaxLogEntries, records, error)) {
-            return error;
+        const auto records = record_file::read_all<decltype(record)>(path, kMaxLogEntries);
+        if (!records) {
+            return records.error();
         }
         if (record_file::complete_count(path, size) != record_file::count(path)) {
             return name + QStringLiteral(" ends in a record cut short");
         }
-        return records.isEmpty() ? name + QStringLiteral(" is missing or empty") : QString();
+        return records->isEmpty() ? name + QStringLiteral(" is missing or empty") : QString();
     };
     for (int i = 1; i <= count; ++i) {
         const CarInfo& car = state->car_list[i];
-        QList<ServiceItem> items;
         const QString item_path = *dir.data_file(car.file_name);
-        if (QFileInfo::exists(item_path) &&
-            !record_file::read_all(item_path, kItemCount, items, error)) {
-            return error;
+        if (QFileInfo::exists(item_path)) {
+            if (const auto items = record_file::read_all<ServiceItem>(item_path, kItemCount);
+                !items) {
+                return items.error();
+            }
         }
         QString failure;
         if (car.gas_log_flag == QLatin1String("YES")) {
@@ -162,10 +162,9 @@ QString read_failure(const QString& work) {
             return failure;
         }
     }
-    Thresholds thresholds;
-    bool found = false;
-    if (!read_settings_file(dir, thresholds, found, error) || !found) {
-        return QStringLiteral("settings.dat: ") + error;
+    if (const Result<std::optional<Thresholds>> settings = read_settings_file(dir);
+        !settings || !settings->has_value()) {
+        return QStringLiteral("settings.dat: ") + settings.error();
     }
     const BackupInfoResult profile = read_backup_info(dir);
     if (profile.status != BackupInfoRead::Read) {

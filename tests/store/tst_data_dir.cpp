@@ -51,7 +51,7 @@ void DataDirTest::file_names() {
     const DataDir dir(QStringLiteral("/work/here"));
     const auto data = dir.data_file(name);
     const auto working = dir.working_file(name);
-    QCOMPARE(data.has_value(), accepted);
+    QCOMPARE(data.ok(), accepted);
     QCOMPARE(working.has_value(), accepted);
     if (accepted) {
         QCOMPARE(*data, QStringLiteral("/work/here/MNVDATA/") + name);

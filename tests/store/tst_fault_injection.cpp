@@ -236,6 +236,11 @@ bool FaultInjectionTest::fill_disk() {
 bool FaultInjectionTest::run_writer(Writer writer, QString& error) {
     const DataDir dir(work_);
     const QString data = dir.data_dir();
+    // A writer that answers in a Result: its failure's words go to error.
+    const auto answered = [&error](const Result<void>& result) {
+        error = result.error();
+        return result.ok();
+    };
     switch (writer) {
         case NewVehicle: {
             // The vehicle's record appended to carinfo.dat, its two logs started.
@@ -257,7 +262,7 @@ bool FaultInjectionTest::run_writer(Writer writer, QString& error) {
             return delete_vehicle(state, dir, kCarIndex, kCarIndex, error) == VehicleDeleted::Yes;
         }
         case Settings:
-            return write_settings_file(dir, 100, 200, 300, error);
+            return answered(write_settings_file(dir, 100, 200, 300));
         case FuelUpdate: {
             SharedState state;
             state.car_index = kCarIndex;
@@ -274,12 +279,10 @@ bool FaultInjectionTest::run_writer(Writer writer, QString& error) {
             return write_mileage_update(state, dir, update, QStringLiteral("20000"), update.date,
                                         error);
         }
-        case MaintAdd: {
-            bool full = false;
-            return append_maint_entry(dir, kCar, maint_entries(33).last(), full, error);
-        }
+        case MaintAdd:
+            return answered(append_maint_entry(dir, kCar, maint_entries(33).last()));
         case MaintDelete:
-            return rewrite_maint_log(dir, kCar, maint_entries(31), error);
+            return answered(rewrite_maint_log(dir, kCar, maint_entries(31)));
         case FuelDelete: {
             SharedState state;
             state.car_file = kCar;
@@ -302,7 +305,7 @@ bool FaultInjectionTest::run_writer(Writer writer, QString& error) {
                     qint16(k), 1,      fixed_text(QStringLiteral("New %1").arg(k)), 5000, 12,
                     20000,     45100.0};
             }
-            return write_service_items(state, dir, kCar, 13, 18, error);
+            return answered(write_service_items(state, dir, kCar, 13, 18));
         }
         default:
             return false;

@@ -150,8 +150,7 @@ void RecordFileTest::counting_rule() {
     QCOMPARE(record_file::count(path), records);
 
     QList<QByteArray> slot_list;
-    QString error;
-    QVERIFY2(record_file::read_slots(path, kMaxLogEntries, slot_list, error), qPrintable(error));
+    QVERIFY_OK(record_file::read_slots(path, kMaxLogEntries, slot_list));
     QCOMPARE(slot_list.size(), records);
     qint64 total = 0;
     for (const QByteArray& s : slot_list) {
@@ -165,10 +164,9 @@ void RecordFileTest::missing_file_holds_no_record() {
     TempWorkDir work;
     const QString path = work.data_path(QStringLiteral("none.gas"));
     QCOMPARE(record_file::count(path), qint64(0));
-    QList<GasEntry> entries{gas(1)};
-    QString error;
-    QVERIFY(!record_file::read_all(path, kMaxLogEntries, entries, error));
-    QVERIFY(!error.isEmpty());
+    const Result<QList<GasEntry>> entries = record_file::read_all<GasEntry>(path, kMaxLogEntries);
+    QVERIFY(!entries);
+    QVERIFY(!entries.error().isEmpty());
     QVERIFY(!work.data_exists(QStringLiteral("none.gas")));  // reading creates nothing
 }
 
@@ -186,11 +184,10 @@ void RecordFileTest::log_append() {
     const QByteArray before = log_fixture(first_records(job, 3), fill_last);
     work.write_data(name, before);
 
-    QString error;
-    bool full = true;
     const MaintEntry added = job(4);
-    QVERIFY2(append_maint_entry(work.data_dir(), kCar, added, full, error), qPrintable(error));
-    QVERIFY(!full);
+    const Result<void> appended = append_maint_entry(work.data_dir(), kCar, added);
+    QVERIFY2(appended, qPrintable(appended.error()));
+    QVERIFY(!appended.refused());
 
     const QByteArray after = work.read_data(name);
     QCOMPARE(after.size(), 384 + kMaintEntrySize);
@@ -199,8 +196,9 @@ void RecordFileTest::log_append() {
              QByteArray(384 - before.size(), '\0'));
     QCOMPARE(after.mid(384).toHex(' '), encode_record(added).toHex(' '));  // bytes 384..465
 
-    QList<MaintEntry> entries;
-    QVERIFY2(read_maint_log(work.data_dir(), kCar, entries, error), qPrintable(error));
+    const Result<QList<MaintEntry>> read = read_maint_log(work.data_dir(), kCar);
+    QVERIFY2(read, qPrintable(read.error()));
+    const QList<MaintEntry>& entries = *read;
     QCOMPARE(entries.size(), 4);
     QVERIFY(entries[3] == added);
     QVERIFY(entries[0] == job(1));
@@ -279,9 +277,9 @@ void RecordFileTest::rewrite_whole_file() {
     QVERIFY(work.data_exists(QStringLiteral("carinfo.dat")));
     QCOMPARE(work.read_data(QStringLiteral("carinfo.dat")).toHex(' '), expected.toHex(' '));
 
-    QList<CarInfo> read_back;
-    QVERIFY2(record_file::read_all(path, kMaxVehicles, read_back, error), qPrintable(error));
-    QVERIFY(read_back == new_cars);
+    const Result<QList<CarInfo>> read_back = record_file::read_all<CarInfo>(path, kMaxVehicles);
+    QVERIFY2(read_back, qPrintable(read_back.error()));
+    QVERIFY(*read_back == new_cars);
 
     // No temporary file is left beside it.
     QCOMPARE(data_files(work), QStringList{QStringLiteral("carinfo.dat")});
@@ -333,16 +331,14 @@ void RecordFileTest::log_capacity() {
     bytes += encode_record(gas(records));
     work.write_data(QStringLiteral("car.gas"), bytes);
 
-    QList<GasEntry> entries;
-    QString error;
-    QCOMPARE(record_file::read_all(work.data_path(QStringLiteral("car.gas")), kMaxLogEntries,
-                                   entries, error),
-             readable);
+    const Result<QList<GasEntry>> entries =
+        record_file::read_all<GasEntry>(work.data_path(QStringLiteral("car.gas")), kMaxLogEntries);
+    QCOMPARE(entries.ok(), readable);
     if (readable) {
-        QCOMPARE(entries.size(), records);
-        QVERIFY(entries.last() == gas(records));
+        QCOMPARE(entries->size(), records);
+        QVERIFY(entries->last() == gas(records));
     } else {
-        QVERIFY(!error.isEmpty());
+        QVERIFY(!entries.error().isEmpty());
     }
 }
 
@@ -369,16 +365,15 @@ void RecordFileTest::truncated_log_keeps_complete_records() {
 
     TempWorkDir work;
     work.write_data(QStringLiteral("car.gas"), bytes);
-    QList<GasEntry> entries{gas(9)};
-    QString error;
     if (complete * kSlotSize < bytes.size()) {
         QTest::ignoreMessage(
             QtWarningMsg,
             QRegularExpression(QStringLiteral("Record %1 of .* is cut off").arg(complete + 1)));
     }
-    QVERIFY2(record_file::read_all(work.data_path(QStringLiteral("car.gas")), kMaxLogEntries,
-                                   entries, error),
-             qPrintable(error));
+    const Result<QList<GasEntry>> read =
+        record_file::read_all<GasEntry>(work.data_path(QStringLiteral("car.gas")), kMaxLogEntries);
+    QVERIFY2(read, qPrintable(read.error()));
+    const QList<GasEntry>& entries = *read;
     QCOMPARE(entries.size(), complete);
     if (complete > 0 && bytes.startsWith(encode_record(gas(1)))) {
         QCOMPARE(entries[0], gas(1));
@@ -403,17 +398,15 @@ void RecordFileTest::log_append_takes_the_place_of_a_cut_off_record() {
     const QString name = maintenance_log_file_name(kCar);
     const QByteArray two = log_fixture(first_records(job, 2), true);
     work.write_data(name, two + encode_record(job(3)).left(piece));
-    QString error;
-    bool full = true;
-    QVERIFY2(append_maint_entry(work.data_dir(), kCar, job(7), full, error), qPrintable(error));
+    QVERIFY_OK(append_maint_entry(work.data_dir(), kCar, job(7)));
     const QByteArray after = work.read_data(name);
     QCOMPARE(after.left(two.size()), two);
     QCOMPARE(after.size(), (slot - 1) * kSlotSize + kMaintEntrySize);
     QCOMPARE(after.mid((slot - 1) * kSlotSize), encode_record(job(7)));
-    QList<MaintEntry> entries;
-    QVERIFY2(read_maint_log(work.data_dir(), kCar, entries, error), qPrintable(error));
-    QCOMPARE(entries.size(), slot);
-    QCOMPARE(entries.last(), job(7));
+    const Result<QList<MaintEntry>> entries = read_maint_log(work.data_dir(), kCar);
+    QVERIFY2(entries, qPrintable(entries.error()));
+    QCOMPARE(entries->size(), slot);
+    QCOMPARE(entries->last(), job(7));
 }
 
 void RecordFileTest::damaged_record_before_the_last_fails() {
@@ -424,11 +417,10 @@ void RecordFileTest::damaged_record_before_the_last_fails() {
     QByteArray bad = QByteArray::fromHex("7f00") + QByteArray(kSlotSize - 2, 'x');
     TempWorkDir work;
     work.write_data(QStringLiteral("carinfo.dat"), bytes + bad + bytes);
-    QList<CarInfo> cars;
-    QString error;
-    QVERIFY(!record_file::read_all(work.data_path(QStringLiteral("carinfo.dat")), kMaxVehicles,
-                                   cars, error));
-    QVERIFY(error.contains(QStringLiteral("Record 2")));
+    const Result<QList<CarInfo>> cars =
+        record_file::read_all<CarInfo>(work.data_path(QStringLiteral("carinfo.dat")), kMaxVehicles);
+    QVERIFY(!cars);
+    QVERIFY(cars.error().contains(QStringLiteral("Record 2")));
 }
 
 void RecordFileTest::read_then_rewrite_keeps_bytes_data() {
@@ -473,31 +465,31 @@ void RecordFileTest::read_then_rewrite_keeps_bytes() {
     bool ok = false;
     switch (kind) {
         case 1: {
-            QList<GasEntry> entries;
-            ok = record_file::read_all(path, kMaxLogEntries, entries, error) &&
-                 rewrite_file(work, QStringLiteral("f"), entries, error);
+            const auto entries = record_file::read_all<GasEntry>(path, kMaxLogEntries);
+            error = entries.error();
+            ok = entries && rewrite_file(work, QStringLiteral("f"), *entries, error);
             if (ok) {
-                QCOMPARE(entries[0].date, 45458.25);
-                QCOMPARE(entries[1].date, 45458.75);
+                QCOMPARE((*entries)[0].date, 45458.25);
+                QCOMPARE((*entries)[1].date, 45458.75);
             }
             break;
         }
         case 2: {
-            QList<MaintEntry> entries;
-            ok = record_file::read_all(path, kMaxLogEntries, entries, error) &&
-                 rewrite_file(work, QStringLiteral("f"), entries, error);
+            const auto entries = record_file::read_all<MaintEntry>(path, kMaxLogEntries);
+            error = entries.error();
+            ok = entries && rewrite_file(work, QStringLiteral("f"), *entries, error);
             if (ok) {
-                QCOMPARE(entries[0].text.size(), 70);
-                QCOMPARE(entries[0].text.at(0), QChar(0x20ac));
+                QCOMPARE((*entries)[0].text.size(), 70);
+                QCOMPARE((*entries)[0].text.at(0), QChar(0x20ac));
             }
             break;
         }
         default: {
-            QList<CarInfo> cars;
-            ok = record_file::read_all(path, kMaxVehicles, cars, error) &&
-                 rewrite_file(work, QStringLiteral("f"), cars, error);
+            const auto cars = record_file::read_all<CarInfo>(path, kMaxVehicles);
+            error = cars.error();
+            ok = cars && rewrite_file(work, QStringLiteral("f"), *cars, error);
             if (ok) {
-                QCOMPARE(cars[0].description, QStringLiteral("Clio \u00e9\u20ac"));
+                QCOMPARE((*cars)[0].description, QStringLiteral("Clio \u00e9\u20ac"));
             }
             break;
         }

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "file_size_limit.h"
+#include "result_checks.h"
 #include "store/settings_file.h"
 #include "store/shared_state.h"
 #include "store/text_fields.h"
@@ -177,16 +178,14 @@ void TextFieldsTest::checked_writer_refuses_a_double_quote_data() {
 void TextFieldsTest::checked_writer_refuses_a_double_quote() {
     QFETCH(QString, text);
     QFETCH(bool, written);
-    QByteArray line("untouched");
-    QString error;
-    QCOMPARE(write_text_fields({1.0, text, QDate(2024, 6, 5)}, line, error), written);
+    const Result<QByteArray> line = checked_text_fields({1.0, text, QDate(2024, 6, 5)});
+    QCOMPARE(line.ok(), written);
     if (!written) {
-        QCOMPARE(line, QByteArray("untouched"));
-        QVERIFY(error.contains(QStringLiteral("double quote")));
+        QVERIFY(line.error().contains(QStringLiteral("double quote")));
         return;
     }
     // What is written reads back as it was.
-    TextFieldReader reader(line);
+    TextFieldReader reader(*line);
     QList<TextFieldValue> values;
     QVERIFY(reader.read_fields(3, values));
     QCOMPARE(text_of(values[1]), text);
@@ -243,18 +242,12 @@ void TextFieldsTest::read_settings() {
     if (exists) {
         work.write_data(QStringLiteral("settings.dat"), content);
     }
-    const Thresholds before{1, 2, 3, 4};
-    Thresholds out = before;
-    QString error;
-    bool found = false;
-    const bool ok = read_settings_file(work.data_dir(), out, found, error);
-    QCOMPARE(!ok ? kUnreadable : found ? kRead : kMissing, result);
+    const Result<std::optional<Thresholds>> read = read_settings_file(work.data_dir());
+    QCOMPARE(!read ? kUnreadable : read->has_value() ? kRead : kMissing, result);
     if (result == kRead) {
-        QCOMPARE(out, (Thresholds{lo, hi, months, qint16(soon)}));
-    } else {
-        QCOMPARE(out, before);
+        QCOMPARE(**read, (Thresholds{lo, hi, months, qint16(soon)}));
     }
-    QCOMPARE(error.isEmpty(), result != kUnreadable);
+    QCOMPARE(read.error().isEmpty(), result != kUnreadable);
 }
 
 void TextFieldsTest::startup_values_data() {
@@ -282,8 +275,7 @@ void TextFieldsTest::startup_values() {
     state.range_widen = true;
     state.setup_done = true;
 
-    QString error;
-    QCOMPARE(apply_startup_values(state, context->dir, error), result != kUnreadable);
+    QCOMPARE(apply_startup_values(state, context->dir).ok(), result != kUnreadable);
     const Thresholds expected =
         result == kRead ? Thresholds{lo, hi, months, qint16(soon)} : Thresholds{250, 500, 1, 500};
     QCOMPARE(state.thresholds(), expected);
@@ -313,30 +305,27 @@ void TextFieldsTest::write_settings() {
     TempWorkDir work;
     // A longer old file is replaced as a whole.
     work.write_data(QStringLiteral("settings.dat"), "99999,99999,9,9999\r\nmore\r\n");
-    QString error;
-    QVERIFY2(write_settings_file(work.data_dir(), lo, hi, soon, error), qPrintable(error));
+    QVERIFY_OK(write_settings_file(work.data_dir(), lo, hi, soon));
     QCOMPARE(work.read_data(QStringLiteral("settings.dat")), line);
 
-    Thresholds back;
-    bool found = false;
-    QVERIFY(read_settings_file(work.data_dir(), back, found, error));
-    QVERIFY(found);
-    QCOMPARE(back, (Thresholds{lo, hi, 1, qint16(soon)}));
+    const Result<std::optional<Thresholds>> back = read_settings_file(work.data_dir());
+    QVERIFY(back);
+    QVERIFY(back->has_value());
+    QCOMPARE(**back, (Thresholds{lo, hi, 1, qint16(soon)}));
 }
 
 void TextFieldsTest::failed_settings_write_leaves_old_file() {
     TempWorkDir work;
     const QByteArray old_line("300,600,1,400\r\n");
     work.write_data(QStringLiteral("settings.dat"), old_line);
-    QString error;
-    bool written = true;
+    Result<void> written = success();
     {
         FileSizeLimit limit(5);  // the new line is 15 bytes
         QVERIFY2(limit.active(), "could not lower the file size limit");
-        written = write_settings_file(work.data_dir(), 250, 500, 500, error);
+        written = write_settings_file(work.data_dir(), 250, 500, 500);
     }
     QVERIFY(!written);
-    QVERIFY(!error.isEmpty());
+    QVERIFY(!written.error().isEmpty());
     QCOMPARE(work.read_data(QStringLiteral("settings.dat")), old_line);
     QCOMPARE(QDir(work.data_path(QString())).entryList(QDir::Files),
              QStringList{QStringLiteral("settings.dat")});

@@ -125,10 +125,10 @@ void VehicleFilesTest::read_car_list_counts() {
     }
 
     int read = -1;
-    QString error;
-    QCOMPARE(read_car_list(state, context->dir, read, error), ok);
+    const Result<void> result = read_car_list(state, context->dir, read);
+    QCOMPARE(result.ok(), ok);
     QCOMPARE(read, count);
-    QCOMPARE(error.isEmpty(), ok);
+    QCOMPARE(result.error().isEmpty(), ok);
     for (int k = 1; k <= count; ++k) {
         QVERIFY2(state.car_list[k] == vehicle(k), qPrintable(QString::number(k)));
     }
@@ -146,8 +146,7 @@ void VehicleFilesTest::read_car_list_reads_the_worked_record() {
                         hex("0000000040 32 e6 40"));
     auto context = work.make_context();
     int count = 0;
-    QString error;
-    QVERIFY2(read_car_list(context->state, context->dir, count, error), qPrintable(error));
+    QVERIFY_OK(read_car_list(context->state, context->dir, count));
     QCOMPARE(count, 1);
     const CarInfo& car = context->state.car_list[1];
     QCOMPARE(car.year, QStringLiteral("1999"));
@@ -166,9 +165,7 @@ void VehicleFilesTest::write_range_on_missing_item_file() {
     for (int k = 1; k <= kItemCount; ++k) {
         state.svc_items[k] = item(k);
     }
-    QString error;
-    QVERIFY2(write_service_items(state, context->dir, QStringLiteral("Blueedan"), 13, 18, error),
-             qPrintable(error));
+    QVERIFY_OK(write_service_items(state, context->dir, QStringLiteral("Blueedan"), 13, 18));
 
     const QByteArray bytes = work.read_data(QStringLiteral("Blueedan"));
     QCOMPARE(bytes.size(), 17 * kSlotSize + kServiceItemSize);
@@ -185,8 +182,7 @@ void VehicleFilesTest::write_range_on_missing_item_file() {
     // beyond the end of the file.
     auto fresh = work.make_context();
     fresh->state.svc_items.fill(leftover());
-    QVERIFY2(read_service_items(fresh->state, fresh->dir, QStringLiteral("Blueedan"), error),
-             qPrintable(error));
+    QVERIFY_OK(read_service_items(fresh->state, fresh->dir, QStringLiteral("Blueedan")));
     for (int k = 1; k <= 12; ++k) {
         const ServiceItem& it = fresh->state.svc_items[k];
         QCOMPARE(it.item_number, qint16(0));
@@ -220,10 +216,7 @@ void VehicleFilesTest::write_range_in_place() {
         context->state.svc_items[k] = changed;
         expected.replace((k - 1) * kSlotSize, kServiceItemSize, encode_record(changed));
     }
-    QString error;
-    QVERIFY2(
-        write_service_items(context->state, context->dir, QStringLiteral("Vanan"), 6, 12, error),
-        qPrintable(error));
+    QVERIFY_OK(write_service_items(context->state, context->dir, QStringLiteral("Vanan"), 6, 12));
     QCOMPARE(work.read_data(QStringLiteral("Vanan")), expected);
 }
 
@@ -240,10 +233,10 @@ void VehicleFilesTest::write_range_refused() {
     QFETCH(int, last);
     TempWorkDir work;
     auto context = work.make_context();
-    QString error;
-    QVERIFY(!write_service_items(context->state, context->dir, QStringLiteral("Vanan"), first, last,
-                                 error));
-    QVERIFY(!error.isEmpty());
+    const Result<void> written =
+        write_service_items(context->state, context->dir, QStringLiteral("Vanan"), first, last);
+    QVERIFY(!written);
+    QVERIFY(!written.error().isEmpty());
     QVERIFY(!work.data_exists(QStringLiteral("Vanan")));
 }
 
@@ -271,16 +264,15 @@ void VehicleFilesTest::failed_write_leaves_the_file_as_it_was() {
         context->state.svc_items[k] = item(k);
         context->state.svc_items[k].last_mileage = 91919;
     }
-    QString error;
-    bool written = true;
+    Result<void> written = success();
     {
         FileSizeLimit limit(14 * kSlotSize);
         QVERIFY2(limit.active(), "could not lower the file size limit");
-        written = write_service_items(context->state, context->dir, QStringLiteral("Blueedan"), 13,
-                                      18, error);
+        written =
+            write_service_items(context->state, context->dir, QStringLiteral("Blueedan"), 13, 18);
     }
     QVERIFY(!written);
-    QVERIFY(!error.isEmpty());
+    QVERIFY(!written.error().isEmpty());
     QCOMPARE(work.data_exists(QStringLiteral("Blueedan")), !before.isEmpty());
     if (!before.isEmpty()) {
         QCOMPARE(work.read_data(QStringLiteral("Blueedan")), before);
@@ -334,14 +326,12 @@ void VehicleFilesTest::whole_file_write_gives_the_in_place_bytes() {
         reference.write_at(QStringLiteral("Reference"), qint64(k - 1) * kSlotSize,
                            encode_record(context->state.svc_items[k]));
     }
-    QString error;
     QVERIFY_OK(reference.commit());
     if (exists) {
         work.write_data(QStringLiteral("Vanan"), before);
     }
-    QVERIFY2(write_service_items(context->state, context->dir, QStringLiteral("Vanan"), first, last,
-                                 error),
-             qPrintable(error));
+    QVERIFY_OK(
+        write_service_items(context->state, context->dir, QStringLiteral("Vanan"), first, last));
     QCOMPARE(work.read_data(QStringLiteral("Vanan")), work.read_data(QStringLiteral("Reference")));
 }
 
@@ -349,9 +339,7 @@ void VehicleFilesTest::read_items_from_missing_file() {
     TempWorkDir work;
     auto context = work.make_context();
     context->state.svc_items.fill(leftover());
-    QString error;
-    QVERIFY2(read_service_items(context->state, context->dir, QStringLiteral("Newcar"), error),
-             qPrintable(error));
+    QVERIFY_OK(read_service_items(context->state, context->dir, QStringLiteral("Newcar")));
     QVERIFY(work.data_exists(QStringLiteral("Newcar")));
     QCOMPARE(work.read_data(QStringLiteral("Newcar")).size(), 0);
     for (int k = 1; k <= kItemCount; ++k) {
@@ -371,9 +359,7 @@ void VehicleFilesTest::read_items_from_short_file() {
     work.write_data(QStringLiteral("Shorty"), bytes);
     auto context = work.make_context();
     context->state.svc_items.fill(leftover());
-    QString error;
-    QVERIFY2(read_service_items(context->state, context->dir, QStringLiteral("Shorty"), error),
-             qPrintable(error));
+    QVERIFY_OK(read_service_items(context->state, context->dir, QStringLiteral("Shorty")));
     for (int k = 1; k <= 3; ++k) {
         QVERIFY(context->state.svc_items[k] == stored(item(k)));
     }
@@ -399,9 +385,10 @@ void VehicleFilesTest::read_items_from_damaged_file() {
     work.write_data(QStringLiteral("Broken"), bytes);
     auto context = work.make_context();
     context->state.svc_items.fill(leftover());
-    QString error;
-    QVERIFY(!read_service_items(context->state, context->dir, QStringLiteral("Broken"), error));
-    QVERIFY(!error.isEmpty());
+    const Result<void> read =
+        read_service_items(context->state, context->dir, QStringLiteral("Broken"));
+    QVERIFY(!read);
+    QVERIFY(!read.error().isEmpty());
     for (int k = 1; k <= kItemCount; ++k) {  // a failed read leaves the table as it was
         QVERIFY(context->state.svc_items[k] == leftover());
     }
@@ -421,12 +408,12 @@ void VehicleFilesTest::item_file_name_cannot_leave_the_data_directory() {
     TempWorkDir work;
     auto context = work.make_context();
     context->state.svc_items[1] = item(1);
-    QString error;
-    QVERIFY(!write_service_items(context->state, context->dir, name, 1, 1, error));
-    QVERIFY(!error.isEmpty());
-    error.clear();
-    QVERIFY(!read_service_items(context->state, context->dir, name, error));
-    QVERIFY(!error.isEmpty());
+    const Result<void> written = write_service_items(context->state, context->dir, name, 1, 1);
+    QVERIFY(!written);
+    QVERIFY(!written.error().isEmpty());
+    const Result<void> read = read_service_items(context->state, context->dir, name);
+    QVERIFY(!read);
+    QVERIFY(!read.error().isEmpty());
     QVERIFY(!QFileInfo::exists(work.path() + QStringLiteral("/escaped")));
     QCOMPARE(QDir(work.data_path(QString())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList());

@@ -208,13 +208,14 @@ private slots:
         QCOMPARE(fuel[1].mileage, 43935);                       // 27300 miles
         QVERIFY(std::abs(fuel[1].gallons - 37.8541f) < 1e-3f);  // 10 US gallons
         QVERIFY(std::abs(fuel[1].mpg - 12.7543f) < 1e-3f);      // 30 mpg as km per litre
-        QList<MaintEntry> log;
-        QString error;
-        QVERIFY(record_file::read_all(data(kBlue + QStringLiteral(".log")), kMaxLogEntries, log,
-                                      error));
-        QCOMPARE(log[1].mileage, 40234);  // 25000 miles
-        QList<ServiceItem> items;
-        QVERIFY(record_file::read_all(data(kBlue), kItemCount, items, error));
+        const Result<QList<MaintEntry>> log =
+            record_file::read_all<MaintEntry>(data(kBlue + QStringLiteral(".log")), kMaxLogEntries);
+        QVERIFY(log);
+        QCOMPARE((*log)[1].mileage, 40234);  // 25000 miles
+        const Result<QList<ServiceItem>> read_items =
+            record_file::read_all<ServiceItem>(data(kBlue), kItemCount);
+        QVERIFY(read_items);
+        const QList<ServiceItem>& items = *read_items;
         QCOMPARE(items[0].mileage_interval, 4828);  // 3000 miles
         QCOMPARE(items[0].last_mileage, 40234);
         QCOMPARE(items[10].mileage_interval, 9999999);  // by date only: stays

@@ -34,23 +34,20 @@ Result<int> run_export(Session& session, const QString& vehicle, const ExportCho
     if (!index) {
         return index.failure();
     }
-    QString csv;
-    QString error;
-    const bool ok =
-        choice.fuel
-            ? export_fuel_csv(*session.state, *session.dir, choice.from, choice.to, csv, error)
-            : export_maint_csv(*session.state, *session.dir, choice.from, choice.to, csv, error);
-    if (!ok) {
+    const Result<QString> csv =
+        choice.fuel ? export_fuel_csv(*session.state, *session.dir, choice.from, choice.to)
+                    : export_maint_csv(*session.state, *session.dir, choice.from, choice.to);
+    if (!csv) {
         return fail(vehicle_list_line(session.state->car_list[*index]) + QStringLiteral(": ") +
-                    error);
+                    csv.error());
     }
     if (choice.output.isEmpty() || choice.output == QLatin1String("-")) {
-        session.out << csv;
+        session.out << *csv;
         session.out.flush();
         return kExitOk;
     }
-    if (!save_whole_file(choice.output, csv.toUtf8(), error)) {
-        return fail(error);
+    if (Result<void> saved = save_whole_file(choice.output, csv->toUtf8()); !saved) {
+        return saved.failure();
     }
     return kExitOk;
 }

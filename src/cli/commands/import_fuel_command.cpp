@@ -72,11 +72,12 @@ Result<int> run_import(Session& session, const QString& vehicle, const QString& 
     }
     // The fuel log as the main screen loads it, sorted by mileage; read whole
     // or not at all (the main screen's load would create a missing one).
-    QString error;
-    QString log_path;
-    if (!session.dir->data_file(fuel_log_file_name(state.car_file), log_path, error) ||
-        !check_needed_file(log_path, kGasEntrySize, error)) {
-        return fail(line + QStringLiteral(": ") + error + QStringLiteral(" Nothing was imported."));
+    const Result<QString> log_path = session.dir->data_file(fuel_log_file_name(state.car_file));
+    const Result<void> whole_log =
+        log_path ? check_needed_file(*log_path, kGasEntrySize) : Result<void>(log_path.failure());
+    if (!whole_log) {
+        return fail(line + QStringLiteral(": ") + whole_log.error() +
+                    QStringLiteral(" Nothing was imported."));
     }
     const FuelFigures figures = compute_fuel_figures(state, *session.dir);
     if (!figures.ok) {
@@ -89,10 +90,12 @@ Result<int> run_import(Session& session, const QString& vehicle, const QString& 
                     QStringLiteral(" Nothing was imported."));
     }
     const VehicleUnits units = *read_units;
-    ImportPlan plan;
-    if (!plan_fuel_import(state, units, *text, options, session.today, plan, error)) {
-        return fail(file_name + QStringLiteral(": ") + error);
+    const Result<ImportPlan> planned =
+        plan_fuel_import(state, units, *text, options, session.today);
+    if (!planned) {
+        return fail(file_name + QStringLiteral(": ") + planned.error());
     }
+    const ImportPlan& plan = *planned;
     if (!plan.refusals.isEmpty()) {
         return fail(file_name + QStringLiteral(": nothing was imported; ") +
                     (plan.refusals.size() == 1 ? QStringLiteral("this row is")
@@ -128,8 +131,8 @@ Result<int> run_import(Session& session, const QString& vehicle, const QString& 
         session.out.flush();
         return kExitOk;
     }
-    if (!apply_fuel_import(state, *session.dir, plan, session.today, error)) {
-        return fail(error);
+    if (Result<void> added = apply_fuel_import(state, *session.dir, plan, session.today); !added) {
+        return added.failure();
     }
     session.out << "Added " << plan.rows.size() << " fill-up(s) to " << line
                 << "; its mileage is now " << plan.rows.constLast().mileage_text << '.';
@@ -193,21 +196,21 @@ Command import_fuel_command() {
     command.prepare = [dry_run, units, date_order,
                        columns](const Invocation& call) -> Result<Plan> {
         ImportOptions options;
-        QString error;
-        if (call.parser.isSet(units) &&
-            !units_from_option(call.parser.value(units), options, error)) {
-            return fail(error);
+        if (call.parser.isSet(units)) {
+            if (Result<void> read = units_from_option(call.parser.value(units), options); !read) {
+                return read.failure();
+            }
         }
         if (call.parser.isSet(date_order) &&
             !date_order_from_option(call.parser.value(date_order), options.date_order)) {
             return fail(QStringLiteral("--date-order takes mdy, dmy or ymd"));
         }
         if (call.parser.isSet(columns)) {
-            ColumnMap map;
-            if (!column_map_from_option(call.parser.value(columns), map, error)) {
-                return fail(error);
+            const Result<ColumnMap> map = column_map_from_option(call.parser.value(columns));
+            if (!map) {
+                return map.failure();
             }
-            options.columns = map;
+            options.columns = *map;
         }
         const bool only_show = call.parser.isSet(dry_run);
         return Plan{only_show, [vehicle = call.arguments[0], file = call.arguments[1], only_show,

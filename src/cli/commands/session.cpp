@@ -33,9 +33,8 @@ Result<void> Session::open(Access access, bool with_thresholds) {
                                    "MNVDATA with --data-dir DIR or MANTIVO_HOME.")
                         .arg(QDir::toNativeSeparators(dir->data_dir())));
     }
-    QString error;
-    if (!check_data_folder(dir->data_dir(), error)) {
-        return fail(error);
+    if (Result<void> readable = check_data_folder(dir->data_dir()); !readable) {
+        return readable;
     }
     lock = std::make_unique<WriterLock>(*dir);
     writes_ = access == Access::Write;
@@ -59,31 +58,32 @@ Result<void> Session::open(Access access, bool with_thresholds) {
     }
 
     const QString settings = *dir->data_file(kSettingsFile);
-    if (with_thresholds && is_present(settings) && !check_needed_file(settings, 0, error)) {
-        return fail(error);
+    if (with_thresholds && is_present(settings)) {
+        if (Result<void> needed = check_needed_file(settings, 0); !needed) {
+            return needed;
+        }
     }
-    if (!apply_startup_values(*state, *dir, error)) {
-        err << "mantivo: " << error << " The default thresholds apply." << Qt::endl;
+    if (const Result<void> applied = apply_startup_values(*state, *dir); !applied) {
+        err << "mantivo: " << applied.error() << " The default thresholds apply." << Qt::endl;
     }
     const QString car_info = *dir->data_file(kCarInfoFile);
     if (!is_present(car_info)) {
         return success();  // no vehicle set up yet
     }
-    if (!check_needed_file(car_info, 0, error) || !read_car_list(*state, *dir, count, error)) {
-        return fail(error);
+    if (Result<void> needed = check_needed_file(car_info, 0); !needed) {
+        return needed;
     }
-    return success();
+    return read_car_list(*state, *dir, count);
 }
 
 Result<int> Session::take_named_vehicle(const QString& name) {
-    int index = 0;
-    QString error;
-    if (!choose_vehicle(*state, count, name, index, error)) {
+    const Result<int> chosen = choose_vehicle(*state, count, name);
+    if (!chosen) {
         // Its list of the vehicles ends with a line break; the failure is
         // told with one.
-        error.chop(1);
-        return fail(error);
+        return fail(chosen.error().chopped(1));
     }
+    const int index = *chosen;
     QString description;
     if (take_vehicle(*state, index, description) != VehicleLookup::Found) {
         return fail(

@@ -24,14 +24,14 @@ Result<StatusCollection> collect_status(Session& session, const QStringList& nam
     }
     StatusCollection status;
     for (int index : indices) {
-        VehicleStatus vehicle;
-        QString error;
-        if (!vehicle_status(*session.state, *session.dir, index, session.today, vehicle, error)) {
-            session.err << "mantivo: " << error << Qt::endl;
+        Result<VehicleStatus> vehicle =
+            vehicle_status(*session.state, *session.dir, index, session.today);
+        if (!vehicle) {
+            session.err << "mantivo: " << vehicle.error() << Qt::endl;
             status.failed = true;
             continue;
         }
-        status.vehicles.append(vehicle);
+        status.vehicles.append(std::move(vehicle).value());
     }
     return status;
 }

@@ -507,8 +507,8 @@ QString shape_name(ImportShape shape) {
     return entry_of(shape).name;
 }
 
-bool column_map_from_option(const QString& text, ColumnMap& map, QString& error) {
-    map = ColumnMap{};
+Result<ColumnMap> column_map_from_option(const QString& text) {
+    ColumnMap map;
     for (const QString& part : text.split(QLatin1Char(','))) {
         const qsizetype equals = part.indexOf(QLatin1Char('='));
         const QString name = part.left(equals).trimmed().toLower();
@@ -518,30 +518,27 @@ bool column_map_from_option(const QString& text, ColumnMap& map, QString& error)
                           : name == QLatin1String("fuel")     ? &map.fuel
                                                               : nullptr;
         if (equals < 0 || !target || column.isEmpty()) {
-            error = QStringLiteral(
-                        "--columns takes date=COLUMN,odometer=COLUMN,fuel=COLUMN "
-                        "(\"%1\" is none of them)")
-                        .arg(part);
-            return false;
+            return fail(QStringLiteral("--columns takes date=COLUMN,odometer=COLUMN,fuel=COLUMN "
+                                       "(\"%1\" is none of them)")
+                            .arg(part));
         }
         *target = column;
     }
     if (map.date.isEmpty() || map.odometer.isEmpty() || map.fuel.isEmpty()) {
-        error = QStringLiteral("--columns needs all of date=, odometer= and fuel=");
-        return false;
+        return fail(QStringLiteral("--columns needs all of date=, odometer= and fuel="));
     }
-    return true;
+    return map;
 }
 
 Result<ShapeTable> read_shape(const QString& text, const std::optional<ColumnMap>& map) {
     ShapeTable table;
     const QChar separator = csv::detect_separator(text);
     table.decimal_comma = separator == QLatin1Char(';');
-    QList<csv::Record> records;
-    QString error;
-    if (!csv::parse(text, separator, records, error)) {
-        return fail(error);
+    const Result<QList<csv::Record>> parsed = csv::parse(text, separator);
+    if (!parsed) {
+        return parsed.failure();
     }
+    const QList<csv::Record>& records = *parsed;
     if (records.isEmpty()) {
         return fail(QStringLiteral("The file is empty."));
     }

@@ -33,7 +33,7 @@ struct ColumnMap {
     QString odometer;
     QString fuel;
 };
-[[nodiscard]] bool column_map_from_option(const QString& text, ColumnMap& map, QString& error);
+Result<ColumnMap> column_map_from_option(const QString& text);
 
 // One fill-up of the file, its cells as written.
 struct ShapeRow {
