@@ -133,12 +133,18 @@ Result<void> apply_fuel_import(SharedState& state, const DataDir& dir, const Imp
     const qint64 count = record_file::complete_count(path, kGasEntrySize);
     CarInfo car;
     bool changed = false;
-    // A vehicle record that cannot be read is told as a change too (its own
-    // reason is not kept).
-    QString read_error;
-    if (count != state.gas_count || !read_current_vehicle(state, dir, car, changed, read_error)) {
+    const auto changed_meanwhile = [](const QString& file) {
         return fail(QStringLiteral("%1 changed while the import was checked; nothing was added.")
-                        .arg(path));
+                        .arg(file));
+    };
+    if (count != state.gas_count) {
+        return changed_meanwhile(path);
+    }
+    QString read_error;
+    if (!read_current_vehicle(state, dir, car, changed, read_error)) {
+        // A record that cannot be read keeps its own reason.
+        return changed ? changed_meanwhile(*dir.data_file(kCarInfoFile))
+                       : fail(read_error + QStringLiteral("; nothing was added."));
     }
     car.mileage = plan.rows.constLast().mileage_text;
     car.mileage_date = date_to_ole(today);

@@ -41,6 +41,7 @@ Result<int> run_export(Session& session, const QString& vehicle, const ExportCho
         return fail(vehicle_list_line(session.state->car_list[*index]) + QStringLiteral(": ") +
                     csv.error());
     }
+    session.let_go();  // the log is read: the output may take its time
     if (choice.output.isEmpty() || choice.output == QLatin1String("-")) {
         session.out << *csv;
         session.out.flush();

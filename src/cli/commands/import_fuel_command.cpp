@@ -55,8 +55,10 @@ Result<QString> read_import_file(const QString& file_name) {
     return text;
 }
 
+// text: the file as it was read before the data folder was opened, so that a
+// slow file (a pipe, a network folder) keeps no other writer waiting.
 Result<int> run_import(Session& session, const QString& vehicle, const QString& file_name,
-                       bool dry_run, const ImportOptions& options) {
+                       const Result<QString>& text, bool dry_run, const ImportOptions& options) {
     const Result<int> index = session.take_named_vehicle(vehicle);
     if (!index) {
         return index.failure();
@@ -66,7 +68,6 @@ Result<int> run_import(Session& session, const QString& vehicle, const QString& 
     if (!state.gas_log_on) {
         return fail(line + QStringLiteral(": this vehicle keeps no fuel log."));
     }
-    const Result<QString> text = read_import_file(file_name);
     if (!text) {
         return text.failure();
     }
@@ -96,6 +97,9 @@ Result<int> run_import(Session& session, const QString& vehicle, const QString& 
         return fail(file_name + QStringLiteral(": ") + planned.error());
     }
     const ImportPlan& plan = *planned;
+    if (plan.refusals.isEmpty() && (plan.rows.isEmpty() || dry_run)) {
+        session.let_go();  // nothing to write: the report may take its time
+    }
     if (!plan.refusals.isEmpty()) {
         return fail(file_name + QStringLiteral(": nothing was imported; ") +
                     (plan.refusals.size() == 1 ? QStringLiteral("this row is")
@@ -134,6 +138,7 @@ Result<int> run_import(Session& session, const QString& vehicle, const QString& 
     if (Result<void> added = apply_fuel_import(state, *session.dir, plan, session.today); !added) {
         return added.failure();
     }
+    session.let_go();  // the change is saved and the store closed
     session.out << "Added " << plan.rows.size() << " fill-up(s) to " << line
                 << "; its mileage is now " << plan.rows.constLast().mileage_text << '.';
     if (plan.skipped > 0) {
@@ -213,9 +218,12 @@ Command import_fuel_command() {
             options.columns = *map;
         }
         const bool only_show = call.parser.isSet(dry_run);
-        return Plan{only_show, [vehicle = call.arguments[0], file = call.arguments[1], only_show,
-                                options](Session& session) {
-                        return run_import(session, vehicle, file, only_show, options);
+        // The file is read now, before the data folder is touched; what it
+        // says is told where the import comes to it.
+        Result<QString> text = read_import_file(call.arguments[1]);
+        return Plan{only_show, [vehicle = call.arguments[0], file = call.arguments[1],
+                                text = std::move(text), only_show, options](Session& session) {
+                        return run_import(session, vehicle, file, text, only_show, options);
                     }};
     };
     return command;

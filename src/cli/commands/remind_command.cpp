@@ -16,7 +16,7 @@ Result<int> run_remind(Session& session, const QStringList& names) {
     }
     // Everything is read: the lock goes now, so that the window the
     // notification's action starts can take it.
-    session.lock.reset();
+    session.let_go();
     const Reminder reminder = reminder_for(status->vehicles);
     QString why;
     if (!reminder.empty() && !notify_desktop(reminder, QCoreApplication::applicationFilePath(),

@@ -19,11 +19,16 @@ Session::Session(QTextStream& out_stream, QTextStream& err_stream, QDate today_d
     : out(out_stream), err(err_stream), today(today_date), folder(working_folder) {}
 
 Session::~Session() {
+    let_go();
+}
+
+void Session::let_go() {
     if (writes_ && lock && lock->held()) {
         if (const Result<void> closed = close_store(*dir); !closed) {
             qCWarning(lcMantivo) << "Could not close the store:" << closed.error();
         }
     }
+    lock.reset();
 }
 
 Result<void> Session::open(Access access, bool with_thresholds) {

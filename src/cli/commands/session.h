@@ -40,6 +40,13 @@ public:
     // Warnings go to err at once; a failure's words are for the user.
     Result<void> open(Access access, bool with_thresholds);
 
+    // Lets go of the data folder once the command has read and written all
+    // it needs there (a writing command closes the store first). A command
+    // tells its results after this, so that a slow reader of its output (a
+    // pager, a full pipe) keeps no window or other command waiting. Also
+    // done when the session ends.
+    void let_go();
+
     // The listed vehicle a command names (see choose_vehicle), taken as the
     // current vehicle: its car_list position.
     Result<int> take_named_vehicle(const QString& name);
@@ -50,9 +57,10 @@ public:
     const QString folder;  // the working folder, which holds MNVDATA
     std::unique_ptr<SharedState> state = std::make_unique<SharedState>();
     std::unique_ptr<DataDir> dir;
-    // Held for the command's whole run, so that no window or other command
-    // changes the files between its reads; none where the folder cannot be
-    // locked (a read-only folder, where nobody can change them either).
+    // Held while the command reads and writes the data folder, so that no
+    // window or other command changes the files between its reads; none
+    // where the folder cannot be locked (a read-only folder, where nobody can
+    // change them either).
     std::unique_ptr<WriterLock> lock;
     QString lock_unavailable;  // why, when there is no lock
     int count = 0;             // vehicles in car_list

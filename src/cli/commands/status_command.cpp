@@ -60,6 +60,7 @@ Result<int> run_status(Session& session, const QStringList& names, bool json) {
     if (!status) {
         return status.failure();
     }
+    session.let_go();  // everything is read
     if (json) {
         session.out << QString::fromUtf8(status_json(status->vehicles, session.today));
     } else if (status->vehicles.isEmpty() && !status->failed) {
