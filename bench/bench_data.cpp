@@ -166,8 +166,7 @@ std::unique_ptr<AppContext> BenchWork::open_vehicle(int index) const {
     state.car_name = state.car_list[index].description;
     state.car_file = state.car_list[index].file_name;
     check(read_service_items(state, context->dir, state.car_file));
-    const FuelFigures figures = compute_fuel_figures(state, context->dir);
-    check(figures.ok, figures.error);
+    check(compute_fuel_figures(state, context->dir));
     return context;
 }
 

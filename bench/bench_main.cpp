@@ -208,9 +208,9 @@ void fuel_step(benchmark::State& state, int entries, FileOrder order) {
     work.write_vehicle(entries, order);
     auto context = work.make_context();
     for (auto _ : state) {
-        const FuelFigures figures = compute_fuel_figures(context->state, context->dir);
-        if (!figures.ok) {
-            state.SkipWithError(qPrintable(figures.error));
+        const Result<FuelFigures> figures = compute_fuel_figures(context->state, context->dir);
+        if (!figures) {
+            state.SkipWithError(qPrintable(figures.error()));
             break;
         }
         benchmark::DoNotOptimize(context->state.gas_log.data());

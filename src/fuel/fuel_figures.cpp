@@ -22,16 +22,15 @@ double mean_mpg(const std::vector<GasEntry>& log, int first, int last) {
 }
 
 // Opens the fuel log as a record file does: a missing file is created empty.
-bool ensure_exists(const QString& path, QString& error) {
+Result<void> ensure_exists(const QString& path) {
     if (QFileInfo::exists(path)) {
-        return true;
+        return success();
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite)) {
-        error = QStringLiteral("Could not open %1: %2").arg(path, file.errorString());
-        return false;
+        return fail(QStringLiteral("Could not open %1: %2").arg(path, file.errorString()));
     }
-    return true;
+    return success();
 }
 
 }  // namespace
@@ -67,25 +66,20 @@ QString mpg_text(double mpg) {
     return format_picture(mpg, u"##.00");
 }
 
-FuelFigures compute_fuel_figures(SharedState& state, const DataDir& dir) {
-    FuelFigures figures;
+Result<FuelFigures> compute_fuel_figures(SharedState& state, const DataDir& dir) {
     const Result<QString> path = dir.data_file(fuel_log_file_name(state.car_file));
     if (!path) {
-        figures.error = path.error();
-        figures.ok = false;
-        return figures;
+        return path.failure();
     }
-    if (!ensure_exists(*path, figures.error)) {
-        figures.ok = false;
-        return figures;
+    if (const Result<void> there = ensure_exists(*path); !there) {
+        return there.failure();
     }
     const Result<QList<GasEntry>> read = record_file::read_all<GasEntry>(*path, kMaxLogEntries);
     if (!read) {
-        figures.error = read.error();
-        figures.ok = false;
-        return figures;
+        return read.failure();
     }
     const QList<GasEntry>& entries = *read;
+    FuelFigures figures;
 
     // One pass in file order: total fuel, highest from 0 over every entry,
     // lowest from 9999 over the entries after the creation record.

@@ -5,6 +5,7 @@
 
 #include "store/data_dir.h"
 #include "store/records.h"
+#include "store/result.h"
 #include "store/shared_state.h"
 
 namespace mantivo {
@@ -26,11 +27,8 @@ struct FuelTrend {
 
 // The figures of the "Fuel / Maintenance Info" frame, in the vehicle's economy
 // figure (state.units). Every label text starts
-// as "N/A", as the screen shows it before the figures are worked out; after a
-// failure the texts stay "N/A" and error says what went wrong.
+// as "N/A", as the screen shows it before the figures are worked out.
 struct FuelFigures {
-    bool ok = true;
-    QString error;
     int count = 0;
     QString current_text = QStringLiteral("N/A");
     QString average_text = QStringLiteral("N/A");
@@ -64,8 +62,9 @@ QString mpg_text(double mpg);
 // vehicle's economy figure. The trend is worked out on the stored figures, so
 // "FALLING" is a worsening economy whatever figure the vehicle shows.
 // An unreadable or damaged file, or one of more than 1500 records, is a
-// failure: nothing of the shared state changes then. The caller runs this
-// only when the vehicle keeps a fuel log (gas_log_on).
-FuelFigures compute_fuel_figures(SharedState& state, const DataDir& dir);
+// failure that says what went wrong: nothing of the shared state changes
+// then. The caller runs this only when the vehicle keeps a fuel log
+// (gas_log_on).
+Result<FuelFigures> compute_fuel_figures(SharedState& state, const DataDir& dir);
 
 }  // namespace mantivo

@@ -326,16 +326,13 @@ void FuelLogWindow::Command1_Click() {
     }
     const SharedState& state = context().state;
     const QDate today = context().clock->today();
-    QString error;
-    const ui::PrintOutcome outcome = ui::print_report(
-        this, fuel_report_title(), today,
-        [&](ui::ReportPrinter& printer) {
+    const Result<ui::PrintOutcome> outcome =
+        ui::print_report(this, fuel_report_title(), today, [&](ui::ReportPrinter& printer) {
             lay_out_fuel_report(printer, state.gas_view, state.gas_view_count, lo, hi,
                                 state.graph_mpg, today, state.units);
-        },
-        error);
-    if (outcome == ui::PrintOutcome::Failed) {
-        qCWarning(lcMantivo) << "Fuel usage report failed:" << error;
+        });
+    if (!outcome) {
+        qCWarning(lcMantivo) << "Fuel usage report failed:" << outcome.error();
         ui::MessageBoxes::error(this, fuel_report_failure_message());
     }
 }

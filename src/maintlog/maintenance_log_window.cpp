@@ -253,16 +253,13 @@ void MaintenanceLogWindow::Command1_Click() {
     if (!ui::MessageBoxes::ask_ok_cancel(this, printer_ready_question())) {
         return;
     }
-    QString error;
-    const ui::PrintOutcome outcome = ui::print_report(
-        this, kPdfTitle, today,
-        [&](ui::ReportPrinter& printer) {
+    const Result<ui::PrintOutcome> outcome =
+        ui::print_report(this, kPdfTitle, today, [&](ui::ReportPrinter& printer) {
             lay_out_maint_report(printer, today, state.maint_log, state.maint_count, lo, hi,
                                  state.units);
-        },
-        error);
-    if (outcome == ui::PrintOutcome::Failed) {
-        qCWarning(lcMantivo) << "Maintenance log report could not be printed:" << error;
+        });
+    if (!outcome) {
+        qCWarning(lcMantivo) << "Maintenance log report could not be printed:" << outcome.error();
         ui::MessageBoxes::error(this, maint_print_failure_message());
     }
 }

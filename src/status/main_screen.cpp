@@ -444,11 +444,11 @@ bool MainScreen::load_vehicle() {
     imgstatus_->setPixmap(picture);
 
     if (state.gas_log_on) {
-        const FuelFigures figures = compute_fuel_figures(state, context().dir);
-        if (!figures.ok) {
+        const Result<FuelFigures> figures = compute_fuel_figures(state, context().dir);
+        if (!figures) {
             return fail();
         }
-        show_fuel_figures(figures);
+        show_fuel_figures(*figures);
     }
     return true;
 }

@@ -146,24 +146,23 @@ void ReportPrinter::end_heading() {
     report_.heading_lines = int(report_.lines.size());
 }
 
-bool ReportPrinter::end_document(QString& error) {
+Result<void> ReportPrinter::end_document() {
     if (line_open_) {
         new_line();
     }
-    const bool ok = output(report_, error);
+    Result<void> sent = output(report_);
     // The next report starts on a clean page.
     report_ = PrintedReport{};
     font_points_ = 10;
-    return ok;
+    return sent;
 }
 
-bool RecordingPrinter::output(const PrintedReport& report, QString& error) {
+Result<void> RecordingPrinter::output(const PrintedReport& report) {
     if (!failure_.isEmpty()) {
-        error = failure_;
-        return false;
+        return fail(failure_);
     }
     printed_.append(report);
-    return true;
+    return success();
 }
 
 void set_report_recorder(RecordingPrinter* recorder) {
@@ -375,22 +374,20 @@ QList<QList<int>> printer_pages(QPrinter& printer, const PrintedReport& report) 
     return placed_pages(report, place_report(printer, report));
 }
 
-bool paint_report(QPrinter& printer, const PrintedReport& report, QString& error) {
+Result<void> paint_report(QPrinter& printer, const PrintedReport& report) {
     QPainter painter;
     if (!painter.begin(&printer)) {
-        error = printer.outputFileName().isEmpty()
-                    ? QStringLiteral("The printer %1 could not start the document.")
-                          .arg(printer.printerName())
-                    : QStringLiteral("Could not write %1.").arg(printer.outputFileName());
-        return false;
+        return fail(printer.outputFileName().isEmpty()
+                        ? QStringLiteral("The printer %1 could not start the document.")
+                              .arg(printer.printerName())
+                        : QStringLiteral("Could not write %1.").arg(printer.outputFileName()));
     }
     const PlacedReport placed = place_report(printer, report);
     const QList<QList<int>> pages = placed_pages(report, placed);
     for (qsizetype p = 0; p < pages.size(); ++p) {
         if (p > 0 && !printer.newPage()) {
-            error = QStringLiteral("The printer could not start page %1.").arg(p + 1);
             painter.end();
-            return false;
+            return fail(QStringLiteral("The printer could not start page %1.").arg(p + 1));
         }
         double y = placed.top;
         for (int index : pages[p]) {
@@ -404,10 +401,10 @@ bool paint_report(QPrinter& printer, const PrintedReport& report, QString& error
         }
     }
     if (!painter.end() || printer.printerState() == QPrinter::Error) {
-        error = QStringLiteral("The printer %1 failed while printing.").arg(printer.printerName());
-        return false;
+        return fail(
+            QStringLiteral("The printer %1 failed while printing.").arg(printer.printerName()));
     }
-    return true;
+    return success();
 }
 
 QPageSize default_paper() {
@@ -415,13 +412,12 @@ QPageSize default_paper() {
                                                                                 : QPageSize::A4);
 }
 
-bool write_report_pdf(const QString& path, const QString& title, const PrintedReport& report,
-                      QString& error, const QPageSize& paper) {
+Result<void> write_report_pdf(const QString& path, const QString& title,
+                              const PrintedReport& report, const QPageSize& paper) {
     const QFileInfo target(path);
     QTemporaryFile part(target.absolutePath() + QStringLiteral("/.mantivo-XXXXXX.pdf"));
     if (!part.open()) {
-        error = QStringLiteral("Could not write %1: %2").arg(path, part.errorString());
-        return false;
+        return fail(QStringLiteral("Could not write %1: %2").arg(path, part.errorString()));
     }
     part.close();
     {
@@ -431,13 +427,12 @@ bool write_report_pdf(const QString& path, const QString& title, const PrintedRe
         printer.setDocName(title);
         printer.setCreator(QStringLiteral("Mantivo"));
         printer.setPageSize(paper);
-        if (!paint_report(printer, report, error)) {
-            return false;
+        if (Result<void> painted = paint_report(printer, report); !painted) {
+            return painted;
         }
     }
     if (QFileInfo(part.fileName()).size() <= 0) {
-        error = QStringLiteral("Could not write %1.").arg(path);
-        return false;
+        return fail(QStringLiteral("Could not write %1.").arg(path));
     }
     // The temporary file is private to its owner; the report is an ordinary
     // file of the user's.
@@ -446,12 +441,11 @@ bool write_report_pdf(const QString& path, const QString& title, const PrintedRe
     // rename() puts the finished file in place in one step, over an older one.
     if (std::rename(QFile::encodeName(part.fileName()).constData(),
                     QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
-        error = QStringLiteral("Could not write %1: %2")
-                    .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
-        return false;
+        return fail(QStringLiteral("Could not write %1: %2")
+                        .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     }
     part.setAutoRemove(false);
-    return true;
+    return success();
 }
 
 void set_pdf_file_chooser(PdfFileChooser chooser) {
@@ -462,11 +456,14 @@ void set_system_printer_ignored(bool ignored) {
     g_printer_ignored = ignored;
 }
 
-PrintOutcome print_report(QWidget* parent, const QString& pdf_title, const QDate& today,
-                          const std::function<void(ReportPrinter&)>& lay_out, QString& error) {
+Result<PrintOutcome> print_report(QWidget* parent, const QString& pdf_title, const QDate& today,
+                                  const std::function<void(ReportPrinter&)>& lay_out) {
     if (g_recorder) {
         lay_out(*g_recorder);
-        return g_recorder->end_document(error) ? PrintOutcome::Printed : PrintOutcome::Failed;
+        if (Result<void> sent = g_recorder->end_document(); !sent) {
+            return sent.failure();
+        }
+        return PrintOutcome::Printed;
     }
 
     // The report is laid out once and then drawn on whichever paper it goes to.
@@ -475,20 +472,24 @@ PrintOutcome print_report(QWidget* parent, const QString& pdf_title, const QDate
         PrintedReport finished;
 
     protected:
-        bool output(const PrintedReport& report, QString&) override {
+        Result<void> output(const PrintedReport& report) override {
             finished = report;
-            return true;
+            return success();
         }
     } collector;
     lay_out(collector);
-    collector.end_document(error);
+    // The collector keeps every report: its end cannot fail.
+    (void)collector.end_document();
     const PrintedReport& report = collector.finished;
 
     const QPrinterInfo system = g_printer_ignored ? QPrinterInfo() : QPrinterInfo::defaultPrinter();
     if (!system.isNull()) {
         QPrinter printer(system, QPrinter::HighResolution);
         printer.setDocName(pdf_title);
-        return paint_report(printer, report, error) ? PrintOutcome::Printed : PrintOutcome::Failed;
+        if (Result<void> painted = paint_report(printer, report); !painted) {
+            return painted.failure();
+        }
+        return PrintOutcome::Printed;
     }
 
     // No printer on this system: the same report as a PDF file.
@@ -498,8 +499,8 @@ PrintOutcome print_report(QWidget* parent, const QString& pdf_title, const QDate
     if (path.isEmpty()) {
         return PrintOutcome::Cancelled;
     }
-    if (!write_report_pdf(path, pdf_title, report, error)) {
-        return PrintOutcome::Failed;
+    if (Result<void> written = write_report_pdf(path, pdf_title, report); !written) {
+        return written.failure();
     }
     MessageBoxes::note(parent, QStringLiteral("No printer is installed, so the report was saved "
                                               "as a PDF file:\n%1")

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "store/result.h"
+
 class QPrinter;
 class QWidget;
 
@@ -65,15 +67,14 @@ public:
     // is ended first).
     void end_heading();
 
-    // Sends the report to the backend and starts a new one. False, with the
-    // reason in error, when it could not be printed; the report is then
-    // abandoned.
-    bool end_document(QString& error);
+    // Sends the report to the backend and starts a new one. Fails, with the
+    // reason, when it could not be printed; the report is then abandoned.
+    Result<void> end_document();
 
     const PrintedReport& report() const { return report_; }
 
 protected:
-    virtual bool output(const PrintedReport& report, QString& error) = 0;
+    virtual Result<void> output(const PrintedReport& report) = 0;
 
 private:
     PrintedLine& current_line();
@@ -92,18 +93,19 @@ public:
     void fail_with(const QString& reason) { failure_ = reason; }
 
 protected:
-    bool output(const PrintedReport& report, QString& error) override;
+    Result<void> output(const PrintedReport& report) override;
 
 private:
     QList<PrintedReport> printed_;
     QString failure_;
 };
 
+// How a print ended; a printer or a file that failed is the failure of the
+// Result, with the reason.
 enum class PrintOutcome {
     Printed,     // sent to the default printer
     SavedAsPdf,  // no printer on the system: written to the PDF file the user chose
     Cancelled,   // no printer, and the user cancelled the save dialog: nothing written
-    Failed,      // the printer or the file failed; error says why
 };
 
 // Lays out a report through lay_out and sends it to the system's default
@@ -111,8 +113,8 @@ enum class PrintOutcome {
 // file: a save dialog in the user's home folder proposing
 // "<pdf_title> <yyyy-mm-dd>.pdf" (today's date), then a note naming the file
 // written.
-PrintOutcome print_report(QWidget* parent, const QString& pdf_title, const QDate& today,
-                          const std::function<void(ReportPrinter&)>& lay_out, QString& error);
+Result<PrintOutcome> print_report(QWidget* parent, const QString& pdf_title, const QDate& today,
+                                  const std::function<void(ReportPrinter&)>& lay_out);
 
 // Tests route every report to a recording printer instead of the system.
 void set_report_recorder(RecordingPrinter* recorder);
@@ -155,8 +157,8 @@ QList<QList<int>> report_pages(const PrintedReport& report, const QList<double>&
 QList<QList<int>> printer_pages(QPrinter& printer, const PrintedReport& report);
 
 // Draws a finished report on a printer (a system printer or a PDF file), a
-// page at a time. False, with the reason in error, when the printer refuses.
-bool paint_report(QPrinter& printer, const PrintedReport& report, QString& error);
+// page at a time. Fails, with the reason, when the printer refuses.
+Result<void> paint_report(QPrinter& printer, const PrintedReport& report);
 
 // The paper a PDF report is written on: Letter where the user's locale
 // measures in US units, A4 elsewhere.
@@ -165,8 +167,9 @@ QPageSize default_paper();
 // Writes a report to a PDF file on the given paper. The file is written
 // beside its place and takes it only when complete, so a failed write leaves
 // an older file as it was.
-bool write_report_pdf(const QString& path, const QString& title, const PrintedReport& report,
-                      QString& error, const QPageSize& paper = default_paper());
+Result<void> write_report_pdf(const QString& path, const QString& title,
+                              const PrintedReport& report,
+                              const QPageSize& paper = default_paper());
 
 // Asks where to save a report as PDF, proposing proposed_path; an empty text
 // when the user cancels. Tests replace the save dialog; nullptr restores it.

@@ -80,9 +80,10 @@ void FuelFiguresTest::missing_log_is_created_empty() {
     auto state = state_for_car();
     state->gas_count = 4;
 
-    const FuelFigures figures = compute_fuel_figures(*state, work.data_dir());
+    const Result<FuelFigures> computed = compute_fuel_figures(*state, work.data_dir());
 
-    QVERIFY2(figures.ok, qPrintable(figures.error));
+    QVERIFY2(computed, qPrintable(computed.error()));
+    const FuelFigures& figures = *computed;
     QVERIFY(work.data_exists(kGasFile));
     QCOMPARE(work.read_data(kGasFile).size(), 0);
     QCOMPARE(state->gas_count, 0);
@@ -183,9 +184,10 @@ void FuelFiguresTest::shows_figures() {
     work.write_data(kGasFile, file_bytes(log));
     auto state = state_for_car();
 
-    const FuelFigures figures = compute_fuel_figures(*state, work.data_dir());
+    const Result<FuelFigures> computed = compute_fuel_figures(*state, work.data_dir());
 
-    QVERIFY2(figures.ok, qPrintable(figures.error));
+    QVERIFY2(computed, qPrintable(computed.error()));
+    const FuelFigures& figures = *computed;
     QCOMPARE(figures.count, log.size());
     QCOMPARE(state->gas_count, log.size());
     QCOMPARE(figures.current_text, current);
@@ -224,7 +226,7 @@ void FuelFiguresTest::sorts_by_mileage_keeping_equal_mileages() {
     work.write_data(kGasFile, file_bytes(log));
     auto state = state_for_car();
 
-    QVERIFY(compute_fuel_figures(*state, work.data_dir()).ok);
+    QVERIFY(compute_fuel_figures(*state, work.data_dir()).ok());
 
     QCOMPARE(state->gas_count, days.size());
     for (int i = 1; i <= state->gas_count; ++i) {
@@ -271,9 +273,10 @@ void FuelFiguresTest::works_out_trend() {
     work.write_data(kGasFile, file_bytes(log));
     auto state = state_for_car();
 
-    const FuelFigures figures = compute_fuel_figures(*state, work.data_dir());
+    const Result<FuelFigures> computed = compute_fuel_figures(*state, work.data_dir());
 
-    QVERIFY2(figures.ok, qPrintable(figures.error));
+    QVERIFY2(computed, qPrintable(computed.error()));
+    const FuelFigures& figures = *computed;
     QCOMPARE(figures.trend.word, word);
     QCOMPARE(figures.trend.colour, colour);
 }
@@ -308,8 +311,9 @@ void FuelFiguresTest::keeps_the_complete_entries_of_a_cut_off_log() {
     work.write_data(kGasFile, bytes);
     auto state = state_for_car();
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("is cut off")));
-    const FuelFigures figures = compute_fuel_figures(*state, work.data_dir());
-    QVERIFY2(figures.ok, qPrintable(figures.error));
+    const Result<FuelFigures> computed = compute_fuel_figures(*state, work.data_dir());
+    QVERIFY2(computed, qPrintable(computed.error()));
+    const FuelFigures& figures = *computed;
     QCOMPARE(figures.count, complete);
     QCOMPARE(state->gas_count, complete);
     QCOMPARE(figures.current_text, complete > 1 ? QStringLiteral("30.00") : QStringLiteral("N/A"));
@@ -325,13 +329,11 @@ void FuelFiguresTest::reports_unusable_logs() {
     state->gas_count = 3;
     state->gas_log[1] = entry(42, 1, 2);
 
-    const FuelFigures figures = compute_fuel_figures(*state, work.data_dir());
+    const Result<FuelFigures> figures = compute_fuel_figures(*state, work.data_dir());
 
-    QVERIFY(!figures.ok);
-    QVERIFY(!figures.error.isEmpty());
-    QCOMPARE(figures.current_text, QStringLiteral("N/A"));
-    QCOMPARE(figures.high_text, QStringLiteral("N/A"));
-    QCOMPARE(figures.trend.word, QStringLiteral("N/A"));
+    // A failure carries no figures: the screen keeps its "N/A" texts.
+    QVERIFY(!figures);
+    QVERIFY(!figures.error().isEmpty());
     // Nothing is taken from a log that cannot be used, and nothing written.
     QCOMPARE(state->gas_count, 3);
     QCOMPARE(state->gas_log[1], entry(42, 1, 2));

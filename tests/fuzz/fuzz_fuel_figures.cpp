@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     state.avg_mpg = -2;
     state.lo_mpg = -3;
     state.hi_mpg = -4;
-    const FuelFigures figures = compute_fuel_figures(state, fuzz::work_dir());
+    const Result<FuelFigures> figures = compute_fuel_figures(state, fuzz::work_dir());
 
     const qint64 record_count = record_file::count_for_size(bytes.size());
     const qsizetype last_slot = bytes.size() - (record_count - 1) * kSlotSize;
@@ -38,9 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // complete records before it still read.
     const bool cut_off = record_count > 0 && last_slot < kGasEntrySize;
     const bool readable = record_count <= kMaxLogEntries;
-    FUZZ_CHECK(figures.ok == readable);
-    if (!figures.ok) {
-        FUZZ_CHECK(!figures.error.isEmpty());
+    FUZZ_CHECK(figures.ok() == readable);
+    if (!figures) {
+        FUZZ_CHECK(!figures.error().isEmpty());
         FUZZ_CHECK(state.gas_count == -1 && state.avg_mpg == -2 && state.lo_mpg == -3 &&
                    state.hi_mpg == -4);
         FUZZ_CHECK(std::all_of(state.gas_log.cbegin(), state.gas_log.cend(),
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     const int n = static_cast<int>(record_count - (cut_off ? 1 : 0));
-    FUZZ_CHECK(state.gas_count == n && figures.count == n);
+    FUZZ_CHECK(state.gas_count == n && figures->count == n);
     std::vector<GasEntry> expected(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         FUZZ_CHECK(
@@ -69,10 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const QStringList words{QStringLiteral("N/A"), QStringLiteral("FALLING"),
                             QStringLiteral("RISING "), QStringLiteral("STEADY ")};
-    FUZZ_CHECK(words.contains(figures.trend.word));
-    FUZZ_CHECK((n <= 8) == (figures.trend.word == QStringLiteral("N/A")));
-    FUZZ_CHECK((n > 1) == (figures.current_text != QStringLiteral("N/A")));
-    FUZZ_CHECK((n > 1) == (figures.low_text != QStringLiteral("N/A")));
-    FUZZ_CHECK((n > 1) == (figures.high_text != QStringLiteral("N/A")));
+    FUZZ_CHECK(words.contains(figures->trend.word));
+    FUZZ_CHECK((n <= 8) == (figures->trend.word == QStringLiteral("N/A")));
+    FUZZ_CHECK((n > 1) == (figures->current_text != QStringLiteral("N/A")));
+    FUZZ_CHECK((n > 1) == (figures->low_text != QStringLiteral("N/A")));
+    FUZZ_CHECK((n > 1) == (figures->high_text != QStringLiteral("N/A")));
     return 0;
 }

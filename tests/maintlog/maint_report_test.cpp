@@ -53,8 +53,7 @@ private slots:
                    entry(QDate(2024, 6, 10), 28500, "Change oil and filter")});
         ui::RecordingPrinter printer;
         lay_out_maint_report(printer, QDate(2024, 6, 15), log, 3, lo, hi);
-        QString error;
-        QVERIFY(printer.end_document(error));
+        QVERIFY(printer.end_document());
         QCOMPARE(printer.printed().size(), 1);
         const ui::PrintedReport& report = printer.printed().first();
 

@@ -103,9 +103,9 @@ bool load_vehicle(SharedState& state, const DataDir& dir, const QString& vehicle
         return false;
     }
     if (state.gas_log_on) {
-        const FuelFigures figures = compute_fuel_figures(state, dir);
-        if (!figures.ok) {
-            error = figures.error;
+        const Result<FuelFigures> figures = compute_fuel_figures(state, dir);
+        if (!figures) {
+            error = figures.error();
             return false;
         }
     }

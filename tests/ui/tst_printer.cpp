@@ -20,6 +20,9 @@ using namespace mantivo::test;
 
 namespace {
 
+// The outcome column's value for a print that fails.
+constexpr int kFailed = -1;
+
 // A report laid out as the fuel report is: a heading of five lines, then
 // one line per entry.
 void lay_out_entries(ui::ReportPrinter& p, int entries) {
@@ -45,8 +48,7 @@ void lay_out_entries(ui::ReportPrinter& p, int entries) {
 ui::PrintedReport laid_out(int entries) {
     ui::RecordingPrinter recorder;
     lay_out_entries(recorder, entries);
-    QString error;
-    recorder.end_document(error);
+    (void)recorder.end_document();
     return recorder.printed().constFirst();
 }
 
@@ -133,8 +135,7 @@ private slots:
                 recorder.new_line();
             }
         }
-        QString error;
-        QVERIFY(recorder.end_document(error));
+        QVERIFY(recorder.end_document());
         QCOMPARE(recorder.printed().size(), 1);
         QCOMPARE(recorder.printed().constFirst().as_text(), lines);
     }
@@ -290,10 +291,9 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("report.pdf"));
         const ui::PrintedReport report = laid_out(entries);
-        QString error;
-        QVERIFY2(ui::write_report_pdf(path, QStringLiteral("Report"), report, error,
-                                      QPageSize(QPageSize::A4)),
-                 qPrintable(error));
+        const Result<void> written =
+            ui::write_report_pdf(path, QStringLiteral("Report"), report, QPageSize(QPageSize::A4));
+        QVERIFY2(written, qPrintable(written.error()));
 
         const QByteArray pdf = read_file(path);
         QVERIFY(pdf.startsWith("%PDF-"));
@@ -318,10 +318,10 @@ private slots:
 
     void offers_a_pdf_without_a_printer_data() {
         QTest::addColumn<QString>("chosen");  // "" cancels; "missing/" names a missing folder
-        QTest::addColumn<int>("outcome");
+        QTest::addColumn<int>("outcome");     // kFailed: the print fails
         QTest::newRow("saved") << "chosen.pdf" << int(ui::PrintOutcome::SavedAsPdf);
         QTest::newRow("cancelled") << "" << int(ui::PrintOutcome::Cancelled);
-        QTest::newRow("folder missing") << "missing/chosen.pdf" << int(ui::PrintOutcome::Failed);
+        QTest::newRow("folder missing") << "missing/chosen.pdf" << kFailed;
     }
 
     void offers_a_pdf_without_a_printer() {
@@ -337,15 +337,14 @@ private slots:
             return path;
         });
 
-        QString error;
-        const ui::PrintOutcome result = ui::print_report(
+        const Result<ui::PrintOutcome> result = ui::print_report(
             nullptr, QStringLiteral("Mantivo Fuel Usage Report"), QDate(2026, 12, 12),
-            [](ui::ReportPrinter& p) { lay_out_entries(p, 2); }, error);
+            [](ui::ReportPrinter& p) { lay_out_entries(p, 2); });
 
-        QCOMPARE(int(result), outcome);
+        QCOMPARE(result ? int(*result) : kFailed, outcome);
         QCOMPARE(proposed,
                  QDir::home().filePath(QStringLiteral("Mantivo Fuel Usage Report 2026-12-12.pdf")));
-        if (result == ui::PrintOutcome::SavedAsPdf) {
+        if (result && *result == ui::PrintOutcome::SavedAsPdf) {
             QVERIFY(read_file(path).startsWith("%PDF-"));
             QCOMPARE(answerer.shown().size(), 1);
             QVERIFY(answerer.shown().constFirst().text.contains(path));
@@ -355,7 +354,7 @@ private slots:
             QCOMPARE(
                 QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                 QStringList{});
-            QCOMPARE(error.isEmpty(), result == ui::PrintOutcome::Cancelled);
+            QCOMPARE(result.error().isEmpty(), result.ok());
         }
     }
 };

@@ -79,8 +79,7 @@ QDate last_day() {
 ui::PrintedReport recorded(const std::function<void(ui::ReportPrinter&)>& lay_out) {
     ui::RecordingPrinter recorder;
     lay_out(recorder);
-    QString error;
-    if (!recorder.end_document(error) || recorder.printed().size() != 1) {
+    if (!recorder.end_document() || recorder.printed().size() != 1) {
         return {};
     }
     return recorder.printed().constFirst();
@@ -206,8 +205,8 @@ private slots:
 
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("report.pdf"));
-        QString error;
-        QVERIFY2(ui::write_report_pdf(path, report, laid_out, error, page_size), qPrintable(error));
+        const Result<void> written = ui::write_report_pdf(path, report, laid_out, page_size);
+        QVERIFY2(written, qPrintable(written.error()));
 
         // Every word on the paper, inside the printable area.
         QPrinter printer(QPrinter::HighResolution);

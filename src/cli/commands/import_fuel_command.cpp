@@ -80,9 +80,8 @@ Result<int> run_import(Session& session, const QString& vehicle, const QString& 
         return fail(line + QStringLiteral(": ") + whole_log.error() +
                     QStringLiteral(" Nothing was imported."));
     }
-    const FuelFigures figures = compute_fuel_figures(state, *session.dir);
-    if (!figures.ok) {
-        return fail(line + QStringLiteral(": ") + figures.error);
+    if (const Result<FuelFigures> figures = compute_fuel_figures(state, *session.dir); !figures) {
+        return fail(line + QStringLiteral(": ") + figures.error());
     }
     const Result<VehicleUnits> read_units =
         read_vehicle_units(*session.dir, state.car_list[*index]);
