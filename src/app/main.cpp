@@ -58,6 +58,15 @@ int main(int argc, char* argv[]) {
         return run_command_line(argc, argv);
     }
 
+    // Checked before the toolkit starts: a wrong option is told, with exit
+    // status 2, also where no display can be had.
+    const mantivo::Result<QString> data_dir_option = mantivo::cli::window_options(arguments);
+    if (!data_dir_option) {
+        QTextStream(stderr) << "mantivo: " << data_dir_option.error()
+                            << " (mantivo --help tells more)" << Qt::endl;
+        return mantivo::cli::kExitError;
+    }
+
     QApplication app(argc, argv);
     name_application();
     mantivo::name_desktop_entry();
@@ -65,14 +74,6 @@ int main(int argc, char* argv[]) {
     mantivo::ui::use_program_style();
     // The registry ends the program once no window of it is left on screen.
     QApplication::setQuitOnLastWindowClosed(false);
-
-    const mantivo::Result<QString> data_dir_option =
-        mantivo::cli::window_options(QCoreApplication::arguments());
-    if (!data_dir_option) {
-        QTextStream(stderr) << "mantivo: " << data_dir_option.error()
-                            << " (mantivo --help tells more)" << Qt::endl;
-        return mantivo::cli::kExitError;
-    }
     // The working folder holds MNVDATA, and the program runs in it as the
     // Parts of it that name bare files expect. A new user's folder is made.
     const QString working =

@@ -20,6 +20,36 @@ const QStringList kToolkitOptionsWithValue = {
     QStringLiteral("-stylesheet"),      QStringLiteral("-title"),
     QStringLiteral("-session"),         QStringLiteral("-name")};
 
+// The toolkit's own options that take no value.
+const QStringList kToolkitFlags = {QStringLiteral("-reverse"), QStringLiteral("-widgetcount"),
+                                   QStringLiteral("-nograb"), QStringLiteral("-dograb"),
+                                   QStringLiteral("-sync")};
+
+// The arguments without the toolkit's own options (and their values), which
+// the toolkit takes as the window program starts.
+QStringList without_toolkit_options(const QStringList& arguments) {
+    QStringList left = arguments.mid(0, 1);
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        QString a = arguments[i];
+        if (a.startsWith(QLatin1String("--")) && a.size() > 2) {
+            a.remove(0, 1);  // the toolkit takes -style and --style alike
+        }
+        const QString name = a.section(QLatin1Char('='), 0, 0);
+        if (kToolkitOptionsWithValue.contains(name) && a.contains(QLatin1Char('='))) {
+            continue;
+        }
+        if (kToolkitOptionsWithValue.contains(a)) {
+            ++i;  // and its value
+            continue;
+        }
+        if (kToolkitFlags.contains(a) || name == QLatin1String("-qmljsdebugger")) {
+            continue;
+        }
+        left.append(arguments[i]);
+    }
+    return left;
+}
+
 QCommandLineOption make_data_dir_option() {
     return QCommandLineOption(
         QStringList{QStringLiteral("data-dir")},
@@ -91,10 +121,25 @@ int tell_error(QTextStream& err, const QString& message) {
 
 // The parser of a command's own options: help, the working folder and the
 // date taken as today, then its own; its name, then its arguments.
+// The help options: -h, --help, --help-all (which Qt offers; the commands
+// take none of the toolkit's own options, so it shows the same help) and -?,
+// left out of the help as on other systems than Windows, where Qt has it.
+void add_help_options(QCommandLineParser& parser) {
+    parser.addHelpOption();
+    QCommandLineOption question(QStringLiteral("?"), QStringLiteral("Displays help."));
+    question.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(question);
+}
+
+bool wants_help(const QCommandLineParser& parser) {
+    return parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all")) ||
+           parser.isSet(QStringLiteral("?"));
+}
+
 void add_command_options(QCommandLineParser& parser, const Command& command,
                          const QCommandLineOption& data_dir, const QCommandLineOption& today) {
     parser.setApplicationDescription(command.about);
-    parser.addHelpOption();
+    add_help_options(parser);
     parser.addOption(data_dir);
     parser.addOption(today);
     parser.addOptions(command.options);
@@ -152,7 +197,7 @@ Result<QString> window_options(const QStringList& arguments) {
     QCommandLineParser parser;
     const QCommandLineOption data_dir = make_data_dir_option();
     parser.addOption(data_dir);
-    if (!parser.parse(arguments)) {
+    if (!parser.parse(without_toolkit_options(arguments))) {
         return fail(parser.errorText());
     }
     if (!parser.positionalArguments().isEmpty()) {
@@ -170,7 +215,7 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err, QDate 
 
     QCommandLineParser parser;
     parser.setApplicationDescription(program_description());
-    const QCommandLineOption help = parser.addHelpOption();
+    add_help_options(parser);
     const QCommandLineOption version = parser.addVersionOption();
     parser.addOption(data_dir);
     parser.addOption(today_opt);
@@ -189,7 +234,7 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err, QDate 
     if (positional.isEmpty()) {
         out << parser.helpText();
         out.flush();
-        return parser.isSet(help) ? kExitOk : kExitError;
+        return wants_help(parser) ? kExitOk : kExitError;
     }
 
     // The command's own options and arguments, every one checked before the
@@ -208,7 +253,7 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err, QDate 
         return tell_error(
             err, sub.errorText() + QStringLiteral(" (mantivo %1 --help tells more)").arg(name));
     }
-    if (parser.isSet(help) || sub.isSet(QStringLiteral("help"))) {
+    if (wants_help(parser) || wants_help(sub)) {
         out << sub.helpText();
         out.flush();
         return kExitOk;

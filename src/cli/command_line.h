@@ -29,9 +29,11 @@ QString folder_holding_data(const QString& folder);
 QString working_folder(const QString& data_dir_option, const QString& mantivo_home,
                        const QString& current_dir, const QString& home_dir);
 
-// The options of the windowed program (--data-dir) read from the arguments
-// left after the toolkit took its own: the value is the --data-dir option
-// (empty when not given). Fails with a message on a wrong one.
+// The options of the windowed program (--data-dir) read from its arguments,
+// the toolkit's own options (-style, -platform, ...) passed over: the value is
+// the --data-dir option (empty when not given). Fails with a message on a
+// wrong one. Read before the toolkit starts, so that a wrong option is told
+// even where no display can be had.
 Result<QString> window_options(const QStringList& arguments);
 
 // Runs a command line: a command of the registry (cli/commands/registry.h:
