@@ -231,6 +231,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(box->toolTip().contains("daily"), 10000);
         QVERIFY(!box->isChecked());
         QVERIFY(!systemctl_->active());
+        qInfo() << "longest stall of the event loop with a slow systemctl:" << meter.longest_ms()
+                << "ms";
         QVERIFY2(meter.longest_ms() < kMostStallMs,
                  qPrintable(QString::number(meter.longest_ms())));
         QVERIFY(answerer->shown().isEmpty());

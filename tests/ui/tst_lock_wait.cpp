@@ -94,6 +94,8 @@ private slots:
             save_data_file(dir, QStringLiteral("settings.dat"), "300,600,1,400\r\n");
         QVERIFY2(saved, qPrintable(saved.error()));
         QVERIFY2(waited.elapsed() >= 700, qPrintable(QString::number(waited.elapsed())));
+        qInfo() << "longest stall of the event loop during a contested save:" << meter.longest_ms()
+                << "ms";
         QVERIFY2(meter.longest_ms() < kMostStallMs,
                  qPrintable(QString::number(meter.longest_ms())));
         QVERIFY(saw_dialog);
