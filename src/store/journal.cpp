@@ -21,6 +21,15 @@
 namespace mantivo::journal {
 namespace {
 
+// The reason of a failed durable write into error (the journal's own
+// functions still report through it).
+bool took(const Result<void>& result, QString& error) {
+    if (!result) {
+        error = result.error();
+    }
+    return result.ok();
+}
+
 // An entry: a header of kHeaderSize bytes, then the payload (the steps).
 //   0  magic "MNVJRNL2"          8
 //   8  state ('W', 'A', 'X')     1, then 7 zero bytes
@@ -229,7 +238,7 @@ bool read_journal(const QString& folder, QByteArray& bytes, QString& error) {
 
 bool write_journal_at(const QString& folder, qint64 offset, const QByteArray& bytes, bool sync,
                       QString& error) {
-    return durable::write_in_place(journal_path(folder), offset, bytes, -1, error, sync);
+    return took(durable::write_in_place(journal_path(folder), offset, bytes, -1, sync), error);
 }
 
 // Syncs the files the round's entries name, and the folder.
@@ -245,7 +254,7 @@ bool sync_round_files(const QString& folder, const Round& round, QString& error)
             }
         }
     }
-    return durable::sync_files(paths, error) && durable::sync_folder(folder, error);
+    return took(durable::sync_files(paths), error) && took(durable::sync_folder(folder), error);
 }
 
 // Checkpoints a round read whole: its files synced, the journal's first magic
@@ -308,8 +317,8 @@ bool catch_up(const QString& folder, int& finished, QString& error) {
     // stopped before its sync), nor the journal's name (before the folder's):
     // both are made durable before a step is made again, or a power loss
     // could keep some of its steps and lose the entry that finishes them.
-    if (!entries.isEmpty() && (!durable::sync_files({journal_path(folder)}, error) ||
-                               !durable::sync_folder(folder, error))) {
+    if (!entries.isEmpty() && (!took(durable::sync_files({journal_path(folder)}), error) ||
+                               !took(durable::sync_folder(folder), error))) {
         return false;
     }
     for (const Entry* entry : entries) {
@@ -394,7 +403,7 @@ bool append(const QString& folder, const QList<Step>& steps, qint64& offset, QSt
     // folder, and a later writer cannot tell. Within a round the name is
     // durable (or a catch-up made it so before it finished the first entry).
     if (!write_journal_at(folder, tail.end, content, true, error) ||
-        ((!existed || tail.end == 0) && !durable::sync_folder(folder, error))) {
+        ((!existed || tail.end == 0) && !took(durable::sync_folder(folder), error))) {
         // Whatever reached the file must not count as an entry, not even
         // after a power loss (the blank is synced); a journal this change
         // made goes again, so that a refused change leaves the folder as it
@@ -421,13 +430,13 @@ bool apply(const QString& folder, const QList<Step>& steps, qsizetype& applied, 
         bool ok = false;
         switch (step.kind) {
             case Step::Replace:
-                ok = durable::replace_file(path, step.bytes, error, false);
+                ok = took(durable::replace_file(path, step.bytes, false), error);
                 break;
             case Step::WriteAt:
-                ok = durable::write_in_place(path, step.offset, step.bytes, -1, error, false);
+                ok = took(durable::write_in_place(path, step.offset, step.bytes, -1, false), error);
                 break;
             case Step::Remove:
-                ok = durable::remove_file(path, error);
+                ok = took(durable::remove_file(path), error);
                 break;
         }
         if (!ok) {

@@ -12,6 +12,15 @@
 namespace mantivo {
 namespace {
 
+// The reason of a failed durable write into error (the helpers here still
+// report through it).
+bool took(const Result<void>& result, QString& error) {
+    if (!result) {
+        error = result.error();
+    }
+    return result.ok();
+}
+
 QString path_in(const DataDir& dir, const QString& name) {
     return dir.data_dir() + QLatin1Char('/') + name;
 }
@@ -63,7 +72,7 @@ bool holds_old_bytes(const QString& path, const StoreChange::Step& step) {
     }
     file.close();
     QString sync_error;
-    return durable::sync_files({path}, sync_error);
+    return took(durable::sync_files({path}), sync_error);
 }
 
 // Puts a file back as the step found it. The step that failed changed its
@@ -79,13 +88,14 @@ bool take_back_step(const DataDir& dir, const StoreChange::Step& step, bool fail
     if (!step.old_exists) {
         // Only a file the step made goes: something else of that name (a
         // folder the step could not write into) was never the step's.
-        return !QFileInfo(path).isFile() || durable::remove_file(path, error);
+        return !QFileInfo(path).isFile() || took(durable::remove_file(path), error);
     }
     if (step.kind == StoreChange::Step::WriteAt) {
-        return durable::write_in_place(path, step.offset, step.old_bytes, step.old_size, error) ||
+        return took(durable::write_in_place(path, step.offset, step.old_bytes, step.old_size),
+                    error) ||
                holds_old_bytes(path, step);
     }
-    return durable::replace_file(path, step.old_bytes, error);
+    return took(durable::replace_file(path, step.old_bytes), error);
 }
 
 }  // namespace
@@ -163,7 +173,7 @@ Result<void> StoreChange::commit() {
         }
     }
     QString undo_error;
-    if (put_back && (!durable::sync_folder(dir_.data_dir(), undo_error) ||
+    if (put_back && (!took(durable::sync_folder(dir_.data_dir()), undo_error) ||
                      !journal::set_state(dir_.data_dir(), entry, journal::State::Cancelled, true,
                                          undo_error))) {
         qCWarning(lcMantivo) << "Could not cancel the journal entry after putting back:"
@@ -213,7 +223,7 @@ Result<bool> open_store(const DataDir& dir) {
     for (const QString& name :
          folder.entryList({kTempFilePrefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden)) {
         QString remove_error;
-        if (!durable::remove_file(folder.filePath(name), remove_error)) {
+        if (!took(durable::remove_file(folder.filePath(name)), remove_error)) {
             qCWarning(lcMantivo) << "Could not remove a stale temporary file:" << remove_error;
         }
     }
