@@ -173,9 +173,8 @@ bool back_up_file_by_file(const QString& data_dir, const QString& backup_dir,
             return false;
         }
     }
-    QString sync_error;
-    if (!durable::sync_folder(backup_dir, sync_error)) {
-        qCWarning(lcMantivo) << "Backup:" << sync_error;
+    if (Result<void> synced = durable::sync_folder(backup_dir); !synced) {
+        qCWarning(lcMantivo) << "Backup:" << synced.error();
     }
     return true;
 }
@@ -299,10 +298,15 @@ bool back_up_files(const QString& data_dir, const QString& backup_dir, QString& 
         }
     }
     const QString parent = QFileInfo(QDir::cleanPath(backup_dir)).path();
-    if (!durable::sync_folder(staged, error) || !swap_in(staged, backup_dir, error)) {
+    if (Result<void> synced = durable::sync_folder(staged); !synced) {
+        error = synced.error();
         return give_up();
     }
-    if (!durable::sync_folder(parent, error)) {
+    if (!swap_in(staged, backup_dir, error)) {
+        return give_up();
+    }
+    if (Result<void> synced = durable::sync_folder(parent); !synced) {
+        error = synced.error();
         qCWarning(lcMantivo) << "Backup:" << error;
     }
     remove_backup_folder(staged);  // the previous backup

@@ -209,31 +209,31 @@ QList<const Entry*> to_make(const Round& round) {
     return entries;
 }
 
-bool read_journal(const QString& folder, QByteArray& bytes, QString& error) {
+// The journal's bytes; none where there is no journal.
+Result<QByteArray> read_journal(const QString& folder) {
     QFile file(journal_path(folder));
     if (!file.open(QIODevice::ReadOnly)) {
         if (!file.exists()) {
-            bytes.clear();
-            return true;
+            return QByteArray();
         }
-        error = QStringLiteral("Could not read %1: %2").arg(file.fileName(), file.errorString());
-        return false;
+        return fail(
+            QStringLiteral("Could not read %1: %2").arg(file.fileName(), file.errorString()));
     }
-    bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        error = QStringLiteral("Could not read %1: %2").arg(file.fileName(), file.errorString());
-        return false;
+        return fail(
+            QStringLiteral("Could not read %1: %2").arg(file.fileName(), file.errorString()));
     }
-    return true;
+    return bytes;
 }
 
-bool write_journal_at(const QString& folder, qint64 offset, const QByteArray& bytes, bool sync,
-                      QString& error) {
-    return durable::write_in_place(journal_path(folder), offset, bytes, -1, error, sync);
+Result<void> write_journal_at(const QString& folder, qint64 offset, const QByteArray& bytes,
+                              bool sync) {
+    return durable::write_in_place(journal_path(folder), offset, bytes, -1, sync);
 }
 
 // Syncs the files the round's entries name, and the folder.
-bool sync_round_files(const QString& folder, const Round& round, QString& error) {
+Result<void> sync_round_files(const QString& folder, const Round& round) {
     QStringList paths;
     QSet<QString> seen;
     for (const Entry& entry : round.entries) {
@@ -245,7 +245,10 @@ bool sync_round_files(const QString& folder, const Round& round, QString& error)
             }
         }
     }
-    return durable::sync_files(paths, error) && durable::sync_folder(folder, error);
+    if (Result<void> synced = durable::sync_files(paths); !synced) {
+        return synced;
+    }
+    return durable::sync_folder(folder);
 }
 
 // Checkpoints a round read whole: its files synced, the journal's first magic
@@ -253,13 +256,16 @@ bool sync_round_files(const QString& folder, const Round& round, QString& error)
 // too: a round left on the disk would be made again by the first start after
 // a power loss, over whatever another program (the older one, a file
 // manager's restore) wrote to the record files since the store was closed.
-bool checkpoint_round(const QString& folder, const Round& round, QString& error) {
+Result<void> checkpoint_round(const QString& folder, const Round& round) {
     if (round.entries.isEmpty()) {
-        return true;
+        return success();
     }
-    if (!sync_round_files(folder, round, error) ||
-        !write_journal_at(folder, 0, QByteArray(kMagic.size(), '\0'), true, error)) {
-        return false;
+    if (Result<void> synced = sync_round_files(folder, round); !synced) {
+        return synced;
+    }
+    if (Result<void> blanked = write_journal_at(folder, 0, QByteArray(kMagic.size(), '\0'), true);
+        !blanked) {
+        return blanked;
     }
     if (QFileInfo(journal_path(folder)).size() > kTrimSize) {
         const int fd =
@@ -271,7 +277,7 @@ bool checkpoint_round(const QString& folder, const Round& round, QString& error)
             ::close(fd);
         }
     }
-    return true;
+    return success();
 }
 
 }  // namespace
@@ -291,13 +297,14 @@ QByteArray this_boot() {
     return boot;
 }
 
-bool catch_up(const QString& folder, int& finished, QString& error) {
-    finished = 0;
+Result<int> catch_up(const QString& folder) {
+    int finished = 0;
     tails().erase(folder);
-    QByteArray bytes;
-    if (!read_journal(folder, bytes, error)) {
-        return false;
+    const Result<QByteArray> read = read_journal(folder);
+    if (!read) {
+        return read.failure();
     }
+    const QByteArray& bytes = *read;
     Round round = read_round(bytes, false);
     const bool whole_round = !round.entries.isEmpty() && other_boot(round);
     if (whole_round) {
@@ -308,25 +315,32 @@ bool catch_up(const QString& folder, int& finished, QString& error) {
     // stopped before its sync), nor the journal's name (before the folder's):
     // both are made durable before a step is made again, or a power loss
     // could keep some of its steps and lose the entry that finishes them.
-    if (!entries.isEmpty() && (!durable::sync_files({journal_path(folder)}, error) ||
-                               !durable::sync_folder(folder, error))) {
-        return false;
+    if (!entries.isEmpty()) {
+        if (Result<void> synced = durable::sync_files({journal_path(folder)}); !synced) {
+            return synced.failure();
+        }
+        if (Result<void> synced = durable::sync_folder(folder); !synced) {
+            return synced.failure();
+        }
     }
     for (const Entry* entry : entries) {
         qsizetype applied = 0;
-        if (!apply(folder, entry->steps, applied, error)) {
-            return false;
+        if (Result<void> made = apply(folder, entry->steps, applied); !made) {
+            return made.failure();
         }
         if (entry->state == State::Written) {
             ++finished;
-            if (!whole_round && !set_state(folder, entry->offset, State::Applied, false, error)) {
-                return false;
+            if (!whole_round) {
+                if (Result<void> marked = set_state(folder, entry->offset, State::Applied, false);
+                    !marked) {
+                    return marked.failure();
+                }
             }
         }
     }
     if (whole_round) {
-        if (!checkpoint_round(folder, round, error)) {
-            return false;
+        if (Result<void> checkpointed = checkpoint_round(folder, round); !checkpointed) {
+            return checkpointed.failure();
         }
         round = Round{};
     }
@@ -335,31 +349,33 @@ bool catch_up(const QString& folder, int& finished, QString& error) {
                           << (whole_round ? "and the round of the last boot" : "");
     }
     tails()[folder] = Tail{round.number, quint32(round.entries.size()), round.end};
-    return true;
+    return finished;
 }
 
 void forget(const QString& folder) {
     tails().erase(folder);
 }
 
-bool checkpoint(const QString& folder, QString& error) {
-    QByteArray bytes;
-    if (!read_journal(folder, bytes, error) ||
-        !checkpoint_round(folder, read_round(bytes, true), error)) {
-        return false;
+Result<void> checkpoint(const QString& folder) {
+    const Result<QByteArray> read = read_journal(folder);
+    if (!read) {
+        return read.failure();
+    }
+    if (Result<void> checkpointed = checkpoint_round(folder, read_round(*read, true));
+        !checkpointed) {
+        return checkpointed;
     }
     tails()[folder] = Tail{};
-    return true;
+    return success();
 }
 
-bool append(const QString& folder, const QList<Step>& steps, qint64& offset, QString& error) {
+Result<qint64> append(const QString& folder, const QList<Step>& steps) {
     auto known = tails().find(folder);
     if (known == tails().end()) {
         // Only a lock taken without its catch-up (which cannot happen while
         // the lock is held) leaves the end unknown; read it then.
-        int finished = 0;
-        if (!catch_up(folder, finished, error)) {
-            return false;
+        if (const Result<int> caught_up = catch_up(folder); !caught_up) {
+            return caught_up.failure();
         }
         known = tails().find(folder);
     }
@@ -367,8 +383,8 @@ bool append(const QString& folder, const QList<Step>& steps, qint64& offset, QSt
     const QByteArray payload = encode_payload(steps);
     const qint64 size = kHeaderSize + payload.size();
     if (tail.end > 0 && tail.end + size > kKeptSize) {
-        if (!checkpoint(folder, error)) {
-            return false;
+        if (Result<void> checkpointed = checkpoint(folder); !checkpointed) {
+            return checkpointed.failure();
         }
     }
     if (tail.end == 0) {
@@ -393,52 +409,60 @@ bool append(const QString& folder, const QList<Step>& steps, qint64& offset, QSt
     // writer that made the journal may have been stopped before it synced the
     // folder, and a later writer cannot tell. Within a round the name is
     // durable (or a catch-up made it so before it finished the first entry).
-    if (!write_journal_at(folder, tail.end, content, true, error) ||
-        ((!existed || tail.end == 0) && !durable::sync_folder(folder, error))) {
+    Result<void> written = write_journal_at(folder, tail.end, content, true);
+    if (written && (!existed || tail.end == 0)) {
+        written = durable::sync_folder(folder);
+    }
+    if (!written) {
         // Whatever reached the file must not count as an entry, not even
         // after a power loss (the blank is synced); a journal this change
         // made goes again, so that a refused change leaves the folder as it
         // was.
-        QString blank_error;
         if (!existed) {
             ::unlink(QFile::encodeName(path).constData());
-        } else if (!write_journal_at(folder, tail.end, QByteArray(kMagic.size(), '\0'), true,
-                                     blank_error)) {
-            qCWarning(lcMantivo) << "Could not blank a failed journal entry:" << blank_error;
+        } else if (Result<void> blanked =
+                       write_journal_at(folder, tail.end, QByteArray(kMagic.size(), '\0'), true);
+                   !blanked) {
+            qCWarning(lcMantivo) << "Could not blank a failed journal entry:" << blanked.error();
         }
-        return false;
+        return written.failure();
     }
-    offset = tail.end;
+    const qint64 offset = tail.end;
     tail.end += entry.size();
     ++tail.next;
-    return true;
+    return offset;
 }
 
-bool apply(const QString& folder, const QList<Step>& steps, qsizetype& applied, QString& error) {
+namespace {
+
+// One step made in its file, without a sync.
+Result<void> make_step(const QString& folder, const Step& step) {
+    const QString path = path_in(folder, step.name);
+    switch (step.kind) {
+        case Step::Replace:
+            return durable::replace_file(path, step.bytes, false);
+        case Step::WriteAt:
+            return durable::write_in_place(path, step.offset, step.bytes, -1, false);
+        case Step::Remove:
+            return durable::remove_file(path);
+    }
+    // decode_payload lets no other kind through.
+    return fail(QStringLiteral("Could not make an unknown step on %1").arg(path));
+}
+
+}  // namespace
+
+Result<void> apply(const QString& folder, const QList<Step>& steps, qsizetype& applied) {
     for (applied = 0; applied < steps.size(); ++applied) {
-        const Step& step = steps[applied];
-        const QString path = path_in(folder, step.name);
-        bool ok = false;
-        switch (step.kind) {
-            case Step::Replace:
-                ok = durable::replace_file(path, step.bytes, error, false);
-                break;
-            case Step::WriteAt:
-                ok = durable::write_in_place(path, step.offset, step.bytes, -1, error, false);
-                break;
-            case Step::Remove:
-                ok = durable::remove_file(path, error);
-                break;
-        }
-        if (!ok) {
-            return false;
+        if (Result<void> made = make_step(folder, steps[applied]); !made) {
+            return made;
         }
     }
-    return true;
+    return success();
 }
 
-bool set_state(const QString& folder, qint64 offset, State state, bool sync, QString& error) {
-    return write_journal_at(folder, offset + kStateAt, QByteArray(1, char(state)), sync, error);
+Result<void> set_state(const QString& folder, qint64 offset, State state, bool sync) {
+    return write_journal_at(folder, offset + kStateAt, QByteArray(1, char(state)), sync);
 }
 
 bool needs_catch_up(const QByteArray& bytes) {

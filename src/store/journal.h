@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include "store/result.h"
 #include "store/store_change.h"
 
 namespace mantivo::journal {
@@ -42,25 +43,23 @@ enum class State : char { Written = 'W', Applied = 'A', Cancelled = 'X' };
 // unfinished (and, for a round of another boot, the whole round, which is
 // then checkpointed), after syncing the journal and its folder, as the
 // stopped writer may not have. Runs under the writer lock as it is taken, before the
-// holder reads anything. finished counts the entries that had not been
-// marked applied.
-[[nodiscard]] bool catch_up(const QString& folder, int& finished, QString& error);
+// holder reads anything. Counts the entries that had not been marked applied.
+Result<int> catch_up(const QString& folder);
 // The lock is let go: what this process knew of the journal's end is
 // forgotten, as another writer may write next.
 void forget(const QString& folder);
 
 // Writes the steps as the next entry and syncs it (under the writer lock);
-// offset is where the entry lies, for set_state.
-[[nodiscard]] bool append(const QString& folder, const QList<Step>& steps, qint64& offset,
-                          QString& error);
+// gives where the entry lies, for set_state.
+Result<qint64> append(const QString& folder, const QList<Step>& steps);
 // Makes the steps in the files, without syncs (the journal holds them).
-// applied is the index of the step that failed, or steps.size().
-[[nodiscard]] bool apply(const QString& folder, const QList<Step>& steps, qsizetype& applied,
-                         QString& error);
-[[nodiscard]] bool set_state(const QString& folder, qint64 offset, State state, bool sync,
-                             QString& error);
+// applied is the index of the step that failed, or steps.size(). It stays an
+// out-parameter because a failed change reads it: the steps up to and
+// including the failed one are the ones to put back.
+Result<void> apply(const QString& folder, const QList<Step>& steps, qsizetype& applied);
+Result<void> set_state(const QString& folder, qint64 offset, State state, bool sync);
 // Syncs every file the current round touched and starts a new round.
-[[nodiscard]] bool checkpoint(const QString& folder, QString& error);
+Result<void> checkpoint(const QString& folder);
 
 // Whether journal bytes name steps that the next catch_up would make (a
 // folder that cannot be written cannot hold such a journal and be read).

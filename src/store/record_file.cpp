@@ -86,12 +86,10 @@ QByteArray whole_file_bytes(const QList<QByteArray>& records) {
 Result<void> save_whole_file(const QString& path, const QByteArray& bytes) {
     // A synced temporary copy renamed over the old file, then the folder
     // synced: the file is whole, old or new, even after a power loss.
-    QString error;
-    if (!durable::replace_file(path, bytes, error) ||
-        !durable::sync_folder(QFileInfo(path).path(), error)) {
-        return fail(error);
+    if (Result<void> replaced = durable::replace_file(path, bytes); !replaced) {
+        return replaced;
     }
-    return success();
+    return durable::sync_folder(QFileInfo(path).path());
 }
 
 QString write_failure_reason(const QFileDevice& file, int error_number) {

@@ -21,16 +21,15 @@ QString journal_path(const DataDir& dir) {
 }
 
 // Reads what a step needs to be taken back.
-bool note_old_state(const DataDir& dir, StoreChange::Step& step, QString& error) {
+Result<void> note_old_state(const DataDir& dir, StoreChange::Step& step) {
     const QString path = path_in(dir, step.name);
     QFile file(path);
     step.old_exists = QFileInfo(path).isFile();
     if (!step.old_exists) {
-        return true;
+        return success();
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("Could not open %1: %2").arg(path, file.errorString());
-        return false;
+        return fail(QStringLiteral("Could not open %1: %2").arg(path, file.errorString()));
     }
     step.old_size = file.size();
     if (step.kind == StoreChange::Step::WriteAt) {
@@ -38,17 +37,15 @@ bool note_old_state(const DataDir& dir, StoreChange::Step& step, QString& error)
             (!file.seek(step.offset) ||
              (step.old_bytes = file.read(step.bytes.size())).size() !=
                  qMin<qint64>(step.bytes.size(), step.old_size - step.offset))) {
-            error = QStringLiteral("Could not read %1: %2").arg(path, file.errorString());
-            return false;
+            return fail(QStringLiteral("Could not read %1: %2").arg(path, file.errorString()));
         }
     } else {
         step.old_bytes = file.readAll();
         if (step.old_bytes.size() != step.old_size) {
-            error = QStringLiteral("Could not read %1: %2").arg(path, file.errorString());
-            return false;
+            return fail(QStringLiteral("Could not read %1: %2").arg(path, file.errorString()));
         }
     }
-    return true;
+    return success();
 }
 
 // Whether a file written in place holds again, synced, what the step found.
@@ -62,30 +59,35 @@ bool holds_old_bytes(const QString& path, const StoreChange::Step& step) {
         return false;
     }
     file.close();
-    QString sync_error;
-    return durable::sync_files({path}, sync_error);
+    return durable::sync_files({path}).ok();
 }
 
 // Puts a file back as the step found it. The step that failed changed its
 // file only if it writes in place: a replace that failed never renamed its
 // copy over the file, and a remove that failed removed nothing (putting
 // them back would only need room a full disk does not have).
-bool take_back_step(const DataDir& dir, const StoreChange::Step& step, bool failed,
-                    QString& error) {
+Result<void> take_back_step(const DataDir& dir, const StoreChange::Step& step, bool failed) {
     const QString path = path_in(dir, step.name);
     if (failed && step.kind != StoreChange::Step::WriteAt) {
-        return true;
+        return success();
     }
     if (!step.old_exists) {
         // Only a file the step made goes: something else of that name (a
         // folder the step could not write into) was never the step's.
-        return !QFileInfo(path).isFile() || durable::remove_file(path, error);
+        if (!QFileInfo(path).isFile()) {
+            return success();
+        }
+        return durable::remove_file(path);
     }
     if (step.kind == StoreChange::Step::WriteAt) {
-        return durable::write_in_place(path, step.offset, step.old_bytes, step.old_size, error) ||
-               holds_old_bytes(path, step);
+        Result<void> written =
+            durable::write_in_place(path, step.offset, step.old_bytes, step.old_size);
+        if (!written && holds_old_bytes(path, step)) {
+            return success();
+        }
+        return written;
     }
-    return durable::replace_file(path, step.old_bytes, error);
+    return durable::replace_file(path, step.old_bytes);
 }
 
 }  // namespace
@@ -128,24 +130,25 @@ Result<void> StoreChange::commit() {
     if (Result<void> locked = lock.acquire(); !locked) {
         return locked;
     }
-    QString error;
     for (Step& step : steps_) {
-        if (!note_old_state(dir_, step, error)) {
-            return fail(error);
+        if (Result<void> noted = note_old_state(dir_, step); !noted) {
+            return noted;
         }
     }
-    qint64 entry = 0;
-    if (!journal::append(dir_.data_dir(), steps_, entry, error)) {
-        return fail(error);
+    const Result<qint64> entry = journal::append(dir_.data_dir(), steps_);
+    if (!entry) {
+        return entry.failure();
     }
+    // applied is read after a failure too: it tells which steps to put back.
     qsizetype applied = 0;
-    if (journal::apply(dir_.data_dir(), steps_, applied, error)) {
-        QString mark_error;
-        if (!journal::set_state(dir_.data_dir(), entry, journal::State::Applied, false,
-                                mark_error)) {
+    const Result<void> made = journal::apply(dir_.data_dir(), steps_, applied);
+    if (made) {
+        if (Result<void> marked =
+                journal::set_state(dir_.data_dir(), *entry, journal::State::Applied, false);
+            !marked) {
             // The change is saved; the next writer makes it again, to the
             // same bytes.
-            qCWarning(lcMantivo) << "Could not mark the journal entry applied:" << mark_error;
+            qCWarning(lcMantivo) << "Could not mark the journal entry applied:" << marked.error();
         }
         return success();
     }
@@ -156,20 +159,25 @@ Result<void> StoreChange::commit() {
     // stop makes the whole change instead.
     bool put_back = true;
     for (qsizetype i = applied; i >= 0; --i) {
-        QString undo_error;
-        if (!take_back_step(dir_, steps_[i], i == applied, undo_error)) {
-            qCWarning(lcMantivo) << "Could not put back" << steps_[i].name << ":" << undo_error;
+        if (Result<void> taken_back = take_back_step(dir_, steps_[i], i == applied); !taken_back) {
+            qCWarning(lcMantivo) << "Could not put back" << steps_[i].name << ":"
+                                 << taken_back.error();
             put_back = false;
         }
     }
-    QString undo_error;
-    if (put_back && (!durable::sync_folder(dir_.data_dir(), undo_error) ||
-                     !journal::set_state(dir_.data_dir(), entry, journal::State::Cancelled, true,
-                                         undo_error))) {
-        qCWarning(lcMantivo) << "Could not cancel the journal entry after putting back:"
-                             << undo_error;
-        put_back = false;
+    if (put_back) {
+        Result<void> cancelled = durable::sync_folder(dir_.data_dir());
+        if (cancelled) {
+            cancelled =
+                journal::set_state(dir_.data_dir(), *entry, journal::State::Cancelled, true);
+        }
+        if (!cancelled) {
+            qCWarning(lcMantivo) << "Could not cancel the journal entry after putting back:"
+                                 << cancelled.error();
+            put_back = false;
+        }
     }
+    QString error = made.error();
     if (!put_back) {
         error += QStringLiteral("; the change will be finished when Mantivo next opens the data");
     }
@@ -212,9 +220,8 @@ Result<bool> open_store(const DataDir& dir) {
     const QDir folder(dir.data_dir());
     for (const QString& name :
          folder.entryList({kTempFilePrefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden)) {
-        QString remove_error;
-        if (!durable::remove_file(folder.filePath(name), remove_error)) {
-            qCWarning(lcMantivo) << "Could not remove a stale temporary file:" << remove_error;
+        if (Result<void> removed = durable::remove_file(folder.filePath(name)); !removed) {
+            qCWarning(lcMantivo) << "Could not remove a stale temporary file:" << removed.error();
         }
     }
     return repaired;
@@ -228,11 +235,7 @@ Result<void> close_store(const DataDir& dir) {
     if (Result<void> locked = lock.acquire(); !locked) {
         return locked;
     }
-    QString error;
-    if (!journal::checkpoint(dir.data_dir(), error)) {
-        return fail(error);
-    }
-    return success();
+    return journal::checkpoint(dir.data_dir());
 }
 
 QString records_changed_message() {

@@ -95,10 +95,10 @@ private:
     int fd_;
 };
 
-bool fail(QString& error, const QString& what, const QString& path) {
+// The failure of what was done to path, with the system's error (errno).
+Failure failure(const QString& what, const QString& path) {
     const int error_number = errno;
-    error = QStringLiteral("Could not %1 %2: %3").arg(what, path, reason(error_number));
-    return false;
+    return fail(QStringLiteral("Could not %1 %2: %3").arg(what, path, reason(error_number)));
 }
 
 bool write_all(int fd, const QByteArray& bytes, qint64 offset) {
@@ -140,19 +140,19 @@ QString reason(int error_number) {
     }
 }
 
-bool sync_descriptor(int fd, const QString& path, QString& error) {
+Result<void> sync_descriptor(int fd, const QString& path) {
     while (::fdatasync(fd) != 0) {
         if (errno != EINTR) {
-            return fail(error, QStringLiteral("save"), path);
+            return failure(QStringLiteral("save"), path);
         }
     }
-    return true;
+    return success();
 }
 
-bool sync_folder(const QString& folder, QString& error) {
+Result<void> sync_folder(const QString& folder) {
     Descriptor fd(::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() < 0) {
-        return fail(error, QStringLiteral("open the folder"), folder);
+        return failure(QStringLiteral("open the folder"), folder);
     }
     while (::fsync(fd.get()) != 0) {
         if (errno == EINTR) {
@@ -161,75 +161,78 @@ bool sync_folder(const QString& folder, QString& error) {
         // Some file systems cannot sync a folder at all; their renames are
         // as safe as they get.
         if (errno == EINVAL || errno == EROFS) {
-            return true;
+            return success();
         }
-        return fail(error, QStringLiteral("save the folder"), folder);
+        return failure(QStringLiteral("save the folder"), folder);
     }
-    return true;
+    return success();
 }
 
-bool write_in_place(const QString& path, qint64 offset, const QByteArray& bytes, qint64 new_size,
-                    QString& error, bool sync) {
+Result<void> write_in_place(const QString& path, qint64 offset, const QByteArray& bytes,
+                            qint64 new_size, bool sync) {
     Descriptor fd(::open(native(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
     if (fd.get() < 0) {
-        return fail(error, QStringLiteral("open"), path);
+        return failure(QStringLiteral("open"), path);
     }
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) {
-        return fail(error, QStringLiteral("read"), path);
+        return failure(QStringLiteral("read"), path);
     }
     // Growing the file first makes the gap zeros whatever the file system
     // does. Nothing to write (a put-back of bytes that lay past the old end)
     // grows nothing.
     if (!bytes.isEmpty() && info.st_size < offset && ::ftruncate(fd.get(), off_t(offset)) != 0) {
-        return fail(error, QStringLiteral("write"), path);
+        return failure(QStringLiteral("write"), path);
     }
     if (!write_all(fd.get(), bytes, offset)) {
-        return fail(error, QStringLiteral("write"), path);
+        return failure(QStringLiteral("write"), path);
     }
     if (new_size >= 0 && ::ftruncate(fd.get(), off_t(new_size)) != 0) {
-        return fail(error, QStringLiteral("write"), path);
+        return failure(QStringLiteral("write"), path);
     }
-    if (sync && !sync_descriptor(fd.get(), path, error)) {
-        return false;
+    if (sync) {
+        if (Result<void> synced = sync_descriptor(fd.get(), path); !synced) {
+            return synced;
+        }
     }
     if (!fd.close()) {
-        return fail(error, QStringLiteral("write"), path);
+        return failure(QStringLiteral("write"), path);
     }
-    return true;
+    return success();
 }
 
-bool sync_files(const QStringList& paths, QString& error) {
+Result<void> sync_files(const QStringList& paths) {
     for (const QString& path : paths) {
         Descriptor fd(::open(native(path).constData(), O_RDONLY | O_CLOEXEC));
         if (fd.get() < 0) {
-            return fail(error, QStringLiteral("save"), path);
+            return failure(QStringLiteral("save"), path);
         }
-        if (!sync_descriptor(fd.get(), path, error)) {
-            return false;
+        if (Result<void> synced = sync_descriptor(fd.get(), path); !synced) {
+            return synced;
         }
     }
-    return true;
+    return success();
 }
 
-bool replace_file(const QString& path, const QByteArray& bytes, QString& error, bool sync) {
+Result<void> replace_file(const QString& path, const QByteArray& bytes, bool sync) {
     const QFileInfo info(path);
     const QString temp = info.path() + QLatin1Char('/') + kTempFilePrefix + info.fileName();
     Descriptor fd(::open(native(temp).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (fd.get() < 0) {
-        return fail(error, QStringLiteral("write"), path);
+        return failure(QStringLiteral("write"), path);
     }
     const auto give_up = [&](const QString& what, const QString& name) {
         const int saved = errno;
         ::unlink(native(temp).constData());
         errno = saved;
-        return fail(error, what, name);
+        return failure(what, name);
     };
     if (!write_all(fd.get(), bytes, 0)) {
         return give_up(QStringLiteral("write"), path);
     }
-    QString sync_error;
-    if (sync && !sync_descriptor(fd.get(), temp, sync_error)) {
+    // The sync's own text names the temporary file: the failure names the
+    // file being replaced.
+    if (sync && !sync_descriptor(fd.get(), temp)) {
         return give_up(QStringLiteral("write"), path);
     }
     if (!fd.close()) {
@@ -238,14 +241,14 @@ bool replace_file(const QString& path, const QByteArray& bytes, QString& error, 
     if (::rename(native(temp).constData(), native(path).constData()) != 0) {
         return give_up(QStringLiteral("replace"), path);
     }
-    return true;
+    return success();
 }
 
-bool remove_file(const QString& path, QString& error) {
+Result<void> remove_file(const QString& path) {
     if (::unlink(native(path).constData()) != 0 && errno != ENOENT) {
-        return fail(error, QStringLiteral("remove"), path);
+        return failure(QStringLiteral("remove"), path);
     }
-    return true;
+    return success();
 }
 
 }  // namespace durable

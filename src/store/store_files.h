@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "store/result.h"
+
 namespace mantivo {
 
 // The files the store keeps beside the record files for its own use: the
@@ -24,37 +26,36 @@ bool is_store_own_file(const QString& name);
 // command changed what it shows.
 QByteArray files_digest(const QString& data_folder, const QStringList& names);
 
-// Durable writes. Each returns false with the reason in error; the system's
-// error is named ("the disk is full").
+// Durable writes. Each fails with the reason; the system's error is named
+// ("the disk is full").
 namespace durable {
 
 // fdatasync of an open file descriptor.
-[[nodiscard]] bool sync_descriptor(int fd, const QString& path, QString& error);
+Result<void> sync_descriptor(int fd, const QString& path);
 // fsync of a folder, so that a create, rename or delete in it survives a
 // power loss.
-[[nodiscard]] bool sync_folder(const QString& folder, QString& error);
+Result<void> sync_folder(const QString& folder);
 
 // Writes bytes at offset of the file (created when missing; a gap before the
 // offset reads as zeros), optionally cuts the file to new_size (-1 keeps the
 // size the write leaves), and syncs it unless sync is false (the caller then
 // syncs it with sync_files).
-[[nodiscard]] bool write_in_place(const QString& path, qint64 offset, const QByteArray& bytes,
-                                  qint64 new_size, QString& error, bool sync = true);
+Result<void> write_in_place(const QString& path, qint64 offset, const QByteArray& bytes,
+                            qint64 new_size, bool sync = true);
 
 // Syncs the written files (fdatasync), once each after all of a change's
 // writes. (Syncing them at once, a thread each, was tried: starting the
 // threads cost more than the waits they saved on this machine.)
-[[nodiscard]] bool sync_files(const QStringList& paths, QString& error);
+Result<void> sync_files(const QStringList& paths);
 
 // Replaces a whole file: writes the bytes to a temporary file of the store's
 // own name beside it, syncs it (unless sync is false: the caller then syncs
 // the file under its new name), renames it over the old one. The folder is
 // not synced here (the caller syncs it once for all its renames).
-[[nodiscard]] bool replace_file(const QString& path, const QByteArray& bytes, QString& error,
-                                bool sync = true);
+Result<void> replace_file(const QString& path, const QByteArray& bytes, bool sync = true);
 
 // Removes a file; one that is already gone counts as removed.
-[[nodiscard]] bool remove_file(const QString& path, QString& error);
+Result<void> remove_file(const QString& path);
 
 // The reason for an errno, in the words of write_failure_reason.
 QString reason(int error_number);

@@ -131,16 +131,15 @@ Result<void> WriterLock::acquire(bool create) {
             held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
             // Before the holder reads anything, the files are brought up to
             // the journal: a writer stopped part way is finished.
-            int finished = 0;
-            QString error;
-            if (!journal::catch_up(folder_, finished, error)) {
+            const Result<int> finished = journal::catch_up(folder_);
+            if (!finished) {
                 journal::forget(folder_);
                 ::flock(fd, LOCK_UN);
                 ::close(fd);
                 return fail(QStringLiteral("Could not finish the change %1/%2 names: %3")
-                                .arg(folder_, kJournalFileName, error));
+                                .arg(folder_, kJournalFileName, finished.error()));
             }
-            held_locks()[folder_] = HeldLock{fd, 1, finished};
+            held_locks()[folder_] = HeldLock{fd, 1, *finished};
             break;
         }
         ::close(fd);  // the file was removed by the holder before us
