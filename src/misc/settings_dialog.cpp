@@ -222,8 +222,12 @@ void SettingsDialog::cmdok_Click() {
         // Nothing was saved: the dialog stays open so the user can try again
         // or cancel, and the thresholds in use stay as they were.
         qCWarning(lcMantivo) << "Settings dialog: saving settings.dat failed:" << saved.error();
-        ui::MessageBoxes::error(this, QStringLiteral("Error. Could not save the settings in "
-                                                     "settings.dat. Nothing was changed."));
+        // Another writer keeping the folder busy is told as such: the user
+        // may simply try again.
+        ui::MessageBoxes::error(this, saved.busy()
+                                          ? saved.error()
+                                          : QStringLiteral("Error. Could not save the settings in "
+                                                           "settings.dat. Nothing was changed."));
         return;
     }
     SharedState& state = context().state;

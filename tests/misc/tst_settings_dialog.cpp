@@ -2,6 +2,7 @@
 // desktop reminder's check box, with a stand-in for systemctl.
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 #include <optional>
@@ -10,6 +11,8 @@
 #include "misc/reminder_timer.h"
 #include "misc/settings_dialog.h"
 #include "screen_fixture.h"
+#include "store/store_files.h"
+#include "store/writer_lock.h"
 #include "systemctl_stand_in.h"
 #include "ui/form_registry.h"
 
@@ -146,6 +149,28 @@ private slots:
         for (const char* name : {"lo", "hi", "txtduesoon"}) {
             QCOMPARE(child<QLineEdit>(form, name)->maxLength(), 4);
         }
+    }
+
+    // Another writer keeps the folder busy for the whole wait: the dialog
+    // says so (the user may try again), stays open, and nothing is written.
+    void a_busy_folder_is_told_as_busy() {
+        work->write_data(kSettingsFile, "300,600,1,400\r\n");
+        QProcess other;
+        other.start(QStringLiteral("flock"),
+                    {work->data_path(kLockFileName), QStringLiteral("sh"), QStringLiteral("-c"),
+                     QStringLiteral("echo held; read line")});
+        QVERIFY(other.waitForReadyRead(5000));
+        qputenv("MANTIVO_LOCK_WAIT_MS", "200");
+        auto* form = registry->show<SettingsDialog>(ui::ScreenId::Settings);
+        fill(form, {QStringLiteral("250"), QStringLiteral("500"), QStringLiteral("500")});
+        click_ok(form);
+        qunsetenv("MANTIVO_LOCK_WAIT_MS");
+        other.kill();
+        other.waitForFinished();
+        QCOMPARE(answerer->texts(), QStringList{WriterLock::busy_message()});
+        answerer->clear_log();
+        QCOMPARE(work->read_data(kSettingsFile), QByteArray("300,600,1,400\r\n"));
+        QVERIFY(registry->find<SettingsDialog>() == form);
     }
 
     void cancel_writes_nothing() {
