@@ -1,0 +1,344 @@
+#include "costs/cost_file.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QStringList>
+
+namespace mantivo {
+
+namespace {
+
+constexpr int kVersion = 1;
+const QString kHeader = QStringLiteral("mantivo-costs ");
+// Two logs of 1500 entries and the fixed costs fit well within this.
+constexpr qint64 kMostBytes = 4 * 1024 * 1024;
+// The hex digits of a fingerprint: 64 bits of the entry's hash.
+constexpr int kFingerprintBytes = 8;
+
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+
+QByteArray fingerprint_of(const QByteArray& stored) {
+    return QCryptographicHash::hash(stored, QCryptographicHash::Sha256)
+        .left(kFingerprintBytes)
+        .toHex();
+}
+
+QString log_key(CostLog log) {
+    return log == CostLog::Fuel ? QStringLiteral("fuel") : QStringLiteral("maint");
+}
+
+QString escaped(QString text) {
+    return text.replace(QLatin1Char('%'), QLatin1String("%25"))
+        .replace(QLatin1Char(';'), QLatin1String("%3B"))
+        .replace(QLatin1Char('\r'), QLatin1String("%0D"))
+        .replace(QLatin1Char('\n'), QLatin1String("%0A"));
+}
+
+QString unescaped(const QString& text) {
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(text.toUtf8()));
+}
+
+std::optional<qint64> cents_from(const QString& text) {
+    bool ok = false;
+    const qint64 cents = text.toLongLong(&ok);
+    return ok && !text.startsWith(QLatin1Char('+')) ? std::optional(cents) : std::nullopt;
+}
+
+bool is_fingerprint(const QString& text) {
+    if (text.size() != 2 * kFingerprintBytes) {
+        return false;
+    }
+    for (const QChar c : text) {
+        if (!(c.isDigit() || (c >= QLatin1Char('a') && c <= QLatin1Char('f')))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<EntryCost> entry_cost_from(CostLog log, const QString& value) {
+    const QStringList fields = value.split(QLatin1Char(';'));
+    if (fields.size() != 3 || !is_fingerprint(fields[1])) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const int position = fields[0].toInt(&ok);
+    const std::optional<qint64> cents = cents_from(fields[2]);
+    if (!ok || position < 1 || position > kMaxLogEntries || !cents) {
+        return std::nullopt;
+    }
+    return EntryCost{log, position, fields[1].toLatin1(), *cents};
+}
+
+std::optional<FixedCost> fixed_cost_from(const QString& value) {
+    const QStringList fields = value.split(QLatin1Char(';'));
+    if (fields.size() != 6) {
+        return std::nullopt;
+    }
+    FixedCost cost;
+    cost.category = unescaped(fields[0]);
+    const std::optional<qint64> cents = cents_from(fields[1]);
+    cost.first = QDate::fromString(fields[2], kDateFormat);
+    bool ok = false;
+    cost.every_months = fields[3].toInt(&ok);
+    if (!cents || !cost.first.isValid() || !ok || cost.every_months < 0) {
+        return std::nullopt;
+    }
+    cost.cents = *cents;
+    if (!fields[4].isEmpty()) {
+        cost.end = QDate::fromString(fields[4], kDateFormat);
+        if (!cost.end->isValid()) {
+            return std::nullopt;
+        }
+    }
+    cost.note = unescaped(fields[5]);
+    return cost;
+}
+
+// The file's lines as stored, before they are matched to the logs.
+struct StoredCosts {
+    QString vehicle;
+    QList<EntryCost> entries;
+    QList<FixedCost> fixed;
+};
+
+Result<StoredCosts> parse(const QByteArray& bytes) {
+    const auto damaged = [](const QString& why) {
+        return fail(QStringLiteral("the costs file is damaged (%1)").arg(why));
+    };
+    QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"));
+    if (lines.size() < 2 || !lines.last().isEmpty()) {
+        return damaged(QStringLiteral("it does not end with a complete line"));
+    }
+    lines.removeLast();
+    const QString& header = lines.first();
+    bool ok = false;
+    const int version = header.startsWith(kHeader) ? header.mid(kHeader.size()).toInt(&ok) : 0;
+    if (!ok || version < 1) {
+        return damaged(QStringLiteral("its first line is not \"%1%2\"").arg(kHeader).arg(kVersion));
+    }
+    if (version > kVersion) {
+        return fail(QStringLiteral("the costs file was written by a newer version of the program "
+                                   "(format %1; this version reads format %2)")
+                        .arg(version)
+                        .arg(kVersion));
+    }
+    StoredCosts stored;
+    std::optional<QString> vehicle;
+    for (qsizetype k = 1; k < lines.size(); ++k) {
+        const QString& line = lines[k];
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        const QString key = line.left(equals);
+        const QString value = line.mid(equals + 1);
+        bool known = equals > 0;
+        if (known && key == QLatin1String("vehicle") && !vehicle) {
+            vehicle = unescaped(value);
+        } else if (known && (key == log_key(CostLog::Fuel) || key == log_key(CostLog::Maint))) {
+            const CostLog log = key == log_key(CostLog::Fuel) ? CostLog::Fuel : CostLog::Maint;
+            const std::optional<EntryCost> cost = entry_cost_from(log, value);
+            known = cost.has_value();
+            if (known) {
+                stored.entries.append(*cost);
+            }
+        } else if (known && key == QLatin1String("fixed")) {
+            const std::optional<FixedCost> cost = fixed_cost_from(value);
+            known = cost.has_value();
+            if (known) {
+                stored.fixed.append(*cost);
+            }
+        } else {
+            known = false;
+        }
+        if (!known) {
+            return damaged(QStringLiteral("line %1 cannot be read: \"%2\"").arg(k + 1).arg(line));
+        }
+    }
+    if (!vehicle) {
+        return damaged(QStringLiteral("it names no vehicle"));
+    }
+    stored.vehicle = *vehicle;
+    return stored;
+}
+
+// Each cost takes at most one entry and each entry at most one cost, in the
+// file's order: its own position when the fingerprint agrees there, else the
+// only entry of the log with its fingerprint.
+void match(const QList<EntryCost>& entries, CostLog log, const QList<QByteArray>& today,
+           VehicleCosts& out) {
+    QHash<QByteArray, int> count;
+    for (const QByteArray& print : today) {
+        ++count[print];
+    }
+    QList<bool> taken(today.size(), false);
+    for (EntryCost cost : entries) {
+        if (cost.log != log) {
+            continue;
+        }
+        qsizetype at = cost.position - 1;
+        if (at >= today.size() || today[at] != cost.fingerprint) {
+            at = count.value(cost.fingerprint) == 1 ? today.indexOf(cost.fingerprint) : -1;
+        }
+        if (at < 0 || taken[at]) {
+            out.kept_aside.append(cost);
+            continue;
+        }
+        taken[at] = true;
+        cost.position = int(at + 1);
+        out.matched.append(cost);
+    }
+}
+
+template <typename Entry>
+QList<QByteArray> fingerprints(const QList<Entry>& log) {
+    QList<QByteArray> prints;
+    prints.reserve(log.size());
+    for (const Entry& entry : log) {
+        prints.append(entry_fingerprint(entry));
+    }
+    return prints;
+}
+
+void set_cost(StoreChange& change, const CarInfo& car, VehicleCosts& costs, CostLog log,
+              int position, const QByteArray& fingerprint, qint64 cents) {
+    const auto at = std::find_if(costs.matched.begin(), costs.matched.end(), [&](const auto& c) {
+        return c.log == log && c.position == position;
+    });
+    const EntryCost cost{log, position, fingerprint, cents};
+    if (at != costs.matched.end()) {
+        *at = cost;
+    } else {
+        costs.matched.append(cost);
+    }
+    add_costs_change(change, car, costs);
+}
+
+}  // namespace
+
+QByteArray entry_fingerprint(const GasEntry& entry) {
+    GasEntry stored = entry;
+    stored.mpg = 0.0f;
+    return fingerprint_of(encode_record(stored));
+}
+
+QByteArray entry_fingerprint(const MaintEntry& entry) {
+    return fingerprint_of(encode_record(entry));
+}
+
+QString cost_file_name(const QString& car_file) {
+    return car_file + QStringLiteral(".costs");
+}
+
+QByteArray cost_file_bytes(const VehicleCosts& costs, const CarInfo& car) {
+    QString text = kHeader + QString::number(kVersion) + QStringLiteral("\r\n");
+    text += QStringLiteral("vehicle=") + escaped(car.description) + QStringLiteral("\r\n");
+    // Costs still kept aside stay in the file (after the matched ones, which
+    // take their entries first) until the user decides about them.
+    for (const QList<EntryCost>* list : {&costs.matched, &costs.kept_aside}) {
+        for (const EntryCost& cost : *list) {
+            text += QStringLiteral("%1=%2;%3;%4\r\n")
+                        .arg(log_key(cost.log), QString::number(cost.position),
+                             QString::fromLatin1(cost.fingerprint), QString::number(cost.cents));
+        }
+    }
+    for (const FixedCost& cost : costs.fixed) {
+        // One pass of arg(): an escaped text's "%3B" is no placeholder.
+        text +=
+            QStringLiteral("fixed=%1;%2;%3;%4;%5;%6\r\n")
+                .arg(escaped(cost.category), QString::number(cost.cents),
+                     cost.first.toString(kDateFormat), QString::number(cost.every_months),
+                     cost.end ? cost.end->toString(kDateFormat) : QString(), escaped(cost.note));
+    }
+    return text.toUtf8();
+}
+
+Result<VehicleCosts> decode_cost_file(const QByteArray& bytes, const CarInfo& car,
+                                      const QList<GasEntry>& fuel, const QList<MaintEntry>& maint) {
+    Result<StoredCosts> stored = parse(bytes);
+    if (!stored) {
+        return stored.failure();
+    }
+    if (stored->vehicle != car.description) {
+        return fail(QStringLiteral("the costs file was written for another vehicle (\"%1\", not "
+                                   "\"%2\")")
+                        .arg(stored->vehicle, car.description));
+    }
+    VehicleCosts costs;
+    match(stored->entries, CostLog::Fuel, fingerprints(fuel), costs);
+    match(stored->entries, CostLog::Maint, fingerprints(maint), costs);
+    costs.fixed = stored->fixed;
+    return costs;
+}
+
+Result<VehicleCosts> read_vehicle_costs(const DataDir& dir, const CarInfo& car,
+                                        const QList<GasEntry>& fuel,
+                                        const QList<MaintEntry>& maint) {
+    const Result<QString> named = dir.data_file(cost_file_name(car.file_name));
+    if (!named) {
+        return named.failure();
+    }
+    const QString& path = *named;
+    if (!QFileInfo::exists(path)) {
+        return VehicleCosts{};
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMostBytes) {
+        return fail(
+            QStringLiteral("Could not read %1: %2")
+                .arg(path, file.isOpen() ? QStringLiteral("it is too large") : file.errorString()));
+    }
+    Result<VehicleCosts> costs = decode_cost_file(file.readAll(), car, fuel, maint);
+    if (!costs) {
+        return fail(path + QStringLiteral(": ") + costs.error());
+    }
+    return costs;
+}
+
+void add_entry_cost_change(StoreChange& change, const CarInfo& car, VehicleCosts& costs,
+                           int position, const GasEntry& entry, qint64 cents) {
+    set_cost(change, car, costs, CostLog::Fuel, position, entry_fingerprint(entry), cents);
+}
+
+void add_entry_cost_change(StoreChange& change, const CarInfo& car, VehicleCosts& costs,
+                           int position, const MaintEntry& entry, qint64 cents) {
+    set_cost(change, car, costs, CostLog::Maint, position, entry_fingerprint(entry), cents);
+}
+
+void add_entry_cost_removal(StoreChange& change, const CarInfo& car, VehicleCosts& costs,
+                            CostLog log, int position) {
+    costs.matched.removeIf(
+        [&](const EntryCost& cost) { return cost.log == log && cost.position == position; });
+    add_costs_change(change, car, costs);
+}
+
+void add_entry_deletion(StoreChange& change, const CarInfo& car, VehicleCosts& costs, CostLog log,
+                        int position) {
+    costs.matched.removeIf(
+        [&](const EntryCost& cost) { return cost.log == log && cost.position == position; });
+    // A cost kept aside keeps its position only as a hint; it moves with the
+    // rest so that it still points near where its entry was.
+    for (QList<EntryCost>* list : {&costs.matched, &costs.kept_aside}) {
+        for (EntryCost& cost : *list) {
+            if (cost.log == log && cost.position > position) {
+                --cost.position;
+            }
+        }
+    }
+    add_costs_change(change, car, costs);
+}
+
+void add_costs_change(StoreChange& change, const CarInfo& car, const VehicleCosts& costs) {
+    const QString name = cost_file_name(car.file_name);
+    if (costs.empty()) {
+        change.remove(name);
+    } else {
+        change.replace(name, cost_file_bytes(costs, car));
+    }
+}
+
+void add_costs_removal(StoreChange& change, const CarInfo& car) {
+    change.remove(cost_file_name(car.file_name));
+}
+
+}  // namespace mantivo
