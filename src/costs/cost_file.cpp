@@ -314,17 +314,38 @@ void add_entry_cost_removal(StoreChange& change, const CarInfo& car, VehicleCost
 
 void add_entry_deletion(StoreChange& change, const CarInfo& car, VehicleCosts& costs, CostLog log,
                         int position) {
-    costs.matched.removeIf(
-        [&](const EntryCost& cost) { return cost.log == log && cost.position == position; });
-    // A cost kept aside keeps its position only as a hint; it moves with the
-    // rest so that it still points near where its entry was.
-    for (QList<EntryCost>* list : {&costs.matched, &costs.kept_aside}) {
-        for (EntryCost& cost : *list) {
-            if (cost.log == log && cost.position > position) {
-                --cost.position;
-            }
-        }
+    int last = 0;
+    for (const EntryCost& cost : costs.matched) {
+        last = cost.log == log ? std::max(last, cost.position) : last;
     }
+    QList<int> new_positions;
+    for (int p = 1; p <= last; ++p) {
+        new_positions.append(p < position ? p : (p == position ? 0 : p - 1));
+    }
+    add_log_rewrite(change, car, costs, log, new_positions);
+}
+
+void add_log_rewrite(StoreChange& change, const CarInfo& car, VehicleCosts& costs, CostLog log,
+                     const QList<int>& new_positions) {
+    QList<EntryCost> moved;
+    for (EntryCost cost : costs.matched) {
+        if (cost.log == log) {
+            // A position the map does not name cannot be told: its cost goes
+            // aside rather than stay on whatever entry now holds the place.
+            const int to =
+                cost.position <= new_positions.size() ? new_positions[cost.position - 1] : -1;
+            if (to < 0) {
+                costs.kept_aside.append(cost);
+                continue;
+            }
+            if (to == 0) {
+                continue;
+            }
+            cost.position = to;
+        }
+        moved.append(cost);
+    }
+    costs.matched = moved;
     add_costs_change(change, car, costs);
 }
 

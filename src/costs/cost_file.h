@@ -110,6 +110,12 @@ void add_entry_cost_removal(StoreChange& change, const CarInfo& car, VehicleCost
 // their entries.
 void add_entry_deletion(StoreChange& change, const CarInfo& car, VehicleCosts& costs, CostLog log,
                         int position);
+// The log is rewritten in another order (a deletion that writes the log
+// sorted): the entry at position p is now at new_positions[p - 1], 0 when it
+// was deleted (its costs go). A cost kept aside keeps its position: it only
+// ever takes an entry again by its fingerprint.
+void add_log_rewrite(StoreChange& change, const CarInfo& car, VehicleCosts& costs, CostLog log,
+                     const QList<int>& new_positions);
 // The fixed costs or anything else changed in costs, written as they are.
 void add_costs_change(StoreChange& change, const CarInfo& car, const VehicleCosts& costs);
 // The vehicle is deleted: its costs file goes with it.

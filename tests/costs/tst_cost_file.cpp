@@ -93,6 +93,7 @@ private slots:
     void round_trip();
     void cost_follows_its_entry_data();
     void cost_follows_its_entry();
+    void costs_move_with_a_sorted_rewrite();
     void changed_entry_cost_kept_aside_data();
     void changed_entry_cost_kept_aside();
     void refuses_files_it_cannot_trust_data();
@@ -195,6 +196,31 @@ void CostFileTest::cost_follows_its_entry() {
     QCOMPARE(read->kept_aside.size(), kept_aside);
     // The other log is untouched.
     QVERIFY(read->matched.contains(maint_cost(1, 12999)));
+}
+
+void CostFileTest::costs_move_with_a_sorted_rewrite() {
+    TempWorkDir work;
+    write_garage(work);
+    Result<VehicleCosts> costs = read_costs(work);
+    QVERIFY2(costs, qPrintable(costs.error()));
+    // Fill-up 3 is deleted and the log written in another order: 1, 5, 2, 4.
+    const QList<GasEntry> before = fuel_log();
+    const QList<GasEntry> fuel{before[0], before[4], before[1], before[3]};
+    StoreChange change(work.data_dir());
+    change.replace(kGasFile, record_file_bytes(fuel));
+    add_log_rewrite(change, kCar, *costs, CostLog::Fuel, {1, 3, 0, 4, 2});
+    QVERIFY(change.commit());
+    const Result<VehicleCosts> read = read_costs(work);
+    QVERIFY2(read, qPrintable(read.error()));
+    QVERIFY(read->kept_aside.isEmpty());
+    const QList<EntryCost> expected{fuel_cost(3, 4150, fuel), fuel_cost(2, 4399, fuel),
+                                    maint_cost(1, 12999)};
+    QCOMPARE(read->matched.size(), expected.size());
+    for (const EntryCost& cost : expected) {
+        QVERIFY(read->matched.contains(cost));
+    }
+    // The file names today's positions: the costs need no search to be found.
+    QVERIFY(work.read_data(kCostFile).contains("fuel=3;" + fuel_cost(3, 0, fuel).fingerprint));
 }
 
 void CostFileTest::changed_entry_cost_kept_aside_data() {
