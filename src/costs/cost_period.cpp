@@ -39,14 +39,21 @@ QList<DatedCost> fixed_cost_parts(const FixedCost& cost, const CostPeriod& perio
     const qint64 extra = remainder < 0 ? -1 : 1;
     for (int k = 0;; ++k) {
         const QDate paid = cost.date.addMonths(k * months);
-        if (paid > period.to || (cost.until && paid > *cost.until))
+        if (!paid.isValid() || paid > period.to || (cost.until && paid > *cost.until))
             break;
-        for (int m = 0; m < months; ++m) {
+        // Only the covered months near the period are visited, so a damaged
+        // repeat of a billion months costs no more than a yearly one.
+        const int before_period =
+            (period.from.year() - paid.year()) * 12 + period.from.month() - paid.month() - 1;
+        for (int m = std::clamp(before_period, 0, months); m < months; ++m) {
             const QDate day = paid.addMonths(m);
+            if (!day.isValid() || day > period.to)
+                break;
             if (!period.contains(day))
                 continue;
-            parts.append(
-                {day, cost.category, Money{share + (m < std::abs(remainder) ? extra : 0)}});
+            const Money part{share + (m < std::abs(remainder) ? extra : 0)};
+            if (part.minor != 0)  // a month left nothing by the spreading
+                parts.append({day, cost.category, part});
         }
         if (cost.repeat_months <= 0)
             break;

@@ -170,6 +170,14 @@ void CostPeriodTest::fixed_cost_parts_data() {
     QTest::newRow("month ends") << loan << CostPeriod{d("2026-01-01"), d("2026-03-31")}
                                 << QList<qint64>{200, 200, 200}
                                 << QList<QDate>{d("2026-01-31"), d("2026-03-31")};
+    // A repeat far beyond any period (a damaged value) still ends at once:
+    // 9 cents over a billion months, one cent each to the first nine.
+    const FixedCost endless{CostCategory::Other, Money{9}, d("2025-04-15"), 1000000000, {}};
+    QTest::newRow("huge repeat") << endless << year(2025)
+                                 << QList<qint64>{1, 1, 1, 1, 1, 1, 1, 1, 1}
+                                 << QList<QDate>{d("2025-04-15"), d("2025-12-15")};
+    QTest::newRow("huge repeat, later year")
+        << endless << year(2030) << QList<qint64>{} << QList<QDate>{};
     QTest::newRow("starts after the period")
         << premium << year(2024) << QList<qint64>{} << QList<QDate>{};
 }
