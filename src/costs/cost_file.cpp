@@ -79,18 +79,19 @@ std::optional<FixedCost> fixed_cost_from(const QString& value) {
         return std::nullopt;
     }
     FixedCost cost;
-    cost.category = unescaped(fields[0]);
+    const std::optional<CostCategory> category = category_from_code(fields[0]);
     const std::optional<qint64> cents = cents_from(fields[1]);
-    cost.first = QDate::fromString(fields[2], kDateFormat);
+    cost.date = QDate::fromString(fields[2], kDateFormat);
     bool ok = false;
-    cost.every_months = fields[3].toInt(&ok);
-    if (!cents || !cost.first.isValid() || !ok || cost.every_months < 0) {
+    cost.repeat_months = fields[3].toInt(&ok);
+    if (!category || !cents || !cost.date.isValid() || !ok || cost.repeat_months < 0) {
         return std::nullopt;
     }
-    cost.cents = *cents;
+    cost.category = *category;
+    cost.amount = Money{*cents};
     if (!fields[4].isEmpty()) {
-        cost.end = QDate::fromString(fields[4], kDateFormat);
-        if (!cost.end->isValid()) {
+        cost.until = QDate::fromString(fields[4], kDateFormat);
+        if (!cost.until->isValid()) {
             return std::nullopt;
         }
     }
@@ -245,11 +246,11 @@ QByteArray cost_file_bytes(const VehicleCosts& costs, const CarInfo& car) {
     }
     for (const FixedCost& cost : costs.fixed) {
         // One pass of arg(): an escaped text's "%3B" is no placeholder.
-        text +=
-            QStringLiteral("fixed=%1;%2;%3;%4;%5;%6\r\n")
-                .arg(escaped(cost.category), QString::number(cost.cents),
-                     cost.first.toString(kDateFormat), QString::number(cost.every_months),
-                     cost.end ? cost.end->toString(kDateFormat) : QString(), escaped(cost.note));
+        text += QStringLiteral("fixed=%1;%2;%3;%4;%5;%6\r\n")
+                    .arg(category_code(cost.category), QString::number(cost.amount.minor),
+                         cost.date.toString(kDateFormat), QString::number(cost.repeat_months),
+                         cost.until ? cost.until->toString(kDateFormat) : QString(),
+                         escaped(cost.note));
     }
     return text.toUtf8();
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <optional>
 
+#include "costs/cost_period.h"
 #include "store/data_dir.h"
 #include "store/records.h"
 #include "store/result.h"
@@ -41,17 +42,6 @@ struct EntryCost {
     qint64 cents = 0;
 
     bool operator==(const EntryCost&) const = default;
-};
-
-struct FixedCost {
-    QString category;
-    qint64 cents = 0;
-    QDate first;
-    int every_months = 0;  // 0: once
-    std::optional<QDate> end;
-    QString note;
-
-    bool operator==(const FixedCost&) const = default;
 };
 
 // A vehicle's costs as read against its logs of today: the costs whose entry

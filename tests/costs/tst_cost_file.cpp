@@ -108,14 +108,14 @@ void CostFileTest::writes_the_documented_format() {
     VehicleCosts costs;
     costs.matched = {EntryCost{CostLog::Fuel, 2, "9c1e0f4a7b3d2e18", 4150},
                      EntryCost{CostLog::Maint, 1, "0d4c7e2a9f11b356", 12999}};
-    costs.fixed = {FixedCost{QStringLiteral("Insurance"), 45000, QDate(2024, 1, 1), 6, std::nullopt,
-                             QStringLiteral("Half-yearly premium")}};
+    costs.fixed = {FixedCost{CostCategory::Insurance, Money{45000}, QDate(2024, 1, 1), 6,
+                             std::nullopt, QStringLiteral("Half-yearly premium")}};
     QCOMPARE(cost_file_bytes(costs, kCar),
              QByteArray("mantivo-costs 1\r\n"
                         "vehicle=Blue Sedan\r\n"
                         "fuel=2;9c1e0f4a7b3d2e18;4150\r\n"
                         "maint=1;0d4c7e2a9f11b356;12999\r\n"
-                        "fixed=Insurance;45000;2024-01-01;6;;Half-yearly premium\r\n"));
+                        "fixed=insurance;45000;2024-01-01;6;;Half-yearly premium\r\n"));
 }
 
 void CostFileTest::round_trip_data() {
@@ -124,10 +124,10 @@ void CostFileTest::round_trip_data() {
     QTest::newRow("entry costs of both logs") << some_costs();
     VehicleCosts fixed;
     fixed.fixed = {
-        FixedCost{QStringLiteral("Tax"), 12000, QDate(2024, 5, 1), 12, QDate(2030, 4, 30), {}},
-        // Texts with the separators, escapes, line breaks and letters beyond ASCII.
-        FixedCost{QStringLiteral("Parking; garage 100%"), -2500, QDate(2024, 2, 29), 0,
-                  std::nullopt, QStringLiteral("Refund %3B\r\nfrom Zoë – «ok» =")}};
+        FixedCost{CostCategory::Tax, Money{12000}, QDate(2024, 5, 1), 12, QDate(2030, 4, 30), {}},
+        // A note with the separators, escapes, line breaks and letters beyond ASCII.
+        FixedCost{CostCategory::ParkingTolls, Money{-2500}, QDate(2024, 2, 29), 0, std::nullopt,
+                  QStringLiteral("Refund; garage 100% %3B\r\nfrom Zoë – «ok» =")}};
     QTest::newRow("fixed costs with awkward texts") << fixed;
     VehicleCosts extreme = some_costs();
     extreme.matched[0].cents = std::numeric_limits<qint64>::max();
@@ -301,7 +301,10 @@ void CostFileTest::refuses_files_it_cannot_trust_data() {
                                          "mantivo-costs 1\r\nvehicle=Blue Sedan\r\ntyres=4\r\n")
                                   << damaged;
     QTest::newRow("bad date")
-        << QByteArray("mantivo-costs 1\r\nvehicle=Blue Sedan\r\nfixed=Tax;100;2024-02-30;0;;\r\n")
+        << QByteArray("mantivo-costs 1\r\nvehicle=Blue Sedan\r\nfixed=tax;100;2024-02-30;0;;\r\n")
+        << damaged;
+    QTest::newRow("unknown category")
+        << QByteArray("mantivo-costs 1\r\nvehicle=Blue Sedan\r\nfixed=yacht;100;2024-02-01;0;;\r\n")
         << damaged;
     QTest::newRow("another vehicle") << cost_file_bytes(some_costs(), CarInfo{})
                                      << QStringLiteral("written for another vehicle");
