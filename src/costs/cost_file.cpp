@@ -1,11 +1,11 @@
 #include "costs/cost_file.h"
 
 #include <QCryptographicHash>
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QStringList>
 #include <algorithm>
+
+#include "store/store_files.h"
 
 namespace mantivo {
 
@@ -276,23 +276,17 @@ Result<VehicleCosts> decode_cost_file(const QByteArray& bytes, const CarInfo& ca
 Result<VehicleCosts> read_vehicle_costs(const DataDir& dir, const CarInfo& car,
                                         const QList<GasEntry>& fuel,
                                         const QList<MaintEntry>& maint) {
-    const Result<QString> named = dir.data_file(cost_file_name(car.file_name));
-    if (!named) {
-        return named.failure();
+    const QString name = cost_file_name(car.file_name);
+    const Result<std::optional<QByteArray>> bytes = read_side_file(dir, name, kMostBytes);
+    if (!bytes) {
+        return bytes.failure();
     }
-    const QString& path = *named;
-    if (!QFileInfo::exists(path)) {
+    if (!*bytes) {
         return VehicleCosts{};
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMostBytes) {
-        return fail(
-            QStringLiteral("Could not read %1: %2")
-                .arg(path, file.isOpen() ? QStringLiteral("it is too large") : file.errorString()));
-    }
-    Result<VehicleCosts> costs = decode_cost_file(file.readAll(), car, fuel, maint);
+    Result<VehicleCosts> costs = decode_cost_file(**bytes, car, fuel, maint);
     if (!costs) {
-        return fail(path + QStringLiteral(": ") + costs.error());
+        return fail(*dir.data_file(name) + QStringLiteral(": ") + costs.error());
     }
     return costs;
 }

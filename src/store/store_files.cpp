@@ -65,6 +65,25 @@ QByteArray files_digest(const QString& data_folder, const QStringList& names) {
     return digest;
 }
 
+Result<std::optional<QByteArray>> read_side_file(const DataDir& dir, const QString& name,
+                                                 qint64 most_bytes) {
+    const Result<QString> named = dir.data_file(name);
+    if (!named) {
+        return named.failure();
+    }
+    const QString& path = *named;
+    if (!QFileInfo::exists(path)) {
+        return std::optional<QByteArray>();
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > most_bytes) {
+        return fail(
+            QStringLiteral("Could not read %1: %2")
+                .arg(path, file.isOpen() ? QStringLiteral("it is too large") : file.errorString()));
+    }
+    return std::optional<QByteArray>(file.readAll());
+}
+
 namespace durable {
 namespace {
 

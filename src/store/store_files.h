@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
+#include "store/data_dir.h"
 #include "store/result.h"
 
 namespace mantivo {
@@ -28,6 +31,13 @@ QByteArray files_digest(const QString& data_folder, const QStringList& names);
 
 // Durable writes. Each fails with the reason; the system's error is named
 // ("the disk is full").
+// The bytes of a small file of the store's own beside a vehicle's record
+// files (its units, its costs): nothing when there is none. Fails, naming
+// the file, when it cannot be read or holds more than most_bytes (no such
+// file of the program is that large).
+Result<std::optional<QByteArray>> read_side_file(const DataDir& dir, const QString& name,
+                                                 qint64 most_bytes);
+
 namespace durable {
 
 // fdatasync of an open file descriptor.

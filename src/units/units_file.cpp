@@ -1,9 +1,7 @@
 #include "units/units_file.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 #include "store/codepage.h"
+#include "store/store_files.h"
 
 namespace mantivo {
 
@@ -59,25 +57,19 @@ Result<VehicleUnits> decode_units_file(const QByteArray& bytes, const CarInfo& c
 }
 
 Result<VehicleUnits> read_vehicle_units(const DataDir& dir, const CarInfo& car) {
-    const Result<QString> named = dir.data_file(units_file_name(car.file_name));
-    if (!named) {
-        return named.failure();
-    }
-    const QString& path = *named;
-    if (!QFileInfo::exists(path)) {
-        return VehicleUnits{};
-    }
-    QFile file(path);
     // A units file holds four short lines; anything much larger is no units file.
     constexpr qint64 kMostBytes = 4096;
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMostBytes) {
-        return fail(
-            QStringLiteral("Could not read %1: %2")
-                .arg(path, file.isOpen() ? QStringLiteral("it is too large") : file.errorString()));
+    const QString name = units_file_name(car.file_name);
+    const Result<std::optional<QByteArray>> bytes = read_side_file(dir, name, kMostBytes);
+    if (!bytes) {
+        return bytes.failure();
     }
-    Result<VehicleUnits> units = decode_units_file(file.readAll(), car);
+    if (!*bytes) {
+        return VehicleUnits{};
+    }
+    Result<VehicleUnits> units = decode_units_file(**bytes, car);
     if (!units) {
-        return fail(path + QStringLiteral(": ") + units.error());
+        return fail(*dir.data_file(name) + QStringLiteral(": ") + units.error());
     }
     return units;
 }

@@ -131,8 +131,8 @@ bool on_private_bus() {
 // A vehicle's status from "2005 Red Wagon|due:Change oil|overdue:Rotate tires":
 // its line, then its rows (class: description), each a mileage row of an
 // item of its own.
-cli::VehicleStatus status_of(const QString& spec) {
-    const QStringList parts = spec.split(QLatin1Char('|'));
+cli::VehicleStatus status_of(const QString& line) {
+    const QStringList parts = line.split(QLatin1Char('|'));
     cli::VehicleStatus vehicle;
     vehicle.line = parts.first();
     const QMap<QString, DueClass> classes{{QStringLiteral("overdue"), DueClass::Overdue},
@@ -306,10 +306,10 @@ void RemindTest::body_data() {
     QStringList five;
     QString four_lines;
     for (int k = 1; k <= 5; ++k) {
-        const QString spec = QStringLiteral("Car %1|due:Wash").arg(k);
-        five.append(spec);
+        const QString line = QStringLiteral("Car %1|due:Wash").arg(k);
+        five.append(line);
         if (k <= 4) {
-            four.append(spec);
+            four.append(line);
             four_lines += QStringLiteral("Car %1: due: Wash\n").arg(k);
         }
     }
@@ -326,8 +326,8 @@ void RemindTest::body() {
     QFETCH(QString, text);
     QFETCH(bool, overdue);
     QList<cli::VehicleStatus> statuses;
-    for (const QString& spec : vehicles) {
-        statuses.append(status_of(spec));
+    for (const QString& line : vehicles) {
+        statuses.append(status_of(line));
     }
     // One that needs nothing is left out.
     statuses.insert(1, status_of(QStringLiteral("2010 Gray Van")));
