@@ -23,7 +23,7 @@ namespace mantivo {
 //   vehicle=Blue Sedan
 //   fuel=2;9c1e0f4a7b3d2e18;4150
 //   maint=1;0d4c7e2a9f11b356;12999
-//   fixed=Insurance;45000;2024-01-01;6;;Half-yearly premium
+//   fixed=insurance;45000;2024-01-01;6;;Half-yearly premium
 // An entry's cost names the entry's position in its log (record k of the
 // file) and a fingerprint of the entry's stored bytes, so a cost whose entry
 // was deleted or changed by a program that does not know this file (the
