@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "costs/cost_file.h"
+#include "costs/currency_file.h"
 #include "fuel/fuel_figures.h"
 #include "record_file_bytes.h"
 #include "setup/default_schedule.h"
@@ -142,6 +144,45 @@ void BenchWork::write_garage(int vehicles, int entries) {
     }
 }
 
+void BenchWork::write_garage_costs(int vehicles, int fixed) {
+    const DataDir dir(path());
+    const QList<CostCategory> categories = {CostCategory::Insurance,    CostCategory::Tax,
+                                            CostCategory::Registration, CostCategory::Loan,
+                                            CostCategory::ParkingTolls, CostCategory::Other};
+    for (int k = 1; k <= vehicles; ++k) {
+        const CarInfo car = vehicle(k);
+        // The fingerprints are of the entries as their files hold them.
+        const Result<QList<GasEntry>> gas =
+            record_file::read_all<GasEntry>(fuel_log_path(k), kMaxLogEntries);
+        const Result<QList<MaintEntry>> maint =
+            record_file::read_all<MaintEntry>(maint_log_path(k), kMaxLogEntries);
+        check(gas);
+        check(maint);
+        VehicleCosts costs;
+        for (qsizetype i = 0; i < gas->size(); ++i) {
+            if ((*gas)[i].gallons > 0) {
+                costs.matched.append(EntryCost{CostLog::Fuel, int(i + 1),
+                                               entry_fingerprint((*gas)[i]), 2500 + i % 900});
+            }
+        }
+        for (qsizetype i = 0; i < maint->size(); ++i) {
+            costs.matched.append(EntryCost{CostLog::Maint, int(i + 1),
+                                           entry_fingerprint((*maint)[i]), 4999 + i % 20000});
+        }
+        for (int f = 0; f < fixed; ++f) {
+            const int repeat = f % 3 == 0 ? 0 : (f % 3 == 1 ? 1 : 12);
+            const QDate first = kToday.addDays(-1500 + f * 13);
+            costs.fixed.append(
+                FixedCost{categories[f % categories.size()], Money{10000 + f * 137}, first, repeat,
+                          f % 4 == 0 ? std::optional<QDate>(first.addYears(2)) : std::nullopt,
+                          QStringLiteral("Fixed cost %1").arg(f)});
+        }
+        check(save_whole_file(costs_path(k), cost_file_bytes(costs, car)));
+    }
+    check(save_whole_file(*dir.data_file(kCurrencyFileName),
+                          currency_file_bytes(QStringLiteral("USD"))));
+}
+
 std::unique_ptr<AppContext> BenchWork::make_context() const {
     auto context = std::make_unique<AppContext>(path(), std::make_unique<FixedClock>(kToday),
                                                 std::make_unique<SeededRandom>());
@@ -180,6 +221,10 @@ QString BenchWork::fuel_log_path(int index) const {
 
 QString BenchWork::maint_log_path(int index) const {
     return *DataDir(path()).data_file(maintenance_log_file_name(vehicle(index).file_name));
+}
+
+QString BenchWork::costs_path(int index) const {
+    return *DataDir(path()).data_file(cost_file_name(vehicle(index).file_name));
 }
 
 }  // namespace mantivo::bench

@@ -38,6 +38,12 @@ public:
     // records in order.
     void write_garage(int vehicles, int entries);
 
+    // For the first `vehicles` vehicles of the garage: a cost on every
+    // fill-up (not the first reading) and every service, and `fixed` fixed
+    // costs of every category, once, monthly and yearly, some with an end;
+    // the folder's currency.
+    void write_garage_costs(int vehicles, int fixed);
+
     // A context on the folder, its shared state set as the selection screen
     // leaves it for the bench vehicle.
     std::unique_ptr<AppContext> make_context() const;
@@ -51,6 +57,7 @@ public:
     QString fuel_log_path() const;
     QString fuel_log_path(int index) const;
     QString maint_log_path(int index) const;
+    QString costs_path(int index) const;
 
 private:
     QTemporaryDir temp_;

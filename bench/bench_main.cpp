@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMainWindow>
@@ -21,6 +22,7 @@
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
@@ -39,6 +41,7 @@
 #include "app/screens.h"
 #include "app/startup_probe.h"
 #include "bench_data.h"
+#include "cli/command_line.h"
 #include "fuel/fuel_figures.h"
 #include "fuel/mileage_update_logic.h"
 #include "status/main_screen.h"
@@ -234,6 +237,66 @@ void plain_read_sort(benchmark::State& state, int entries, FileOrder order) {
             return a.mileage < b.mileage;
         });
         benchmark::DoNotOptimize(log.data());
+    }
+}
+
+// A garage of 50 vehicles at capacity with costs: 1500 fill-ups and 1500
+// services each, every one with a cost, and 100 fixed costs. Made once, for
+// the costs command and its plain read.
+constexpr int kCostFixed = 100;
+const BenchWork& cost_garage() {
+    static BenchWork work;
+    static const bool written = [] {
+        work.write_garage(kMaxVehicles, kCapacity);
+        work.write_garage_costs(kMaxVehicles, kCostFixed);
+        return true;
+    }();
+    Q_UNUSED(written);
+    return work;
+}
+
+// mantivo costs --json over the whole garage, run as the command line runs
+// it (the lock, the store, the vehicle list, every vehicle's files), without
+// the process's start.
+void costs_json(benchmark::State& state) {
+    const BenchWork& work = cost_garage();
+    for (auto _ : state) {
+        QString out_text;
+        QString err_text;
+        QTextStream out(&out_text);
+        QTextStream err(&err_text);
+        const int status =
+            cli::run({QStringLiteral("mantivo"), QStringLiteral("costs"), QStringLiteral("--json"),
+                      QStringLiteral("--data-dir"), work.path()},
+                     out, err, QDate(2024, 6, 15), QString(), work.path(), work.path());
+        if (status != 0) {
+            state.SkipWithError(qPrintable(QStringLiteral("costs: ") + err_text));
+            break;
+        }
+        benchmark::DoNotOptimize(out_text.data());
+    }
+}
+
+// What the costs command cannot do with less: read and decode every
+// vehicle's fuel and maintenance logs and read its costs file.
+void plain_read_costs(benchmark::State& state) {
+    const BenchWork& work = cost_garage();
+    for (auto _ : state) {
+        for (int k = 1; k <= kMaxVehicles; ++k) {
+            const Result<QList<GasEntry>> gas =
+                record_file::read_all<GasEntry>(work.fuel_log_path(k), kMaxLogEntries);
+            const Result<QList<MaintEntry>> maint =
+                record_file::read_all<MaintEntry>(work.maint_log_path(k), kMaxLogEntries);
+            QFile costs(work.costs_path(k));
+            if (!gas || !maint || !costs.open(QIODevice::ReadOnly)) {
+                state.SkipWithError("the garage's files cannot be read");
+                return;
+            }
+            const QByteArray bytes = costs.readAll();
+            benchmark::DoNotOptimize(gas->constData());
+            benchmark::DoNotOptimize(maint->constData());
+            benchmark::DoNotOptimize(bytes.constData());
+        }
     }
 }
 
@@ -730,6 +793,9 @@ Verdict print_table(const TableReporter& reporter) {
             time("fuel_log_window/" + key + "/1500"), bare, 10.0,
             QStringLiteral("<= 10x bare window"));
     }
+    row(QStringLiteral("costs --json, %1 vehicles at capacity").arg(kMaxVehicles),
+        time("costs_json"), time("plain_read_costs"), 3.0,
+        QStringLiteral("<= 3x plain read of their files"));
     const auto counter = [&](const std::string& name) -> std::optional<double> {
         const auto it = reporter.counters.find(name);
         return it == reporter.counters.end() ? std::nullopt
@@ -826,6 +892,8 @@ int main(int argc, char* argv[]) {
         add("fuel_log_window/" + key + "/1500",
             [=](benchmark::State& s) { open_window(s, kCapacity, order, ui::ScreenId::FuelLog); });
     }
+    add("costs_json", [](benchmark::State& s) { costs_json(s); });
+    add("plain_read_costs", [](benchmark::State& s) { plain_read_costs(s); });
     benchmark::RegisterBenchmark("saves_in_turn", saves_in_turn)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);

@@ -9,5 +9,6 @@ Command status_command();
 Command remind_command();
 Command export_command();
 Command import_fuel_command();
+Command costs_command();
 
 }  // namespace mantivo::cli

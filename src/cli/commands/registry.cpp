@@ -6,10 +6,8 @@ namespace mantivo::cli {
 
 const QList<Command>& commands() {
     static const QList<Command> all = {
-        status_command(),
-        remind_command(),
-        export_command(),
-        import_fuel_command(),
+        status_command(),      remind_command(), export_command(),
+        import_fuel_command(), costs_command(),
     };
     return all;
 }

@@ -1,0 +1,89 @@
+#include "costs/cost_figures.h"
+
+#include <cmath>
+
+#include "units/unit_table.h"
+
+namespace mantivo {
+
+namespace {
+
+// A unit's name in the table is its plural ("miles", "imperial gallons",
+// "litres") or a symbol ("km"); one of it drops the plural's s.
+QString one_of(const QString& name) {
+    return name.endsWith(QLatin1Char('s')) ? name.chopped(1) : name;
+}
+
+}  // namespace
+
+std::optional<double> CostFigures::per_distance() const {
+    return has_costs() ? costs.per_distance : std::nullopt;
+}
+
+std::optional<double> CostFigures::per_month() const {
+    return has_costs() ? std::optional<double>(costs.per_month) : std::nullopt;
+}
+
+std::optional<double> CostFigures::per_day() const {
+    return has_costs() ? std::optional<double>(costs.per_day) : std::nullopt;
+}
+
+CostFigures cost_figures(const CostPeriod& period, const CostInputs& inputs,
+                         const VehicleCostData& data) {
+    CostFigures figures;
+    figures.period = period;
+    figures.costs =
+        period_costs(period, inputs.entry_costs, inputs.purchases, inputs.fixed, inputs.readings);
+    figures.months = monthly_costs(period, inputs);
+    figures.kept_aside = int(data.costs.kept_aside.size());
+    return figures;
+}
+
+QString per_distance_unit(DistanceUnit unit) {
+    return QStringLiteral("per ") + one_of(distance_name(unit));
+}
+
+QString per_fuel_unit(FuelUnit unit) {
+    return QStringLiteral("per ") + one_of(fuel_name(unit));
+}
+
+QString period_text(const CostPeriod& period) {
+    return QStringLiteral("%1 to %2")
+        .arg(period.from.toString(Qt::ISODate), period.to.toString(Qt::ISODate));
+}
+
+QList<FigureLine> cost_figure_lines(const CostFigures& figures, const VehicleUnits& units,
+                                    const QString& currency, const QLocale& locale) {
+    QList<FigureLine> lines;
+    lines.append({QStringLiteral("Period"), period_text(figures.period)});
+    for (CostCategory category : all_categories()) {
+        const auto it = figures.costs.by_category.find(category);
+        if (it != figures.costs.by_category.end()) {
+            lines.append({category_name(category), format_money(it->second, currency, locale)});
+        }
+    }
+    lines.append({QStringLiteral("Total"), format_money(figures.costs.total, currency, locale)});
+    lines.append({QStringLiteral("Distance driven"),
+                  figures.costs.distance
+                      ? locale.toString(qlonglong(std::llround(*figures.costs.distance))) +
+                            QLatin1Char(' ') + distance_name(units.distance)
+                      : QStringLiteral("—")});
+    lines.append({QStringLiteral("Cost ") + per_distance_unit(units.distance),
+                  format_rate(figures.per_distance(), currency, locale)});
+    lines.append({QStringLiteral("Fuel price ") + per_fuel_unit(units.fuel),
+                  format_rate(figures.costs.per_fuel_unit, currency, locale)});
+    lines.append(
+        {QStringLiteral("Cost per month"), format_rate(figures.per_month(), currency, locale)});
+    lines.append(
+        {QStringLiteral("Cost per day"), format_rate(figures.per_day(), currency, locale)});
+    if (figures.kept_aside > 0) {
+        // Costs whose entry another program changed or deleted: kept in
+        // the costs file until the user decides, never counted.
+        lines.append({QStringLiteral("Costs kept aside"),
+                      QStringLiteral("%1 (entries changed elsewhere; not counted)")
+                          .arg(figures.kept_aside)});
+    }
+    return lines;
+}
+
+}  // namespace mantivo
