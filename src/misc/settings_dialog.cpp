@@ -45,31 +45,33 @@ ReminderTimer reminder_timer(const AppContext& context) {
                          ReminderTimer::user_unit_folder(), systemctl_command());
 }
 
-// Every currency a locale of the system uses, by ISO code, with its name in
-// English where an English locale uses it, else in the language of the first
-// locale that does, in the order of the codes.
+// Every currency a locale of the system uses, by ISO code, in the order of
+// the codes, with its English name where an English locale uses it, else
+// named after the first country that does ("currency of Ethiopia"): a name
+// in another script might not even be drawn by the user's fonts.
 const QList<std::pair<QString, QString>>& currency_choices() {
     static const QList<std::pair<QString, QString>> choices = [] {
         QMap<QString, QString> english;
-        QMap<QString, QString> other;
+        QMap<QString, QString> by_country;
         for (const QLocale& locale : QLocale::matchingLocales(
                  QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
             const QString code = locale.currencySymbol(QLocale::CurrencyIsoCode);
-            const QString name = locale.currencySymbol(QLocale::CurrencyDisplayName);
-            if (code.isEmpty() || !is_currency_code(code) || name.isEmpty()) {
+            if (code.isEmpty() || !is_currency_code(code)) {
                 continue;
             }
-            QMap<QString, QString>& names = locale.language() == QLocale::English ? english : other;
-            if (!names.contains(code)) {
-                names.insert(code, name);
+            const QString name = locale.currencySymbol(QLocale::CurrencyDisplayName);
+            if (locale.language() == QLocale::English && !name.isEmpty() &&
+                !english.contains(code)) {
+                english.insert(code, name);
+            }
+            if (!by_country.contains(code)) {
+                by_country.insert(code, QStringLiteral("currency of ") +
+                                            QLocale::territoryToString(locale.territory()));
             }
         }
         QList<std::pair<QString, QString>> list;
-        for (auto it = other.cbegin(); it != other.cend(); ++it) {
-            english.insert(it.key(), english.value(it.key(), it.value()));
-        }
-        for (auto it = english.cbegin(); it != english.cend(); ++it) {
-            list.append({it.key(), it.value()});
+        for (auto it = by_country.cbegin(); it != by_country.cend(); ++it) {
+            list.append({it.key(), english.value(it.key(), it.value())});
         }
         return list;
     }();
@@ -135,6 +137,8 @@ SettingsDialog::SettingsDialog(AppContext& context, ui::FormRegistry& registry)
     auto* currency_label =
         ui::make_label(this, QStringLiteral("lblcurrency"), QStringLiteral("&Currency:"));
     currency_label->setBuddy(cbocurrency_);
+    // No taller than the buttons, so the row keeps its height.
+    cbocurrency_->setMaximumHeight(cmdok_->sizeHint().height());
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(currency_label);
     buttons->addWidget(cbocurrency_);
