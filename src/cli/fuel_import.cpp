@@ -1,13 +1,17 @@
 #include "cli/fuel_import.h"
 
+#include <algorithm>
 #include <span>
 #include <utility>
 
 #include "cli/import/boxes.h"
+#include "cli/import/costs.h"
 #include "cli/import/duplicates.h"
 #include "cli/import/fold.h"
 #include "cli/import/unit_words.h"
 #include "cli/import/units.h"
+#include "costs/cost_summary.h"
+#include "costs/currency_file.h"
 #include "fuel/fuel_figures.h"
 #include "fuel/mileage_update_logic.h"
 #include "store/ole_date.h"
@@ -35,13 +39,14 @@ QStringList shape_notes(ImportShape shape) {
     return {QStringLiteral("Read as %1's export.").arg(shape_name(shape))};
 }
 
-// What the report says of the values the log has no place for.
+// What the report says of the values the log has no place for ("cost" is
+// one thing, "notes" and "tags" are many).
 QStringList dropped_notes(const QStringList& dropped) {
     if (dropped.isEmpty()) {
         return {};
     }
-    return {dropped.size() == 1
-                ? QStringLiteral("The file's %1 is not kept: the fuel log has no place for it.")
+    const bool one = dropped.size() == 1 && dropped.first() == QLatin1String("cost");
+    return {one ? QStringLiteral("The file's %1 is not kept: the fuel log has no place for it.")
                       .arg(dropped.first())
                 : QStringLiteral("The file's %1 are not kept: the fuel log has no place for them.")
                       .arg(and_list(dropped))};
@@ -70,7 +75,7 @@ Result<void> units_from_option(const QString& text, ImportOptions& options) {
 // The steps of the import, one after the other (fuel_import.h lists them).
 Result<ImportPlan> plan_fuel_import(const SharedState& state, const VehicleUnits& vehicle,
                                     const QString& text, const ImportOptions& options,
-                                    QDate today) {
+                                    const QString& currency, QDate today) {
     if (!state.gas_log_on) {
         return fail(QStringLiteral("This vehicle keeps no fuel log."));
     }
@@ -80,6 +85,15 @@ Result<ImportPlan> plan_fuel_import(const SharedState& state, const VehicleUnits
     }
     if (table->rows.isEmpty()) {
         return fail(QStringLiteral("The file holds no fill-ups below its header row."));
+    }
+    const bool holds_costs = std::any_of(table->rows.cbegin(), table->rows.cend(),
+                                         [](const ShapeRow& row) { return !row.cost.isEmpty(); });
+    if (holds_costs && !table->cost_currency.isEmpty() && table->cost_currency != currency) {
+        return fail(QStringLiteral("its costs are in %1, and this data folder keeps its costs in "
+                                   "%2: they would be relabelled, not converted. Change the "
+                                   "folder's currency in Settings, or leave the cost column out.")
+                        .arg(table->cost_currency,
+                             currency.isEmpty() ? QStringLiteral("no currency") : currency));
     }
     const Result<FileUnits> units = settle_units(*table, options.distance, options.fuel, vehicle);
     if (!units) {
@@ -93,9 +107,11 @@ Result<ImportPlan> plan_fuel_import(const SharedState& state, const VehicleUnits
     }
     ImportPlan plan;
     plan.shape = table->shape;
+    plan.currency = currency;
     plan.notes = shape_notes(table->shape) + units->notes + dropped_notes(table->dropped);
 
     QList<FuelRow> rows = rows_in_vehicle_units(*table, *dates, *units, vehicle);
+    read_costs(*table, currency, rows);
     if (!units->typed) {
         FoldedRows folded = fold_partials(std::move(rows));
         BoxedRows boxed = type_into_boxes(std::move(folded.rows), units->converts);
@@ -146,14 +162,37 @@ Result<void> apply_fuel_import(SharedState& state, const DataDir& dir, const Imp
         return changed ? changed_meanwhile(*dir.data_file(kCarInfoFile))
                        : fail(read_error + QStringLiteral("; nothing was added."));
     }
+    // The costs as the files hold them now: a costs file that cannot be read
+    // stops the import, and no change replaces it.
+    const Result<VehicleCostData> cost_data = read_vehicle_cost_data(dir, car);
+    if (!cost_data) {
+        return fail(cost_data.error() + QStringLiteral("; nothing was added."));
+    }
+    if (cost_data->currency != plan.currency) {
+        return changed_meanwhile(*dir.data_file(kCurrencyFileName));
+    }
+    VehicleCosts costs = cost_data->costs;
     car.mileage = plan.rows.constLast().mileage_text;
     car.mileage_date = date_to_ole(today);
-    // The new entries go where appends would place them, and the vehicle's
-    // mileage follows them in the same change: both or neither are saved.
+    // The new entries go where appends would place them, their costs and the
+    // vehicle's mileage follow them in the same change: all or none are saved.
     StoreChange change(dir);
+    // Each cost is set on a change of its own that is never committed, and
+    // the costs file, with all of them, goes into the real change once.
+    StoreChange cost_steps(dir);
+    bool any_cost = false;
     for (qsizetype i = 0; i < plan.rows.size(); ++i) {
+        const ImportRow& row = plan.rows[i];
         change.write_at(fuel_log_file_name(state.car_file), (count + i) * kSlotSize,
-                        encode_record(plan.rows[i].entry));
+                        encode_record(row.entry));
+        if (row.cost) {
+            add_entry_cost_change(cost_steps, car, costs, int(count + i + 1), row.entry,
+                                  row.cost->minor);
+            any_cost = true;
+        }
+    }
+    if (any_cost) {
+        add_costs_change(change, car, costs);
     }
     change.write_at(kCarInfoFile, qint64(state.car_index - 1) * kSlotSize, encode_record(car));
     if (Result<void> saved = change.commit(); !saved) {

@@ -23,6 +23,7 @@ namespace mantivo::cli {
 // partial fill-ups folded, rows after a missed fill-up, values not kept).
 struct ImportPlan {
     ImportShape shape = ImportShape::Own;
+    QString currency;  // the data folder's, which the rows' costs are in
     QList<ImportRow> rows;
     QStringList refusals;
     int skipped = 0;
@@ -52,6 +53,7 @@ Result<void> units_from_option(const QString& text, ImportOptions& options);
 //   read_dates            the dates, all read in one order
 //   settle_units          the file's units; rows_in_vehicle_units: its figures
 //                         in the vehicle's units
+//   read_costs            what each fill-up cost, in the folder's currency
 //   fold_partials         (another tracker's figures) partial fill-ups into
 //                         the next full one, in odometer order
 //   type_into_boxes       (another tracker's figures) as the dialog's boxes
@@ -61,18 +63,22 @@ Result<void> units_from_option(const QString& text, ImportOptions& options);
 // This program's own files in the vehicle's units hold the figures as typed
 // into the dialog: they skip the fold and the boxes.
 // The vehicle's part of the shared state and its fuel log (gas_log sorted by
-// mileage, gas_count, avg_mpg) must be loaded; they are not changed. Fails
-// on a file that cannot be read as such a table, or whose dates or units
-// cannot be settled; refused rows come back in the plan.
+// mileage, gas_count, avg_mpg) must be loaded; they are not changed. Costs
+// are read in currency, the data folder's. Fails on a file that cannot be
+// read as such a table, whose dates or units cannot be settled, or whose
+// cost column names another currency than the folder's (the amounts would be
+// relabelled, not converted); refused rows come back in the plan.
 Result<ImportPlan> plan_fuel_import(const SharedState& state, const VehicleUnits& units,
-                                    const QString& text, const ImportOptions& options, QDate today);
+                                    const QString& text, const ImportOptions& options,
+                                    const QString& currency, QDate today);
 
 // Adds the new rows of the plan after the last complete entry of the
-// vehicle's fuel log and stores the last row's odometer and today as the
-// vehicle's mileage in carinfo.dat, as one change of the store: both or
-// neither are saved, whatever stops the program. Under the writer lock; fails
-// without writing when the log or the vehicle's record changed since they
-// were loaded.
+// vehicle's fuel log, their costs to its costs file, and stores the last
+// row's odometer and today as the vehicle's mileage in carinfo.dat, as one
+// change of the store: all or none are saved, whatever stops the program.
+// Under the writer lock; fails without writing when the log, the vehicle's
+// record or the folder's currency changed since they were loaded, or when
+// the vehicle's costs file cannot be read (it is left as it is).
 Result<void> apply_fuel_import(SharedState& state, const DataDir& dir, const ImportPlan& plan,
                                QDate today);
 

@@ -1,16 +1,22 @@
 #include "misc/settings_dialog.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <optional>
 
+#include "costs/currency_file.h"
 #include "misc/reminder_timer.h"
 #include "store/app_context.h"
 #include "store/input_checks.h"
@@ -37,6 +43,47 @@ QString& systemctl_command() {
 ReminderTimer reminder_timer(const AppContext& context) {
     return ReminderTimer(QCoreApplication::applicationFilePath(), context.dir.working_dir(),
                          ReminderTimer::user_unit_folder(), systemctl_command());
+}
+
+// Every currency a locale of the system uses, by ISO code, in the order of
+// the codes, with its English name where an English locale uses it, else
+// named after the first country that does ("currency of Ethiopia"): a name
+// in another script might not even be drawn by the user's fonts.
+const QList<std::pair<QString, QString>>& currency_choices() {
+    static const QList<std::pair<QString, QString>> choices = [] {
+        QMap<QString, QString> english;
+        QMap<QString, QString> by_country;
+        for (const QLocale& locale : QLocale::matchingLocales(
+                 QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+            const QString code = locale.currencySymbol(QLocale::CurrencyIsoCode);
+            if (code.isEmpty() || !is_currency_code(code)) {
+                continue;
+            }
+            const QString name = locale.currencySymbol(QLocale::CurrencyDisplayName);
+            if (locale.language() == QLocale::English && !name.isEmpty() &&
+                !english.contains(code)) {
+                english.insert(code, name);
+            }
+            if (!by_country.contains(code)) {
+                by_country.insert(code, QStringLiteral("currency of ") +
+                                            QLocale::territoryToString(locale.territory()));
+            }
+        }
+        QList<std::pair<QString, QString>> list;
+        for (auto it = by_country.cbegin(); it != by_country.cend(); ++it) {
+            list.append({it.key(), english.value(it.key(), it.value())});
+        }
+        return list;
+    }();
+    return choices;
+}
+
+// The list's text of a currency: "EUR - Euro"; no code is no currency.
+QString currency_item(const QString& code, const QString& name) {
+    if (code.isEmpty()) {
+        return QStringLiteral("None (amounts without a symbol)");
+    }
+    return name.isEmpty() ? code : code + QStringLiteral(" - ") + name;
 }
 
 }  // namespace
@@ -78,7 +125,23 @@ SettingsDialog::SettingsDialog(AppContext& context, ui::FormRegistry& registry)
     cmdok_->setObjectName(QStringLiteral("cmdok"));
     cmdcancel_ = new QPushButton(QStringLiteral("Cancel"), this);
     cmdcancel_->setObjectName(QStringLiteral("cmdcancel"));
+    // The folder's currency sits at the left of the OK and Cancel row, in the
+    // room the buttons leave there: no control moves and the window keeps its
+    // size. Its list is a fixed width; the list that drops down is as wide as
+    // its names. A plain list of every currency the system's locales know
+    // (typing the code's letters picks it) rather than a box to type in: no
+    // code can be mistyped.
+    cbocurrency_ = ui::make_list(this, QStringLiteral("cbocurrency"));
+    cbocurrency_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbocurrency_->setMinimumContentsLength(11);
+    auto* currency_label =
+        ui::make_label(this, QStringLiteral("lblcurrency"), QStringLiteral("&Currency:"));
+    currency_label->setBuddy(cbocurrency_);
+    // No taller than the buttons, so the row keeps its height.
+    cbocurrency_->setMaximumHeight(cmdok_->sizeHint().height());
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(currency_label);
+    buttons->addWidget(cbocurrency_);
     buttons->addStretch();
     buttons->addWidget(cmdok_);
     buttons->addWidget(cmdcancel_);
@@ -87,12 +150,13 @@ SettingsDialog::SettingsDialog(AppContext& context, ui::FormRegistry& registry)
     // buttons: it acts when it is ticked, not on OK, so it stays out of the
     // frame whose values OK saves; the window grows by that row, and the
     // frame and buttons keep their sizes. It is next after the boxes in the
-    // Tab order, before OK.
+    // Tab order, then the currency, then OK.
     chkremind_ =
         new QCheckBox(QStringLiteral("Remind me on the desktop when service is due"), this);
     chkremind_->setObjectName(QStringLiteral("chkremind"));
     QWidget::setTabOrder(txtduesoon_, chkremind_);
-    QWidget::setTabOrder(chkremind_, cmdok_);
+    QWidget::setTabOrder(chkremind_, cbocurrency_);
+    QWidget::setTabOrder(cbocurrency_, cmdok_);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame);
@@ -126,6 +190,73 @@ void SettingsDialog::on_load() {
     hi_->setText(plain_decimal(state.due_hi));
     txtduesoon_->setText(QString::number(state.due_soon));
     show_reminder_state(true);
+    show_currency();
+}
+
+void SettingsDialog::show_currency() {
+    cbocurrency_->clear();
+    const Result<QString> read = read_folder_currency(context().dir);
+    if (!read) {
+        // The file may hold what this version cannot read: it is neither
+        // shown as another currency nor replaced from here.
+        qCWarning(lcMantivo) << "Settings dialog: the currency file cannot be read:"
+                             << read.error();
+        cbocurrency_->setEnabled(false);
+        cbocurrency_->setToolTip(
+            QStringLiteral("The currency cannot be changed here: %1").arg(read.error()));
+        return;
+    }
+    currency_ = *read;
+    cbocurrency_->addItem(currency_item(QString(), QString()), QString());
+    bool listed = currency_.isEmpty();
+    for (const auto& [code, name] : currency_choices()) {
+        cbocurrency_->addItem(currency_item(code, name), code);
+        listed = listed || code == currency_;
+    }
+    if (!listed) {
+        cbocurrency_->addItem(currency_item(currency_, QString()), currency_);
+    }
+    cbocurrency_->setCurrentIndex(cbocurrency_->findData(currency_));
+    cbocurrency_->view()->setMinimumWidth(
+        cbocurrency_->view()->sizeHintForColumn(0) +
+        cbocurrency_->view()->verticalScrollBar()->sizeHint().width());
+    cbocurrency_->setEnabled(true);
+    cbocurrency_->setToolTip(
+        QStringLiteral("The currency of every vehicle's costs in this data folder."));
+}
+
+bool SettingsDialog::confirm_currency(std::optional<QString>& to_save) {
+    to_save.reset();
+    if (!cbocurrency_->isEnabled()) {
+        return true;
+    }
+    const QString chosen = cbocurrency_->currentData().toString();
+    if (chosen == currency_) {
+        return true;
+    }
+    if (!ui::MessageBoxes::ask_yes_no(this, currency_change_question(currency_, chosen))) {
+        // Nothing is relabelled: the list shows the folder's currency again.
+        cbocurrency_->setCurrentIndex(cbocurrency_->findData(currency_));
+        cbocurrency_->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    to_save = chosen;
+    return true;
+}
+
+bool SettingsDialog::save_currency(const QString& code) {
+    if (const Result<void> saved = save_folder_currency(context().dir, code); !saved) {
+        qCWarning(lcMantivo) << "Settings dialog: saving the currency failed:" << saved.error();
+        ui::MessageBoxes::error(
+            this, saved.busy() ? saved.error()
+                               : QStringLiteral("Error. Could not save the currency in %1. The "
+                                                "other settings were saved.")
+                                     .arg(kCurrencyFileName));
+        cbocurrency_->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    currency_ = code;
+    return true;
 }
 
 void SettingsDialog::show_reminder_state(bool asking_shows) {
@@ -218,6 +349,11 @@ void SettingsDialog::cmdok_Click() {
                                            "than the low range of 'Service Due'"));
         return;
     }
+    // The currency question comes before anything is saved: a no saves nothing.
+    std::optional<QString> currency;
+    if (!confirm_currency(currency)) {
+        return;
+    }
     if (const Result<void> saved = write_settings_file(context().dir, lo, hi, soon); !saved) {
         // Nothing was saved: the dialog stays open so the user can try again
         // or cancel, and the thresholds in use stay as they were.
@@ -234,6 +370,9 @@ void SettingsDialog::cmdok_Click() {
     state.due_lo = lo;
     state.due_hi = hi;
     state.due_soon = static_cast<qint16>(soon);  // four digits at most
+    if (currency && !save_currency(*currency)) {
+        return;
+    }
     unload();
 }
 

@@ -1,10 +1,11 @@
 // The steps of import-fuel one at a time, each a plain function of its data:
-// the table of shapes, the dates, the units, the folding of partial
+// the table of shapes, the dates, the units, the costs, the folding of partial
 // fill-ups, the figures typed into the dialog's boxes, the rows the log holds
 // already and the update dialog's checks.
 #include <QtTest>
 
 #include "cli/import/boxes.h"
+#include "cli/import/costs.h"
 #include "cli/import/dates.h"
 #include "cli/import/dialog_check.h"
 #include "cli/import/duplicates.h"
@@ -37,12 +38,17 @@ QString summary(const ShapeTable& table) {
     if (table.decimal_comma) {
         parts.append(QStringLiteral("decimal comma"));
     }
+    if (!table.cost_currency.isEmpty()) {
+        parts.append(QStringLiteral("costs in ") + table.cost_currency);
+    }
     if (!table.dropped.isEmpty()) {
         parts.append(QStringLiteral("drops ") + table.dropped.join(QLatin1Char(',')));
     }
     for (const ShapeRow& row : table.rows) {
         QString text =
             QStringLiteral("%1: %2 %3 %4").arg(row.line).arg(row.date, row.odometer, row.fuel);
+        text += row.cost.isEmpty() ? QString() : QStringLiteral(" cost ") + row.cost;
+        text += row.unit_price.isEmpty() ? QString() : QStringLiteral(" price ") + row.unit_price;
         text += row.partial ? QStringLiteral(" partial") : QString();
         text += row.missed ? QStringLiteral(" missed") : QString();
         text += row.problem.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(row.problem);
@@ -122,8 +128,14 @@ private slots:
     void dates();
     void units_data();
     void units();
+    void costs_data();
+    void costs();
+    void cost_cells_data();
+    void cost_cells();
     void fold_data();
     void fold();
+    void fold_costs_data();
+    void fold_costs();
     void boxes_data();
     void boxes();
     void duplicates_data();
@@ -144,14 +156,14 @@ void ImportPipelineTest::shapes_data() {
            "6/13/2024,28420,9.25,0,True,True,\n"
            "6/20/2024,28700,9,0,maybe,,\n"
         << QString()
-        << "LubeLogger | units -,- | drops cost | 2: 6/3/2024 28150 4.5 partial | "
-           "3: 6/13/2024 28420 9.25 missed | "
-           "4: 6/20/2024 28700 9 (its IsFillToFull \"maybe\" is neither yes nor no)";
+        << "LubeLogger | units -,- | 2: 6/3/2024 28150 4.5 cost 16.20 partial | "
+           "3: 6/13/2024 28420 9.25 cost 0 missed | "
+           "4: 6/20/2024 28700 9 cost 0 (its IsFillToFull \"maybe\" is neither yes nor no)";
     QTest::newRow("Fuelly by fuelup_date, its units by its columns")
         << "fuelup_date,odometer,km,litres,price,tags,partial_fuelup,missed_fuelup\n"
            "05/06/2024 8:10,45400,0,20.5,1.80,trip,1,0\n"
         << QString()
-        << "Fuelly | units km,l | drops cost,tags | 2: 05/06/2024 8:10 45400 20.5 partial";
+        << "Fuelly | units km,l | drops tags | 2: 05/06/2024 8:10 45400 20.5 price 1.80 partial";
     QTest::newRow("Fuelly in miles and gallons, gallons before litres")
         << "fuelup_date,odometer,litres,miles,gallons\n6/5/2024,28100,,101,3.5\n"
         << QString() << "Fuelly | units mi,gal | 2: 6/5/2024 28100 3.5";
@@ -166,8 +178,12 @@ void ImportPipelineTest::shapes_data() {
            "\"## CostCategories\"\n"
            "\"1\",\"2\",\"3\"\n"
         << QString()
-        << "Fuelio | units mi,impgal | day first | drops cost | "
-           "6: 05.06.2024 28100 30.15 partial | 7: 14.06.2024 28420 13.05 missed";
+        << "Fuelio | units mi,impgal | day first | "
+           "6: 05.06.2024 28100 30.15 cost 50 partial | 7: 14.06.2024 28420 13.05 missed";
+    QTest::newRow("Fuelio: its price in all and its price per unit")
+        << "## Log\nData,Odo (km),Fuel (litres),Price (optional),VolumePrice\n"
+           "2024-06-05,28100,33.04,1172.92,35.5\n"
+        << QString() << "Fuelio | units km,l | 3: 2024-06-05 28100 33.04 cost 1172.92 price 35.5";
     QTest::newRow("Fuelio without its vehicle section: units in the headers' brackets")
         << "## Log\nData,Odo (km),Fuel (litres),Full\n2024-06-05,28100,30.15,\n"
         << QString() << "Fuelio | units km,l | 3: 2024-06-05 28100 30.15";
@@ -194,7 +210,7 @@ void ImportPipelineTest::shapes_data() {
                "##Service,,,\n"
                "Odômetro,Data,Valor\n")
         << QString()
-        << "Drivvo | units -,- | drops cost,notes | 3: 14/06/2024 09:05 28350 29.00 partial";
+        << "Drivvo | units -,- | drops notes | 3: 14/06/2024 09:05 28350 29.00 cost 170.81 partial";
     QTest::newRow("Drivvo: a header too short for its columns")
         << "##Refuelling\nOdometer,Date\n"
         << QString()
@@ -205,6 +221,10 @@ void ImportPipelineTest::shapes_data() {
     QTest::newRow("our export in miles and gallons names none")
         << "date,mileage,gallons,mpg\n2024-06-05,28100,3.5,0.00\n"
         << QString() << "Mantivo | units -,- | 2: 2024-06-05 28100 3.5";
+    QTest::newRow("our export's cost column names its currency; a price column is still dropped")
+        << "date,mileage,gallons,mpg,price,cost_eur\n2024-06-05,28100,3.5,0.00,9,41.50\n"
+        << QString()
+        << "Mantivo | units -,- | costs in EUR | drops cost | 2: 2024-06-05 28100 3.5 cost 41.50";
     QTest::newRow("semicolons: a decimal comma, columns in any order and case")
         << "Station;GALLONS;date;Odometer\nShell;3,5;6/5/2024;28100\n"
         << QString() << "Mantivo | units -,- | decimal comma | 2: 6/5/2024 28100 3,5";
@@ -415,6 +435,129 @@ void ImportPipelineTest::units() {
     QCOMPARE(got, expected);
 }
 
+void ImportPipelineTest::costs_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("currency");
+    QTest::addColumn<QStringList>("expected");  // each row's minor units, "none" or "problem: ..."
+
+    // LubeLogger writes its Cost as the server's culture writes numbers: a
+    // point, or a comma in a file split by semicolons; 0 where none was given.
+    QTest::newRow("LubeLogger, decimal point")
+        << "Date,Odometer,FuelConsumed,Cost,IsFillToFull\n"
+           "6/3/2024,28150,4.5,16.20,False\n6/13/2024,28420,9.25,0,True\n"
+        << "USD" << QStringList{"1620", "none"};
+    QTest::newRow("LubeLogger, decimal comma")
+        << "Date;Odometer;FuelConsumed;Cost;IsFillToFull\n6/3/2024;28150;4,5;16,2;False\n"
+        << "EUR" << QStringList{"1620"};
+    // Fuelly gives a price per unit: times the fuel as written, halves up.
+    QTest::newRow("Fuelly, price per gallon")
+        << "fuelup_date,odometer,gallons,price\n6/5/2024,28100,9.25,3.459\n"
+           "6/9/2024,28300,0.5,1.25\n6/12/2024,28400,3,0\n"
+        << "USD" << QStringList{"3200", "63", "none"};
+    QTest::newRow("Fuelly, price per litre, decimal comma")
+        << "fuelup_date;odometer;litres;price\n13/06/2024;45800;28,44;1,79\n"
+        << "EUR" << QStringList{"5091"};
+    // Fuelio: Price is the total, VolumePrice the price per unit, read
+    // where the total is missing.
+    QTest::newRow("Fuelio, total before price per unit")
+        << "## Log\nData,Odo (km),Fuel (litres),Price (optional),VolumePrice\n"
+           "2024-06-05,28100,33.04,1172.92,35.5\n2024-06-09,28500,33.04,0,35.5\n"
+           "2024-06-12,28900,10,,\n"
+        << "CZK" << QStringList{"117292", "117292", "none"};
+    QTest::newRow("Drivvo, its total by position, decimal comma")
+        << QString::fromUtf8(
+               "##Refuelling;;;;;;\nOdômetro;Data;Combustível;Preço;Valor total;"
+               "Litros;Tanque cheio\n28350;14/06/2024;Gasolina;5,89;170,81;29,00;"
+               "Sim\n")
+        << "BRL" << QStringList{"17081"};
+    // This program's own export: a 0 is a real cost, an empty cell none.
+    QTest::newRow("our export: zero is a cost, empty is none, trailing zeros")
+        << "date,mileage,gallons,mpg,cost_eur\n2024-06-05,28100,3.5,0.00,0.00\n"
+           "2024-06-06,28200,3.5,0.00,\n2024-06-07,28300,3.5,0.00,41.500\n"
+        << "EUR" << QStringList{"0", "none", "4150"};
+    QTest::newRow("whole yen") << "date,odometer,gallons,cost\n2024-06-05,28100,3.5,4150\n"
+                               << "JPY" << QStringList{"4150"};
+    QTest::newRow("three-decimal dinars")
+        << "date,odometer,gallons,cost\n2024-06-05,28100,3.5,1.234\n"
+        << "KWD" << QStringList{"1234"};
+    // A cost that cannot be read is refused, never taken as 0.
+    QTest::newRow("refused costs")
+        << "date,odometer,gallons,cost\n2024-06-05,28100,3.5,$45.67\n"
+           "2024-06-06,28200,3.5,12.345\n2024-06-07,28300,3.5,-5\n"
+        << "EUR"
+        << QStringList{"problem: the cost \"$45.67\" is no number",
+                       "problem: the cost \"12.345\" has more decimals than EUR (2)",
+                       "problem: the cost \"-5\" is no number"};
+    QTest::newRow("decimals where the currency has none")
+        << "date,odometer,gallons,cost\n2024-06-05,28100,3.5,41.50\n"
+        << "JPY" << QStringList{"problem: the cost \"41.50\" has decimals, and JPY has none"};
+    QTest::newRow("a price per unit that is no number")
+        << "fuelup_date,odometer,gallons,price\n6/5/2024,28100,9.25,3.459x\n"
+        << "USD" << QStringList{"problem: the price \"3.459x\" is no number"};
+}
+
+void ImportPipelineTest::costs() {
+    QFETCH(QString, text);
+    QFETCH(QString, currency);
+    QFETCH(QStringList, expected);
+    const Result<ShapeTable> table = read_shape(text, std::nullopt);
+    QVERIFY2(table, qPrintable(table.error()));
+    QList<FuelRow> rows(table->rows.size());
+    read_costs(*table, currency, rows);
+    QStringList got;
+    for (const FuelRow& row : rows) {
+        got.append(!row.problem.isEmpty() ? QStringLiteral("problem: ") + row.problem
+                   : row.cost             ? QString::number(row.cost->minor)
+                                          : QStringLiteral("none"));
+    }
+    QCOMPARE(got, expected);
+}
+
+void ImportPipelineTest::cost_cells_data() {
+    QTest::addColumn<qint64>("minor");
+    QTest::addColumn<QString>("currency");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("euros") << qint64(4150) << "EUR"
+                           << "41.50"
+                           << "cost_eur";
+    QTest::newRow("cents only") << qint64(5) << "USD"
+                                << "0.05"
+                                << "cost_usd";
+    QTest::newRow("zero") << qint64(0) << "GBP"
+                          << "0.00"
+                          << "cost_gbp";
+    QTest::newRow("whole yen") << qint64(4150) << "JPY"
+                               << "4150"
+                               << "cost_jpy";
+    QTest::newRow("dinars") << qint64(1005) << "KWD"
+                            << "1.005"
+                            << "cost_kwd";
+    QTest::newRow("no currency") << qint64(123456789) << ""
+                                 << "1234567.89"
+                                 << "cost";
+}
+
+void ImportPipelineTest::cost_cells() {
+    QFETCH(qint64, minor);
+    QFETCH(QString, currency);
+    QFETCH(QString, cell);
+    QFETCH(QString, column);
+    QCOMPARE(cost_cell(Money{minor}, currency), cell);
+    QCOMPARE(cost_column(currency), column);
+    // What the export writes, the import reads back as it was.
+    const Result<ShapeTable> table = read_shape(
+        QStringLiteral("date,odometer,gallons,%1\n2024-06-05,28100,3.5,%2\n").arg(column, cell),
+        std::nullopt);
+    QVERIFY2(table, qPrintable(table.error()));
+    QCOMPARE(table->cost_currency, currency);
+    QList<FuelRow> rows(1);
+    read_costs(*table, currency, rows);
+    QCOMPARE(rows[0].problem, QString());
+    QVERIFY(rows[0].cost);
+    QCOMPARE(rows[0].cost->minor, minor);
+}
+
 void ImportPipelineTest::fold_data() {
     QTest::addColumn<QList<FuelRow>>("rows");
     QTest::addColumn<QStringList>("expected");  // "line fuel" or "line problem", in order
@@ -469,6 +612,60 @@ void ImportPipelineTest::fold() {
     }
     QCOMPARE(got, expected);
     QCOMPARE(folded.notes, notes);
+}
+
+// A tracker's row with its cost (minor units; -1: none).
+static FuelRow costed(int line, double odometer, double fuel, bool partial, qint64 cost) {
+    FuelRow row = figures(line, odometer, fuel, partial);
+    if (cost >= 0) {
+        row.cost = Money{cost};
+    }
+    return row;
+}
+
+void ImportPipelineTest::fold_costs_data() {
+    QTest::addColumn<QList<FuelRow>>("rows");
+    QTest::addColumn<QStringList>("expected");  // "line cost" of each row left, "none" for none
+    QTest::addColumn<QString>("note");          // the note on costs; empty: none
+
+    const bool partial = true;
+    QTest::newRow("a partial's cost goes with its fuel")
+        << QList<FuelRow>{costed(2, 28150, 4.5, partial, 1620), costed(3, 28420, 9.25, false, 3330),
+                          costed(4, 28700, 9, false, 3000)}
+        << QStringList{"3 4950", "4 3000"} << QString();
+    QTest::newRow("no costs anywhere")
+        << QList<FuelRow>{costed(2, 28150, 4.5, partial, -1), costed(3, 28420, 9.25, false, -1)}
+        << QStringList{"3 none"} << QString();
+    QTest::newRow("a partial without a cost: the sum would be wrong")
+        << QList<FuelRow>{costed(2, 28150, 4.5, partial, -1), costed(3, 28420, 9.25, false, 3330)}
+        << QStringList{"3 none"}
+        << "Line 3 added without a cost: of the fill-ups folded together, some have a cost and "
+           "some have none.";
+    QTest::newRow("a full one without a cost")
+        << QList<FuelRow>{costed(2, 28150, 4.5, partial, 1620), costed(3, 28420, 9.25, false, -1)}
+        << QStringList{"3 none"}
+        << "Line 3 added without a cost: of the fill-ups folded together, some have a cost and "
+           "some have none.";
+}
+
+void ImportPipelineTest::fold_costs() {
+    QFETCH(QList<FuelRow>, rows);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, note);
+    const FoldedRows folded = fold_partials(rows);
+    QStringList got;
+    for (const FuelRow& row : folded.rows) {
+        got.append(QStringLiteral("%1 %2").arg(row.line).arg(
+            row.cost ? QString::number(row.cost->minor) : QStringLiteral("none")));
+    }
+    QCOMPARE(got, expected);
+    QStringList cost_notes;
+    for (const QString& n : folded.notes) {
+        if (n.contains(QLatin1String("cost"))) {
+            cost_notes.append(n);
+        }
+    }
+    QCOMPARE(cost_notes, note.isEmpty() ? QStringList() : QStringList{note});
 }
 
 void ImportPipelineTest::boxes_data() {

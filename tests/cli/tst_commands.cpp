@@ -27,8 +27,11 @@ using namespace mantivo::test;
 
 namespace {
 
+// The garage with its logs, its folder's costs in US dollars whatever the
+// locale the tests run in.
 void write_fixture(const TempWorkDir& work) {
     write_garage(work, true);
+    work.write_data(QStringLiteral("mantivo.currency"), "USD\r\n");
 }
 
 bool running_as_root() {
@@ -303,24 +306,24 @@ void CommandsTest::export_with_range_data() {
     QTest::addColumn<QString>("csv");
 
     QTest::newRow("fuel, whole log by mileage") << QStringList{"--fuel"}
-                                                << "date,mileage,gallons,mpg\r\n"
-                                                   "2024-03-01,27000,0,0.00\r\n"
-                                                   "2024-04-02,27300,10,30.00\r\n"
-                                                   "2024-05-03,27650,11.5,30.43\r\n"
-                                                   "2024-06-01,27999,12.25,28.49\r\n";
+                                                << "date,mileage,gallons,mpg,cost_usd\r\n"
+                                                   "2024-03-01,27000,0,0.00,\r\n"
+                                                   "2024-04-02,27300,10,30.00,\r\n"
+                                                   "2024-05-03,27650,11.5,30.43,\r\n"
+                                                   "2024-06-01,27999,12.25,28.49,\r\n";
     QTest::newRow("fuel, range") << QStringList{"--fuel", "--from", "2024-04-02", "--to",
                                                 "5/31/2024"}
-                                 << "date,mileage,gallons,mpg\r\n"
-                                    "2024-04-02,27300,10,30.00\r\n"
-                                    "2024-05-03,27650,11.5,30.43\r\n";
+                                 << "date,mileage,gallons,mpg,cost_usd\r\n"
+                                    "2024-04-02,27300,10,30.00,\r\n"
+                                    "2024-05-03,27650,11.5,30.43,\r\n";
     QTest::newRow("maintenance, range in date order")
         << QStringList{"--maintenance", "--from", "2024-04-01", "--to", "2024-06-30"}
-        << "date,mileage,description\r\n"
-           "2024-04-10,27350,\"Oil change, 5W-30 \"\"synthetic\"\"\"\r\n"
-           "2024-05-20,27700,Rotate tires\r\n";
+        << "date,mileage,description,cost_usd\r\n"
+           "2024-04-10,27350,\"Oil change, 5W-30 \"\"synthetic\"\"\",\r\n"
+           "2024-05-20,27700,Rotate tires,\r\n";
     QTest::newRow("maintenance, from only") << QStringList{"--maintenance", "--from", "2024-05-01"}
-                                            << "date,mileage,description\r\n"
-                                               "2024-05-20,27700,Rotate tires\r\n";
+                                            << "date,mileage,description,cost_usd\r\n"
+                                               "2024-05-20,27700,Rotate tires,\r\n";
 }
 
 void CommandsTest::export_with_range() {
@@ -713,31 +716,36 @@ void CommandsTest::import_tracker_files_data() {
     QTest::addColumn<QString>("units");  // the vehicle's; empty: miles, US gallons
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QList<GasEntry>>("added");
-    QTest::addColumn<QString>("notes");  // after the "Added" line
+    QTest::addColumn<QString>("notes");      // after the "Added" line
+    QTest::addColumn<QStringList>("costs");  // the added entries' costs as the export shows them
 
     // Month first (6/13 settles it), miles and gallons as the vehicle's own;
     // the partial fill-up's fuel goes into the full one after it.
     QTest::newRow("LubeLogger into miles and US gallons")
         << "lubelogger_fuel.csv" << QString() << QStringList()
         << QList<GasEntry>{fill_up(QDate(2024, 6, 13), 28420, "13.75", 27999)}
-        << "Read as LubeLogger's export.\n"
+        << "Costs kept: 1 of the fill-ups, 49.50 USD in all.\n"
+           "Read as LubeLogger's export.\n"
            "The file does not name its units: its figures are taken as the vehicle's own "
            "(miles, gallons); --units DIST,FUEL names others.\n"
-           "The file's cost and notes are not kept: the fuel log has no place for them.\n"
-           "Partial fill-ups are folded into the next full one: line 2 into line 3.\n";
+           "The file's notes are not kept: the fuel log has no place for them.\n"
+           "Partial fill-ups are folded into the next full one: line 2 into line 3.\n"
+        << QStringList{"49.50"};  // 16.20 of the partial fill-up and 33.30
     // Day first (13/06 settles it), km and litres named by its columns,
     // converted into miles and gallons: 45800 km is 28459 miles, 48.94 litres
     // 12.93 gallons.
     QTest::newRow("Fuelly in km and litres into miles and US gallons")
         << "fuelly_metric.csv" << QString() << QStringList()
         << QList<GasEntry>{fill_up(QDate(2024, 6, 13), 28459, "12.93", 27999)}
-        << "Read as Fuelly's export.\n"
+        << "Costs kept: 1 of the fill-ups, 87.81 USD in all.\n"
+           "Read as Fuelly's export.\n"
            "Its figures were converted from km and litres into the vehicle's miles and gallons "
            "(odometer readings to whole miles).\n"
-           "The file's cost and tags are not kept: the fuel log has no place for them.\n"
+           "The file's tags are not kept: the fuel log has no place for them.\n"
            "Partial fill-ups are folded into the next full one: line 2 into line 3.\n"
            "Line 3 followed a missed fill-up: the figure counts distance whose fuel was never "
-           "recorded.\n";
+           "recorded.\n"
+        << QStringList{"87.81"};  // 20.5 l at 1.80 is 36.90, 28.44 l at 1.79 50.9076
     // Newest first, units by Fuelio's codes (0: km, litres): taken in
     // odometer order into a kilometre and litre vehicle, no conversion.
     QTest::newRow("Fuelio in km and litres into km and litres")
@@ -745,22 +753,26 @@ void CommandsTest::import_tracker_files_data() {
         << "km,l,l/100km" << QStringList()
         << QList<GasEntry>{fill_up(QDate(2024, 6, 4), 28100, "30.15", 27999),
                            fill_up(QDate(2024, 6, 14), 28420, "43.2", 28100)}
-        << "Read as Fuelio's export.\n"
-           "The file's cost is not kept: the fuel log has no place for it.\n"
-           "Partial fill-ups are folded into the next full one: line 7 into line 6.\n";
+        << "Costs kept: 2 of the fill-ups, 122.10 USD in all.\n"
+           "Read as Fuelio's export.\n"
+           "Partial fill-ups are folded into the next full one: line 7 into line 6.\n"
+        << QStringList{"50.00", "72.10"};
     // Localised headers, day first, no units in the file: --units says them.
     QTest::newRow("Drivvo in miles and litres into miles and US gallons")
         << "drivvo_refuelling.csv" << QString()
         << QStringList{QStringLiteral("--units"), QStringLiteral("mi,l")}
         << QList<GasEntry>{fill_up(QDate(2024, 6, 14), 28350, "7.661", 27999)}
-        << "Read as Drivvo's export.\n"
+        << "Costs kept: 1 of the fill-ups, 170.81 USD in all.\n"
+           "Read as Drivvo's export.\n"
            "Its figures were converted from miles and litres into the vehicle's miles and "
            "gallons (odometer readings to whole miles).\n"
-           "The file's cost and notes are not kept: the fuel log has no place for them.\n";
+           "The file's notes are not kept: the fuel log has no place for them.\n"
+        << QStringList{"170.81"};
     QTest::newRow("Fuelio into imperial gallons: converted")
         << "fuelio_km_litres.csv"
         << "mi,impgal,mpg-imp" << QStringList()
-        << QList<GasEntry>{fill_up(QDate(2024, 6, 4), 28100, "6.632", 27999)} << QString();
+        << QList<GasEntry>{fill_up(QDate(2024, 6, 4), 28100, "6.632", 27999)} << QString()
+        << QStringList();
 }
 
 void CommandsTest::import_tracker_files() {
@@ -769,6 +781,7 @@ void CommandsTest::import_tracker_files() {
     QFETCH(QStringList, options);
     QFETCH(QList<GasEntry>, added);
     QFETCH(QString, notes);
+    QFETCH(QStringList, costs);
     TempWorkDir work;
     write_fixture(work);
     if (!units.isEmpty()) {
@@ -798,6 +811,16 @@ void CommandsTest::import_tracker_files() {
                           notes);
     QCOMPARE(work.read_data(QStringLiteral("Blueedan.gas")),
              record_file_bytes(kGarageFuel + added));
+    // The costs went with their fill-ups: the export's last rows show them.
+    const Run exported = run_program(on(
+        work, {QStringLiteral("export"), QStringLiteral("Blue Sedan"), QStringLiteral("--fuel")}));
+    QCOMPARE(exported.status, 0);
+    QStringList shown;
+    for (const QString& line : exported.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)
+                                   .mid(1 + kGarageFuel.size())) {
+        shown.append(line.section(QLatin1Char(','), -1));
+    }
+    QCOMPARE(shown, costs);
 
     // Run again: every row (the folded partial ones with it) is in the log.
     const auto imported = snapshot(work);
@@ -1001,10 +1024,12 @@ void CommandsTest::import_into_a_kilometre_vehicle_shows_its_units() {
     // 101 km on 30.15 litres is 29.85 L/100 km; 320 km on 43.2 litres 13.50.
     QVERIFY2(run.out.startsWith(
                  QStringLiteral("Would add 2 fill-up(s) to 1999 Blue Sedan:\n"
-                                "  line 8: 2024-06-04  28100 km  30.15 litres  29.85 L/100 km\n")),
+                                "  line 8: 2024-06-04  28100 km  30.15 litres  29.85 L/100 km"
+                                "  cost 50.00 USD\n")),
              qPrintable(run.out));
     QVERIFY2(run.out.contains(
-                 QStringLiteral("  line 6: 2024-06-14  28420 km  43.2 litres  13.50 L/100 km\n")),
+                 QStringLiteral("  line 6: 2024-06-14  28420 km  43.2 litres  13.50 L/100 km  cost "
+                                "72.10 USD\n")),
              qPrintable(run.out));
     QCOMPARE(snapshot(work), before);
 }
@@ -1059,46 +1084,47 @@ void CommandsTest::status_and_export_name_the_units_data() {
                                           "  Service notice: 2 service item(s) are OVERDUE!\n"
                                           "  Due by mileage:\n"
                                           "    OVERDUE  22500      Rotate tires\n"
-                                       << "date,mileage,gallons,mpg\r\n"
-                                          "2024-03-01,27000,0,0.00\r\n"
-                                          "2024-04-02,27300,10,30.00\r\n"
-                                          "2024-05-03,27650,11.5,30.43\r\n"
-                                          "2024-06-01,27999,12.25,28.49\r\n"
-                                       << "date,mileage,description\r\n";
+                                       << "date,mileage,gallons,mpg,cost_usd\r\n"
+                                          "2024-03-01,27000,0,0.00,\r\n"
+                                          "2024-04-02,27300,10,30.00,\r\n"
+                                          "2024-05-03,27650,11.5,30.43,\r\n"
+                                          "2024-06-01,27999,12.25,28.49,\r\n"
+                                       << "date,mileage,description,cost_usd\r\n";
     // 300 km on 10 litres is 3.33 L/100 km.
     QTest::newRow("km, litres, L/100 km") << "km,l,l/100km"
                                           << "  Mileage: 27999 km (updated 2024-06-01)\n"
                                              "  Service notice: 2 service item(s) are OVERDUE!\n"
                                              "  Due by mileage:\n"
                                              "    OVERDUE  22500 km   Rotate tires\n"
-                                          << "date,mileage_km,litres,l_per_100km\r\n"
-                                             "2024-03-01,27000,0,0.00\r\n"
-                                             "2024-04-02,27300,10,3.33\r\n"
-                                             "2024-05-03,27650,11.5,3.29\r\n"
-                                             "2024-06-01,27999,12.25,3.51\r\n"
-                                          << "date,mileage_km,description\r\n";
+                                          << "date,mileage_km,litres,l_per_100km,cost_usd\r\n"
+                                             "2024-03-01,27000,0,0.00,\r\n"
+                                             "2024-04-02,27300,10,3.33,\r\n"
+                                             "2024-05-03,27650,11.5,3.29,\r\n"
+                                             "2024-06-01,27999,12.25,3.51,\r\n"
+                                          << "date,mileage_km,description,cost_usd\r\n";
     QTest::newRow("km, litres, km/L") << "km,l,km/l"
                                       << "  Mileage: 27999 km (updated 2024-06-01)\n"
                                          "  Service notice: 2 service item(s) are OVERDUE!\n"
                                          "  Due by mileage:\n"
                                          "    OVERDUE  22500 km   Rotate tires\n"
-                                      << "date,mileage_km,litres,km_per_l\r\n"
-                                         "2024-03-01,27000,0,0.00\r\n"
-                                         "2024-04-02,27300,10,30.00\r\n"
-                                         "2024-05-03,27650,11.5,30.43\r\n"
-                                         "2024-06-01,27999,12.25,28.49\r\n"
-                                      << "date,mileage_km,description\r\n";
-    QTest::newRow("miles, imperial gallons") << "mi,impgal,mpg-imp"
-                                             << "  Mileage: 27999 (updated 2024-06-01)\n"
-                                                "  Service notice: 2 service item(s) are OVERDUE!\n"
-                                                "  Due by mileage:\n"
-                                                "    OVERDUE  22500      Rotate tires\n"
-                                             << "date,mileage,imperial_gallons,mpg_imperial\r\n"
-                                                "2024-03-01,27000,0,0.00\r\n"
-                                                "2024-04-02,27300,10,30.00\r\n"
-                                                "2024-05-03,27650,11.5,30.43\r\n"
-                                                "2024-06-01,27999,12.25,28.49\r\n"
-                                             << "date,mileage,description\r\n";
+                                      << "date,mileage_km,litres,km_per_l,cost_usd\r\n"
+                                         "2024-03-01,27000,0,0.00,\r\n"
+                                         "2024-04-02,27300,10,30.00,\r\n"
+                                         "2024-05-03,27650,11.5,30.43,\r\n"
+                                         "2024-06-01,27999,12.25,28.49,\r\n"
+                                      << "date,mileage_km,description,cost_usd\r\n";
+    QTest::newRow("miles, imperial gallons")
+        << "mi,impgal,mpg-imp"
+        << "  Mileage: 27999 (updated 2024-06-01)\n"
+           "  Service notice: 2 service item(s) are OVERDUE!\n"
+           "  Due by mileage:\n"
+           "    OVERDUE  22500      Rotate tires\n"
+        << "date,mileage,imperial_gallons,mpg_imperial,cost_usd\r\n"
+           "2024-03-01,27000,0,0.00,\r\n"
+           "2024-04-02,27300,10,30.00,\r\n"
+           "2024-05-03,27650,11.5,30.43,\r\n"
+           "2024-06-01,27999,12.25,28.49,\r\n"
+        << "date,mileage,description,cost_usd\r\n";
 }
 
 void CommandsTest::status_and_export_name_the_units() {
@@ -1169,7 +1195,8 @@ void CommandsTest::an_export_in_other_units_imports_back_data() {
     QTest::addColumn<QString>("into");  // the fresh vehicle's
     QTest::addColumn<qint32>("start");  // the fresh vehicle's opening reading
     QTest::addColumn<QList<GasEntry>>("added");
-    QTest::addColumn<QString>("notes");  // after the "Added" line
+    QTest::addColumn<QString>("notes");      // after the "Added" line
+    QTest::addColumn<QStringList>("costs");  // the added entries' costs as the export shows them
 
     // The exported log: 27000 (opening), 27300 on 10, 27650 on 11.5, 27999
     // on 12.25.

@@ -206,7 +206,8 @@ private slots:
             cli::ImportRow{2,
                            GasEntry{date_to_ole(QDate(2024, 6, 5)), 28100, 3.5f, 28.9f},
                            QStringLiteral("28100"),
-                           {}});
+                           {},
+                           std::nullopt});
         // carinfo.dat cannot be read: a folder stands in its place.
         QVERIFY(QFile::remove(work.data_path(kCarInfoFile)));
         QVERIFY(QDir().mkdir(work.data_path(kCarInfoFile)));

@@ -1,12 +1,17 @@
 // The settings dialog: its load, OK's checks and the file it writes; the
-// desktop reminder's check box, with a stand-in for systemctl.
+// desktop reminder's check box, with a stand-in for systemctl; the data
+// folder's currency.
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 #include <optional>
 
+#include "costs/currency_file.h"
 #include "misc/help_viewer.h"
 #include "misc/reminder_timer.h"
 #include "misc/settings_dialog.h"
@@ -268,11 +273,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(form));
         auto* box = child<QCheckBox>(form, "chkremind");
         QTRY_VERIFY(box->isEnabled());  // the user manager has answered
-        // Next after the last box in the Tab order, before OK.
+        // Next after the last box in the Tab order, then the currency, then OK.
         child<QLineEdit>(form, "txtduesoon")->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), box);
         QTest::keyClick(box, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), child<QComboBox>(form, "cbocurrency"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), child<QPushButton>(form, "cmdok"));
         box->setFocus();
 
@@ -312,6 +319,144 @@ private slots:
         answerer->clear_log();
         QVERIFY(!box->isChecked());
         QCOMPARE(QDir(units()).entryList(QDir::Files), QStringList());
+    }
+
+    void currency_by_keyboard_data() {
+        QTest::addColumn<QByteArray>("before");  // the currency file; empty: none (C: no currency)
+        QTest::addColumn<QString>("typed");      // typed into the list; empty: left as it is
+        QTest::addColumn<QString>("chosen");     // what the list then shows
+        QTest::addColumn<int>("answer");         // to the question; -1: no question asked
+        QTest::addColumn<QByteArray>("after");   // the currency file; empty: none
+        QTest::newRow("euros to yen, yes")
+            << QByteArray("EUR\r\n") << "JPY"
+            << "JPY" << int(ui::MsgAnswer::Yes) << QByteArray("JPY\r\n");
+        QTest::newRow("euros to yen, no: nothing saved")
+            << QByteArray("EUR\r\n") << "JPY"
+            << "JPY" << int(ui::MsgAnswer::No) << QByteArray("EUR\r\n");
+        QTest::newRow("the same currency: no question")
+            << QByteArray("EUR\r\n") << QString() << "EUR" << -1 << QByteArray("EUR\r\n");
+        QTest::newRow("typed again: no question") << QByteArray("GBP\r\n") << "GBP"
+                                                  << "GBP" << -1 << QByteArray("GBP\r\n");
+        QTest::newRow("no file yet, to dollars")
+            << QByteArray() << "USD"
+            << "USD" << int(ui::MsgAnswer::Yes) << QByteArray("USD\r\n");
+    }
+
+    // Reached by Tab after the reminder, chosen by typing its code, saved
+    // with OK after a yes to what the change does.
+    void currency_by_keyboard() {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, typed);
+        QFETCH(QString, chosen);
+        QFETCH(int, answer);
+        QFETCH(QByteArray, after);
+        if (!before.isEmpty()) {
+            work->write_data(kCurrencyFileName, before);
+        }
+        if (answer >= 0) {
+            answerer->script(ui::MsgAnswer(answer));
+        }
+        auto* form = registry->show<SettingsDialog>(ui::ScreenId::Settings);
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QTRY_VERIFY(child<QCheckBox>(form, "chkremind")->isEnabled());
+        auto* list = child<QComboBox>(form, "cbocurrency");
+        QCOMPARE(list->currentData().toString(), QString::fromLatin1(before).trimmed());
+        child<QLineEdit>(form, "txtduesoon")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), list);
+        if (!typed.isEmpty()) {
+            QTest::keyClicks(list, typed);
+        }
+        QCOMPARE(list->currentData().toString(), chosen);
+        QVERIFY2(list->currentText().startsWith(chosen + QStringLiteral(" - ")),
+                 qPrintable(list->currentText()));
+        QTest::keyClick(list, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), child<QPushButton>(form, "cmdok"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+
+        const QString from = QString::fromLatin1(before).trimmed();
+        QCOMPARE(answerer->texts(),
+                 answer < 0 ? QStringList() : QStringList{currency_change_question(from, chosen)});
+        if (after.isEmpty()) {
+            QVERIFY(!work->data_exists(kCurrencyFileName));
+        } else {
+            QCOMPARE(work->read_data(kCurrencyFileName), after);
+        }
+        if (answer == int(ui::MsgAnswer::No)) {
+            // Nothing saved at all; the list shows the folder's currency again.
+            QVERIFY(registry->find<SettingsDialog>() == form);
+            QVERIFY(!work->data_exists(kSettingsFile));
+            QCOMPARE(list->currentData().toString(), from);
+            QCOMPARE(QApplication::focusWidget(), list);
+        } else {
+            QVERIFY(registry->find<SettingsDialog>() == nullptr);
+            QCOMPARE(work->read_data(kSettingsFile), QByteArray("250,500,1,500\r\n"));
+        }
+    }
+
+    // The currency sits in the room the OK and Cancel row leaves: with it or
+    // without it, every other control has the same place and size.
+    void the_currency_moves_no_control() {
+        work->write_data(kCurrencyFileName, "EUR\r\n");
+        auto* form = registry->show<SettingsDialog>(ui::ScreenId::Settings);
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        const auto places = [form] {
+            QList<QRect> rects{form->rect()};
+            for (const char* name :
+                 {"Frame1", "lo", "hi", "txtduesoon", "chkremind", "cmdok", "cmdcancel"}) {
+                auto* control = form->findChild<QWidget*>(QLatin1String(name));
+                rects.append(QRect(control->mapTo(form, QPoint(0, 0)), control->size()));
+            }
+            return rects;
+        };
+        const QList<QRect> with = places();
+        child<QComboBox>(form, "cbocurrency")->hide();
+        child<QLabel>(form, "lblcurrency")->hide();
+        form->layout()->activate();
+        QCOMPARE(places(), with);
+    }
+
+    // The currency cannot be saved (a folder stands where its file goes):
+    // the dialog says so and stays open; the thresholds saved before it are
+    // kept.
+    void a_failed_currency_save_is_told() {
+        work->write_data(kCurrencyFileName, "EUR\r\n");
+        answerer->script(ui::MsgAnswer::Yes);
+        auto* form = registry->show<SettingsDialog>(ui::ScreenId::Settings);
+        QVERIFY(QFile::remove(work->data_path(kCurrencyFileName)));
+        QVERIFY(QDir().mkpath(work->data_path(kCurrencyFileName) + QStringLiteral("/inside")));
+        auto* list = child<QComboBox>(form, "cbocurrency");
+        list->setCurrentIndex(list->findData(QStringLiteral("CHF")));
+        fill(form, {"300", "600", "400"});
+        click_ok(form);
+        QCOMPARE(
+            answerer->texts(),
+            (QStringList{currency_change_question(QStringLiteral("EUR"), QStringLiteral("CHF")),
+                         QStringLiteral("Error. Could not save the currency in "
+                                        "mantivo.currency. The other settings were saved.")}));
+        QCOMPARE(answerer->shown().last().icon, ui::MsgIcon::Error);
+        answerer->clear_log();
+        QVERIFY(registry->find<SettingsDialog>() == form);
+        QCOMPARE(work->read_data(kSettingsFile), QByteArray("300,600,1,400\r\n"));
+        QCOMPARE(context->state.thresholds(), (Thresholds{300, 600, 1, 400}));
+        QVERIFY(QFileInfo(work->data_path(kCurrencyFileName)).isDir());
+    }
+
+    // A currency file this version cannot read is neither shown as another
+    // currency nor replaced: the list is greyed out, saying why, and OK
+    // saves the thresholds alone.
+    void a_damaged_currency_file_is_left_alone() {
+        work->write_data(kCurrencyFileName, "euro\r\n");
+        auto* form = registry->show<SettingsDialog>(ui::ScreenId::Settings);
+        auto* list = child<QComboBox>(form, "cbocurrency");
+        QVERIFY(!list->isEnabled());
+        QVERIFY2(list->toolTip().contains(QStringLiteral("damaged")), qPrintable(list->toolTip()));
+        click_ok(form);
+        QVERIFY(answerer->shown().isEmpty());
+        QVERIFY(registry->find<SettingsDialog>() == nullptr);
+        QCOMPARE(work->read_data(kCurrencyFileName), QByteArray("euro\r\n"));
+        QCOMPARE(work->read_data(kSettingsFile), QByteArray("250,500,1,500\r\n"));
     }
 
 private:

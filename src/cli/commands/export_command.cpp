@@ -78,7 +78,9 @@ Command export_command() {
         "order the log windows show it. The fuel log's columns are date, mileage, gallons, "
         "mpg; a vehicle in other units has them named after its units (mileage_km, "
         "imperial_gallons or litres, mpg_imperial, km_per_l or l_per_100km), and import-fuel "
-        "reads such a file back in those units.");
+        "reads such a file back in those units. The last column of both logs is each entry's "
+        "cost, named after the data folder's currency (cost_eur), written with a decimal "
+        "point and the currency's decimals (41.50), empty for an entry without one.");
     command.options = {fuel, maintenance, from, to, output};
     command.arguments = {{QStringLiteral("VEHICLE"), QStringLiteral("The vehicle."), QString()}};
     command.required_arguments = 1;

@@ -3,7 +3,9 @@
 #include "cli/command_line.h"
 #include "cli/commands/all_commands.h"
 #include "cli/fuel_import.h"
+#include "cli/import/costs.h"
 #include "cli/needed_files.h"
+#include "costs/cost_summary.h"
 #include "fuel/fuel_figures.h"
 #include "shell/vehicle_selection_logic.h"
 #include "store/ole_date.h"
@@ -14,19 +16,46 @@
 namespace mantivo::cli {
 namespace {
 
-// A fill-up in the vehicle's units and economy figure.
-QString row_text(const ImportRow& row, const VehicleUnits& units) {
+// An amount as the export writes it, with its currency: "41.50 EUR".
+QString amount_text(Money amount, const QString& currency) {
+    const QString number = cost_cell(amount, currency);
+    return currency.isEmpty() ? number : number + QLatin1Char(' ') + currency;
+}
+
+// A fill-up in the vehicle's units and economy figure, and its cost.
+QString row_text(const ImportRow& row, const VehicleUnits& units, const QString& currency) {
     const double shown = units.is_default()
                              ? double(row.entry.mpg)
                              : shown_economy(single_as_decimal(row.entry.mpg), units);
     return QStringLiteral("line %1: %2  %3 %4  %5 %6  %7 %8")
-        .arg(row.line)
-        .arg(ole_to_date(row.entry.date).toString(Qt::ISODate))
-        .arg(row.entry.mileage)
-        .arg(distance_name(units.distance))
-        .arg(double(row.entry.gallons))
-        .arg(fuel_name(units.fuel))
-        .arg(format_picture(shown, u"0.00"), economy_name(units.economy));
+               .arg(row.line)
+               .arg(ole_to_date(row.entry.date).toString(Qt::ISODate))
+               .arg(row.entry.mileage)
+               .arg(distance_name(units.distance))
+               .arg(double(row.entry.gallons))
+               .arg(fuel_name(units.fuel))
+               .arg(format_picture(shown, u"0.00"), economy_name(units.economy)) +
+           (row.cost ? QStringLiteral("  cost ") + amount_text(*row.cost, currency) : QString());
+}
+
+// "Costs found: 2 of the fill-ups, 90.00 EUR in all." (lead "Costs found"),
+// a line of the report; empty when no fill-up has a cost.
+QString costs_text(const ImportPlan& plan, const char* lead) {
+    int with_cost = 0;
+    Money total;
+    for (const ImportRow& row : plan.rows) {
+        if (row.cost) {
+            ++with_cost;
+            total += *row.cost;
+        }
+    }
+    if (with_cost == 0) {
+        return QString();
+    }
+    return QStringLiteral("%1: %2 of the fill-ups, %3 in all.\n")
+        .arg(QLatin1String(lead))
+        .arg(with_cost)
+        .arg(amount_text(total, plan.currency));
 }
 
 // "1 row" or "3 rows".
@@ -90,8 +119,16 @@ Result<int> run_import(Session& session, const QString& vehicle, const QString& 
                     QStringLiteral(" Nothing was imported."));
     }
     const VehicleUnits units = *read_units;
+    // The vehicle's costs file must be readable before anything is added to
+    // its log; the folder's currency is the one the costs are read in.
+    const Result<VehicleCostData> cost_data =
+        read_vehicle_cost_data(*session.dir, state.car_list[*index]);
+    if (!cost_data) {
+        return fail(line + QStringLiteral(": ") + cost_data.error() +
+                    QStringLiteral(" Nothing was imported."));
+    }
     const Result<ImportPlan> planned =
-        plan_fuel_import(state, units, *text, options, session.today);
+        plan_fuel_import(state, units, *text, options, cost_data->currency, session.today);
     if (!planned) {
         return fail(file_name + QStringLiteral(": ") + planned.error());
     }
@@ -117,7 +154,7 @@ Result<int> run_import(Session& session, const QString& vehicle, const QString& 
     if (dry_run) {
         session.out << "Would add " << plan.rows.size() << " fill-up(s) to " << line << ":\n";
         for (const ImportRow& row : plan.rows) {
-            session.out << "  " << row_text(row, units) << '\n';
+            session.out << "  " << row_text(row, units, plan.currency) << '\n';
             for (const QString& question : row.questions) {
                 session.out << "    the update dialog would ask: " << question << '\n';
             }
@@ -125,6 +162,7 @@ Result<int> run_import(Session& session, const QString& vehicle, const QString& 
         if (plan.skipped > 0) {
             session.out << "Would skip " << rows(plan.skipped) << " already in its fuel log.\n";
         }
+        session.out << costs_text(plan, "Costs found");
         session.out << "Its mileage would become " << plan.rows.constLast().mileage_text
                     << ". Nothing was written.\n";
         tell_notes(session, plan);
@@ -143,7 +181,7 @@ Result<int> run_import(Session& session, const QString& vehicle, const QString& 
     if (plan.skipped > 0) {
         session.out << " Skipped " << rows(plan.skipped) << " already in its fuel log.";
     }
-    session.out << '\n';
+    session.out << '\n' << costs_text(plan, "Costs kept");
     tell_notes(session, plan);
     session.out.flush();
     return kExitOk;
@@ -186,11 +224,13 @@ Command import_fuel_command() {
         "\"## Log\") and Drivvo's (\"##Refuelling\"); any other CSV with --columns. A comma "
         "or a semicolon between fields. Dates ISO, month first or day first: a file whose "
         "dates read both ways needs --date-order. The trackers' figures are converted into "
-        "the vehicle's units; their partial fill-ups are added to the next full one; cost, "
-        "notes and tags are not kept. A row the fuel log already holds (same date, odometer "
-        "and fuel) is skipped and counted. Every other row is checked as the mileage and "
-        "fuel update checks it (fuel as its box of 5 characters takes it); all of them are "
-        "added or none.");
+        "the vehicle's units; their partial fill-ups are added to the next full one. Each "
+        "fill-up's cost is kept (LubeLogger's Cost, Fuelly's price per unit times its fuel, "
+        "Fuelio's Price or else VolumePrice times its fuel, Drivvo's total, this program's "
+        "cost column) in the data folder's currency; notes and tags are not kept. A row the "
+        "fuel log already holds (same date, odometer and fuel) is skipped and counted. Every "
+        "other row is checked as the mileage and fuel update checks it (fuel as its box of 5 "
+        "characters takes it); all of them are added or none.");
     command.options = {dry_run, units, date_order, columns};
     command.arguments = {{QStringLiteral("VEHICLE"), QStringLiteral("The vehicle."), QString()},
                          {QStringLiteral("FILE"), QStringLiteral("The CSV file."), QString()}};

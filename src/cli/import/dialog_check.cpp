@@ -96,6 +96,7 @@ Result<CheckedRows> check_as_dialog(const SharedState& state, const VehicleUnits
         row.line = file_row.line;
         row.entry = update.entry;
         row.mileage_text = file_row.mileage_text;
+        row.cost = file_row.cost;
         for (const MileageCheck& check : checks) {
             row.questions.append(check.text.trimmed());
         }

@@ -4,8 +4,10 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "cli/import/fuel_row.h"
+#include "costs/money.h"
 #include "store/records.h"
 #include "store/result.h"
 #include "store/shared_state.h"
@@ -15,10 +17,11 @@ namespace mantivo::cli {
 
 // One fill-up of an import file that passed the checks.
 struct ImportRow {
-    int line = 0;           // the file's line it stands on
-    GasEntry entry;         // as the mileage and fuel update would write it
-    QString mileage_text;   // the odometer as the file gives it
-    QStringList questions;  // what the update dialog would have asked about it
+    int line = 0;               // the file's line it stands on
+    GasEntry entry;             // as the mileage and fuel update would write it
+    QString mileage_text;       // the odometer as the file gives it
+    QStringList questions;      // what the update dialog would have asked about it
+    std::optional<Money> cost;  // what it cost, when the file says
 };
 
 // The rows the checks take, and those they refuse ("line 4: reason").

@@ -29,7 +29,11 @@ FoldedRows fold_partials(QList<FuelRow> rows) {
                      [](const FuelRow& a, const FuelRow& b) { return a.odometer < b.odometer; });
     FoldedRows folded;
     double pending_fuel = 0.0;
+    Money pending_cost;
+    bool pending_with_cost = false;
+    bool pending_without_cost = false;
     QList<int> pending_lines;
+    QList<int> uncosted_lines;
     QStringList folds;
     QList<int> missed_lines;
     for (FuelRow& row : rows) {
@@ -37,13 +41,27 @@ FoldedRows fold_partials(QList<FuelRow> rows) {
             if (row.partial) {
                 pending_fuel += row.fuel;
                 pending_lines.append(row.line);
+                if (row.cost) {
+                    pending_cost += *row.cost;
+                    pending_with_cost = true;
+                } else {
+                    pending_without_cost = true;
+                }
                 continue;
             }
             if (!pending_lines.isEmpty()) {
                 folds.append(
                     QStringLiteral("%1 into line %2").arg(lines_text(pending_lines)).arg(row.line));
                 row.fuel += pending_fuel;
+                if (row.cost && !pending_without_cost) {
+                    *row.cost += pending_cost;
+                } else if (row.cost || pending_with_cost) {
+                    row.cost.reset();
+                    uncosted_lines.append(row.line);
+                }
                 pending_fuel = 0.0;
+                pending_cost = Money{};
+                pending_with_cost = pending_without_cost = false;
                 pending_lines.clear();
             }
             if (row.missed) {
@@ -61,6 +79,11 @@ FoldedRows fold_partials(QList<FuelRow> rows) {
         folded.notes.append(capitalised(lines_text(pending_lines)) +
                             QStringLiteral(": a partial fill-up with no full one after it, "
                                            "left out."));
+    }
+    if (!uncosted_lines.isEmpty()) {
+        folded.notes.append(capitalised(lines_text(uncosted_lines)) +
+                            QStringLiteral(" added without a cost: of the fill-ups folded "
+                                           "together, some have a cost and some have none."));
     }
     if (!missed_lines.isEmpty()) {
         folded.notes.append(capitalised(lines_text(missed_lines)) +

@@ -16,7 +16,10 @@ struct FoldedRows {
 // The fold step, for another tracker's figures: the rows are taken in
 // odometer order (the file's order where readings are equal), and the fuel of
 // each partial fill-up is added to the next full one, which takes its place;
-// a partial one with no full one after it is left out. A row with a problem
+// a partial one with no full one after it is left out. Their costs go with
+// their fuel: the full one's cost becomes the sum, or none (named in a note)
+// when one of the fill-ups folded together has a cost and another has none,
+// since a sum of only some of them would be wrong. A row with a problem
 // neither folds nor takes fuel: it stays, to be refused. The notes name the
 // folds, the partial fill-ups left out and the full ones after a missed
 // fill-up.

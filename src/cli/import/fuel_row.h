@@ -2,6 +2,9 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
+
+#include "costs/money.h"
 
 namespace mantivo::cli {
 
@@ -23,7 +26,8 @@ struct FuelRow {
     // The figures as the update dialog's boxes would hold them.
     QString mileage_text;
     QString gallons_text;
-    QString problem;  // why the row is refused before the dialog's checks
+    QString problem;            // why the row is refused before the dialog's checks
+    std::optional<Money> cost;  // what the fill-up cost, when the file says
 };
 
 // Digits and points only, as the dialog's gallons box takes them.

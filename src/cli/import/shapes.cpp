@@ -1,5 +1,6 @@
 #include "cli/import/shapes.h"
 
+#include <QRegularExpression>
 #include <utility>
 
 #include "cli/csv.h"
@@ -50,6 +51,11 @@ struct TrackerShape {
     QString needs{};  // what the message on a missing column says it needs
     FlagPlace partial{};
     FlagPlace missed{};
+    // What a fill-up cost: in all, and (read where the row gives no total)
+    // per unit of fuel.
+    ColumnPlace cost{};
+    ColumnPlace unit_price{};
+    bool zero_cost_counts = false;  // see ShapeTable
     // Columns of values the log has no place for ("cost", "notes"), by
     // position where the headers are in the app's language; without them,
     // known by their headers.
@@ -90,6 +96,8 @@ const QList<TrackerShape>& shape_table() {
          .needs = "Fuelio's Data, Odo and Fuel",
          .partial = {.column = {.shown = "Full", .names = {{"full"}}}, .says_full = true},
          .missed = {.column = {.shown = "Missed", .names = {{"missed"}}}},
+         .cost = {.shown = "Price", .prefix = "price"},
+         .unit_price = {.shown = "VolumePrice", .names = {{"volumeprice"}}},
          .settings_marker = "##vehicle",
          .distance_code_column = "distunit",
          .distance_code_shown = "DistUnit",
@@ -100,7 +108,8 @@ const QList<TrackerShape>& shape_table() {
          .units_in_brackets = true},
         // Its headers are in the language of the app; the columns are always
         // in this order: odometer, date, fuel type, price, total cost, fuel
-        // amount, full tank (yes or no), ..., notes in the nineteenth.
+        // amount, full tank (yes or no), ..., notes in the nineteenth. The
+        // total is read; the price per unit is the same money.
         {.shape = ImportShape::Drivvo,
          .name = "Drivvo",
          .marker = "##refuelling",
@@ -110,7 +119,8 @@ const QList<TrackerShape>& shape_table() {
          .odometer = {.position = 0},
          .fuel = {.position = 5},
          .partial = {.column = {.shown = "full tank", .position = 6}, .says_full = true},
-         .dropped_at = {{3, "cost"}, {4, "cost"}, {18, "notes"}}},
+         .cost = {.shown = "total cost", .position = 4},
+         .dropped_at = {{18, "notes"}}},
         {.shape = ImportShape::LubeLogger,
          .name = "LubeLogger",
          .header_name = "fuelconsumed",
@@ -120,7 +130,8 @@ const QList<TrackerShape>& shape_table() {
          .needs = "LubeLogger's Date, Odometer and FuelConsumed",
          .partial = {.column = {.shown = "IsFillToFull", .names = {{"isfilltofull"}}},
                      .says_full = true},
-         .missed = {.column = {.shown = "MissedFuelUp", .names = {{"missedfuelup"}}}}},
+         .missed = {.column = {.shown = "MissedFuelUp", .names = {{"missedfuelup"}}}},
+         .cost = {.shown = "Cost", .names = {{"cost"}}}},
         // Its fuel column is named after its unit: gallons first, then
         // litres by either spelling.
         {.shape = ImportShape::Fuelly,
@@ -132,6 +143,7 @@ const QList<TrackerShape>& shape_table() {
          .needs = "Fuelly's fuelup_date, odometer and gallons or litres",
          .partial = {.column = {.shown = "partial_fuelup", .names = {{"partial_fuelup"}}}},
          .missed = {.column = {.shown = "missed_fuelup", .names = {{"missed_fuelup"}}}},
+         .unit_price = {.shown = "price", .names = {{"price"}}},
          .present_columns = &fuelly_unit_columns()},
         // Any CSV, its three columns named by --columns (mapped_shape fills
         // them in).
@@ -148,6 +160,8 @@ const QList<TrackerShape>& shape_table() {
                       .names = {QStringList{"odometer"} + export_unit_columns().distance_words()}},
          .fuel = {.shown = "gallons", .names = {export_unit_columns().fuel_words()}},
          .needs = "date, odometer and gallons",
+         .cost = {.shown = "cost", .prefix = "cost"},
+         .zero_cost_counts = true,
          .read_column_names = &export_unit_columns(),
          .names_units_only_with = export_columns_naming_units()},
     };
@@ -323,13 +337,15 @@ QString dropped_kind(const QString& header) {
 }
 
 // What the rows hold that the log has no place for, each kind named once, in
-// the order the report names them.
+// the order the report names them; the columns in read (the costs) are kept.
 QStringList find_dropped(const TrackerShape& entry, const QStringList& header,
-                         const QList<csv::Record>& rows) {
+                         const QList<csv::Record>& rows, const QList<int>& read) {
     QList<std::pair<int, QString>> kinds = entry.dropped_at;
     if (kinds.isEmpty()) {
         for (int c = 0; c < header.size(); ++c) {
-            kinds.append({c, dropped_kind(header[c])});
+            if (!read.contains(c)) {
+                kinds.append({c, dropped_kind(header[c])});
+            }
         }
     }
     QStringList dropped;
@@ -397,6 +413,8 @@ struct Columns {
     int fuel = -1;
     int partial = -1;
     int missed = -1;
+    int cost = -1;
+    int unit_price = -1;
 };
 
 // The units the header names, where the settings left them open.
@@ -448,7 +466,17 @@ ShapeRow take_row(const TrackerShape& entry, const Columns& columns, const csv::
     read_flag(cell(record, columns.partial), entry.partial.column.shown, says, row.problem);
     row.partial = says_full ? !says : says;
     read_flag(cell(record, columns.missed), entry.missed.column.shown, row.missed, row.problem);
+    row.cost = cell(record, columns.cost);
+    row.unit_price = cell(record, columns.unit_price);
     return row;
+}
+
+// The currency a cost header names after an underscore ("cost_eur": EUR);
+// empty for a header that names none.
+QString currency_of_cost_header(const QString& header) {
+    static const QRegularExpression named(QStringLiteral("^cost_([a-z]{3})$"));
+    const QRegularExpressionMatch match = named.match(key(header));
+    return match.hasMatch() ? match.captured(1).toUpper() : QString();
 }
 
 // The file read as a file of the entry's shape.
@@ -477,9 +505,11 @@ Result<ShapeTable> read_as(const TrackerShape& entry, const QList<csv::Record>& 
         rows = section(records, header_at + 1);
     }
     const QStringList& header = records[header_at].fields;
-    const Columns columns{column_at(header, entry.date), column_at(header, entry.odometer),
-                          column_at(header, entry.fuel), column_at(header, entry.partial.column),
-                          column_at(header, entry.missed.column)};
+    const Columns columns{
+        column_at(header, entry.date),          column_at(header, entry.odometer),
+        column_at(header, entry.fuel),          column_at(header, entry.partial.column),
+        column_at(header, entry.missed.column), column_at(header, entry.cost),
+        column_at(header, entry.unit_price)};
     QStringList missing;
     for (const auto& [column, place] :
          {std::pair{columns.date, &entry.date}, std::pair{columns.odometer, &entry.odometer},
@@ -494,7 +524,11 @@ Result<ShapeTable> read_as(const TrackerShape& entry, const QList<csv::Record>& 
                         .arg(missing.join(QStringLiteral(", ")), entry.needs));
     }
     read_header_units(entry, header, columns, table);
-    table.dropped = find_dropped(entry, header, rows);
+    if (columns.cost >= 0 && columns.cost < header.size()) {
+        table.cost_currency = currency_of_cost_header(header[columns.cost]);
+    }
+    table.zero_cost_counts = entry.zero_cost_counts;
+    table.dropped = find_dropped(entry, header, rows, {columns.cost, columns.unit_price});
     for (const csv::Record& record : rows) {
         table.rows.append(take_row(entry, columns, record));
     }

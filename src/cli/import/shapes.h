@@ -18,11 +18,15 @@ namespace mantivo::cli {
 enum class ImportShape {
     Own,         // date, odometer (or mileage), gallons: this program's own export, also with
                  // its columns named after other units (mileage_km, imperial_gallons, litres)
-    LubeLogger,  // its fuel records: Date, Odometer, FuelConsumed, IsFillToFull, MissedFuelUp, ...
-    Fuelly,      // fuelup_date, odometer, gallons or litres, miles or km, partial_fuelup, ...
-    Fuelio,  // "## Vehicle" (with DistUnit, FuelUnit) and "## Log" (Data, Odo, Fuel, Full, Missed)
-    Drivvo,  // "##Refuelling": odometer, date, ..., fuel amount, full tank (localised headers)
-    Mapped,  // any other CSV, its columns named with --columns
+    LubeLogger,  // its fuel records: Date, Odometer, FuelConsumed, Cost, IsFillToFull,
+                 // MissedFuelUp, ...
+    Fuelly,      // fuelup_date, odometer, gallons or litres, miles or km, price (per unit),
+                 // partial_fuelup, ...
+    Fuelio,      // "## Vehicle" (with DistUnit, FuelUnit) and "## Log" (Data, Odo, Fuel, Full,
+                 // Price (in all), Missed, VolumePrice)
+    Drivvo,      // "##Refuelling": odometer, date, ..., total cost, fuel amount, full tank
+                 // (localised headers)
+    Mapped,      // any other CSV, its columns named with --columns
 };
 QString shape_name(ImportShape shape);
 
@@ -44,6 +48,10 @@ struct ShapeRow {
     bool partial = false;  // not filled to full: its fuel belongs to the next full one
     bool missed = false;   // a fill-up before this one was never recorded
     QString problem;       // why the row cannot be read (a flag that is no yes or no)
+    // What the fill-up cost, as written: in all (cost), or a price per unit
+    // of fuel (unit_price, which the file's own fuel figure multiplies).
+    QString cost;
+    QString unit_price;
 };
 
 // What a file holds, in its own words.
@@ -56,8 +64,16 @@ struct ShapeTable {
     std::optional<FuelUnit> fuel;
     DateOrder declared_order = DateOrder::Unsettled;  // Fuelio's ImportCSVDateFormat
     bool decimal_comma = false;  // fields split by semicolons: 3,5 is three and a half
-    // What the file holds that the fuel log has no place for ("cost",
-    // "notes", "tags"), each named once when some row holds it.
+    // The currency the cost column's header names ("cost_eur" of this
+    // program's export), in capitals; empty when it names none (the costs are
+    // then taken in the data folder's currency).
+    QString cost_currency;
+    // A cost of 0 is a real cost (this program's own files, where a fill-up
+    // without a cost has an empty cell); the trackers write 0 for "none".
+    bool zero_cost_counts = false;
+    // What the file holds that the fuel log has no place for ("notes",
+    // "tags", a cost column other than the one read), each named once when
+    // some row holds it.
     QStringList dropped;
 };
 
