@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -239,6 +240,7 @@ QWidget* CostsWindow::build_fixed_frame() {
         QStringLiteral("<CATEGORY           |>AMOUNT        |<FIRST DATE  |"
                        "<REPEAT             |<UNTIL       |<NOTE"));
     grdfixed_->setMinimumHeight(ui::scaled_px(80));
+    grdfixed_->horizontalHeader()->setStretchLastSection(true);
 
     cbofixedcat_ = ui::make_list(frame, QStringLiteral("cbofixedcat"));
     for (const CostCategory category : fixed_categories()) {
@@ -270,21 +272,24 @@ QWidget* CostsWindow::build_fixed_frame() {
     editor->addWidget(txtfixedamount_, 0, 3);
     editor->addWidget(caption_for(frame, QStringLiteral("First da&te:"), txtfixeddate_), 0, 4);
     editor->addWidget(txtfixeddate_, 0, 5);
-    editor->addWidget(
-        caption_for(frame, QStringLiteral("Repeat &every (months, 0 = once):"), txtfixedrepeat_), 0,
-        6);
-    editor->addWidget(txtfixedrepeat_, 0, 7);
-    editor->addWidget(caption_for(frame, QStringLiteral("&Until:"), txtfixeduntil_), 1, 0);
-    editor->addWidget(txtfixeduntil_, 1, 1);
-    editor->addWidget(caption_for(frame, QStringLiteral("&Note:"), txtfixednote_), 1, 2);
+    editor->addWidget(caption_for(frame, QStringLiteral("Repeat &every:"), txtfixedrepeat_), 1, 0);
+    auto* repeat = new QHBoxLayout;
+    repeat->setSpacing(6);
+    repeat->addWidget(txtfixedrepeat_);
+    repeat->addWidget(ui::make_label(frame, QString(), QStringLiteral("months (0 = once)")));
+    editor->addLayout(repeat, 1, 1, 1, 3);
+    editor->addWidget(caption_for(frame, QStringLiteral("&Until:"), txtfixeduntil_), 1, 4);
+    editor->addWidget(txtfixeduntil_, 1, 5);
+    editor->addWidget(caption_for(frame, QStringLiteral("&Note:"), txtfixednote_), 2, 0);
     auto* last = new QHBoxLayout;
     last->setSpacing(6);
     last->addWidget(txtfixednote_, 1);
+    last->addSpacing(12);
     last->addWidget(cmdfixedadd_);
     last->addWidget(cmdfixedchange_);
     last->addWidget(cmdfixeddelete_);
-    editor->addLayout(last, 1, 3, 1, 6);
-    editor->setColumnStretch(8, 1);
+    editor->addLayout(last, 2, 1, 1, 7);
+    editor->setColumnStretch(6, 1);
 
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(6, 4, 6, 6);

@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QtTest>
 
+#include "clipped_controls.h"
 #include "costs/cost_chart.h"
 #include "costs/cost_file.h"
 #include "costs/costs_window.h"
@@ -169,6 +170,8 @@ private slots:
         QVERIFY(costs->isVisible());
         QCOMPARE(costs->objectName(), QStringLiteral("frmcosts"));
         QCOMPARE(text_of(costs, "lblcostcar"), QStringLiteral("Blue Sedan"));
+        const QString cut = clipped_controls(costs);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut));
         QVERIFY(registry->find<MainScreen>());
         QVERIFY(answerer->shown().isEmpty());
     }
