@@ -1,6 +1,7 @@
 // Benchmarks of the windows and steps whose cost grows with the data: the main
 // screen, the fuel step of its load and the fuel log window at capacity (1500
-// entries) in three file orders, and the whole program's start-up up to the
+// entries) in three file orders, the Costs window at capacity (both logs
+// with costs, 100 fixed costs), and the whole program's start-up up to the
 // selection screen; and of what a save costs on disk. Each is measured
 // against a baseline of the same run: a bare QMainWindow with a QListWidget
 // built and shown (for the windows), the least program that shows a splash
@@ -42,12 +43,14 @@
 #include "app/startup_probe.h"
 #include "bench_data.h"
 #include "cli/command_line.h"
+#include "costs/cost_file.h"
 #include "fuel/fuel_figures.h"
 #include "fuel/mileage_update_logic.h"
 #include "status/main_screen.h"
 #include "status/service_update_logic.h"
 #include "store/ole_date.h"
 #include "store/record_file.h"
+#include "store/store_change.h"
 #include "ui/form_registry.h"
 #include "ui/message_box.h"
 #include "ui/program.h"
@@ -200,6 +203,71 @@ void open_window(benchmark::State& state, int entries, FileOrder order, ui::Scre
         }
         if (!on_screen) {
             state.SkipWithError("the window did not open");
+            break;
+        }
+    }
+}
+
+// The bench vehicle's costs at capacity: a cost on every fill-up and every
+// maintenance entry, and 100 fixed costs (monthly, yearly and one-off ones).
+void write_capacity_costs(const BenchWork& work, const AppContext& context) {
+    const SharedState& state = context.state;
+    const CarInfo& car = state.car_list[std::size_t(state.car_index)];
+    const auto fuel = record_file::read_all<GasEntry>(work.fuel_log_path(), kMaxLogEntries);
+    const auto maint = record_file::read_all<MaintEntry>(work.maint_log_path(1), kMaxLogEntries);
+    if (!fuel || !maint) {
+        std::fprintf(stderr, "bench costs: the logs cannot be read\n");
+        std::abort();
+    }
+    VehicleCosts costs;
+    for (int k = 1; k <= fuel->size(); ++k) {
+        costs.matched.append({CostLog::Fuel, k, entry_fingerprint((*fuel)[k - 1]), 3000 + k % 900});
+    }
+    for (int k = 1; k <= maint->size(); ++k) {
+        costs.matched.append(
+            {CostLog::Maint, k, entry_fingerprint((*maint)[k - 1]), 5000 + k % 7000});
+    }
+    const QDate today = context.clock->today();
+    const CostCategory categories[] = {CostCategory::Insurance, CostCategory::Tax,
+                                       CostCategory::Loan, CostCategory::ParkingTolls};
+    for (int k = 0; k < 100; ++k) {
+        costs.fixed.append(FixedCost{categories[k % 4], Money{10000 + 37 * k}, today.addMonths(-k),
+                                     k % 3 == 0 ? 0 : (k % 3 == 1 ? 1 : 12), std::nullopt,
+                                     QStringLiteral("Fixed cost %1").arg(k)});
+    }
+    if (const Result<void> saved =
+            save_data_file(context.dir, cost_file_name(car.file_name), cost_file_bytes(costs, car));
+        !saved) {
+        std::fprintf(stderr, "bench costs: %s\n", qPrintable(saved.error()));
+        std::abort();
+    }
+}
+
+// The Costs window at capacity, opened as the main screen opens it (the
+// vehicle chosen and read), timed until it is on screen and painted.
+void costs_window(benchmark::State& state) {
+    BenchWork work;
+    work.write_vehicle(kCapacity, FileOrder::InOrder);
+    write_capacity_costs(work, *work.open_vehicle(1));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto context = work.open_vehicle(1);
+        auto forms = std::make_unique<ui::FormRegistry>(*context);
+        register_screens(*forms);
+        state.ResumeTiming();
+
+        ui::Form* form = forms->show(ui::ScreenId::Costs);
+        const bool on_screen = form && form->isVisible() && wait_until_shown(form);
+
+        state.PauseTiming();
+        forms.reset();
+        settle();
+        state.ResumeTiming();
+        if (met_a_box(state)) {
+            break;
+        }
+        if (!on_screen) {
+            state.SkipWithError("the Costs window did not open");
             break;
         }
     }
@@ -796,6 +864,8 @@ Verdict print_table(const TableReporter& reporter) {
     row(QStringLiteral("costs --json, %1 vehicles at capacity").arg(kMaxVehicles),
         time("costs_json"), time("plain_read_costs"), 3.0,
         QStringLiteral("<= 3x plain read of their files"));
+    row(QStringLiteral("costs window, 1500 + 1500 costs, 100 fixed"), time("costs_window"), bare,
+        4.0, QStringLiteral("<= 4x bare window"));
     const auto counter = [&](const std::string& name) -> std::optional<double> {
         const auto it = reporter.counters.find(name);
         return it == reporter.counters.end() ? std::nullopt
@@ -894,6 +964,7 @@ int main(int argc, char* argv[]) {
     }
     add("costs_json", [](benchmark::State& s) { costs_json(s); });
     add("plain_read_costs", [](benchmark::State& s) { plain_read_costs(s); });
+    add("costs_window", [](benchmark::State& s) { costs_window(s); });
     benchmark::RegisterBenchmark("saves_in_turn", saves_in_turn)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);

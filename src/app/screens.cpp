@@ -24,6 +24,8 @@
 // maintlog/
 //   MaintenanceLogWindow    frmviewmaint     MaintenanceLog    the maintenance log and report
 //   AddLogEntryDialog       frmmaintadd      AddLogEntry       adds a log entry by hand
+// costs/
+//   CostsWindow             frmcosts         Costs             a vehicle's costs, fixed costs
 // backup/
 //   BackupWindow            frmBackup        Backup            backup folder, reminder, backup
 // misc/
@@ -33,6 +35,7 @@
 #include "app/screens.h"
 
 #include "backup/backup_window.h"
+#include "costs/costs_window.h"
 #include "fuel/fuel_log_window.h"
 #include "fuel/mileage_update.h"
 #include "maintlog/add_log_entry_dialog.h"
@@ -89,6 +92,7 @@ void register_screens(ui::FormRegistry& forms) {
     add<MileageUpdateDialog>(forms, ScreenId::MileageUpdate);
     add<FuelLogWindow>(forms, ScreenId::FuelLog);
     add<VehicleUnitsDialog>(forms, ScreenId::VehicleUnits);
+    add<CostsWindow>(forms, ScreenId::Costs);
 }
 
 }  // namespace mantivo

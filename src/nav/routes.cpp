@@ -150,6 +150,10 @@ void open_maint_log(ui::FormRegistry& forms) {
     forms.show(ScreenId::MaintenanceLog);
 }
 
+void open_costs(ui::FormRegistry& forms) {
+    forms.show(ScreenId::Costs);
+}
+
 void open_add_log_entry(ui::FormRegistry& forms, bool from_viewer) {
     state_of(forms).add_from_viewer = from_viewer;
     forms.show(ScreenId::AddLogEntry);

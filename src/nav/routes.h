@@ -70,6 +70,8 @@ void open_service_update(ui::FormRegistry& forms, int row, bool by_mileage);
 void open_mileage_update(ui::FormRegistry& forms);
 void open_fuel_log(ui::FormRegistry& forms);
 void open_maint_log(ui::FormRegistry& forms);
+// The Costs window of the current vehicle.
+void open_costs(ui::FormRegistry& forms);
 // The add-entry dialog; from_viewer when the maintenance log viewer opened it,
 // so that every way out of the dialog brings the viewer back.
 void open_add_log_entry(ui::FormRegistry& forms, bool from_viewer);

@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "costs/cost_file.h"
+#include "costs/currency_file.h"
 #include "fuel/fuel_figures.h"
 #include "nav/routes.h"
 #include "status/due_computation.h"
@@ -103,6 +105,7 @@ MainScreen::MainScreen(AppContext& context, ui::FormRegistry& registry)
     connect(Command8_, &QPushButton::clicked, this, &MainScreen::Command8_Click);
     connect(Command3_, &QPushButton::clicked, this, &MainScreen::Command3_Click);
     connect(Command4_, &QPushButton::clicked, this, &MainScreen::Command4_Click);
+    connect(cmdcosts_, &QPushButton::clicked, this, &MainScreen::cmdcosts_Click);
     // A row chosen with the keyboard counts as a click on it.
     connect(lstmi_, &QListWidget::itemSelectionChanged, this, [this] { list_Click(lstmi_); });
     connect(lstdt_, &QListWidget::itemSelectionChanged, this, [this] { list_Click(lstdt_); });
@@ -127,6 +130,10 @@ QLayout* MainScreen::build_vehicle_column() {
     left->addLayout(last_row);
     left->addWidget(build_mileage_frame());
     left->addWidget(build_fuel_frame());
+    // The column has room to spare below the fuel frame: the Costs button
+    // takes some of it, so every other control stays where it is.
+    cmdcosts_ = ui::make_button(this, QStringLiteral("cmdcosts"), QStringLiteral("&Costs"));
+    left->addWidget(cmdcosts_);
     left->addStretch();
     left->addWidget(build_options_frame());
     return left;
@@ -341,8 +348,13 @@ void MainScreen::on_load() {
 
 QStringList MainScreen::shown_file_names() const {
     const QString& file = context().state.car_file;
-    return {kCarInfoFile, file, file + QStringLiteral(".gas"), file + QStringLiteral(".log"),
-            units_file_name(file)};
+    return {kCarInfoFile,
+            file,
+            file + QStringLiteral(".gas"),
+            file + QStringLiteral(".log"),
+            units_file_name(file),
+            cost_file_name(file),
+            kCurrencyFileName};
 }
 
 void MainScreen::on_activate() {
@@ -396,7 +408,7 @@ bool MainScreen::load_vehicle() {
         // that vehicle's files under an empty name, so nothing more is loaded
         // and the buttons that work on the vehicle stay off.
         qCWarning(lcMantivo) << "Main screen: no vehicle is described as" << state.car_name;
-        for (QPushButton* button : {Command1_, Command8_, Command3_, Command4_}) {
+        for (QPushButton* button : {Command1_, Command8_, Command3_, Command4_, cmdcosts_}) {
             button->setEnabled(false);
         }
         return fail();
@@ -413,7 +425,7 @@ bool MainScreen::load_vehicle() {
         // Figures in units the vehicle may not keep are never shown: the
         // windows of its figures stay shut until the file is mended.
         qCWarning(lcMantivo) << "Main screen:" << read_units.error();
-        for (QPushButton* button : {Command1_, Command8_, Command3_}) {
+        for (QPushButton* button : {Command1_, Command8_, Command3_, cmdcosts_}) {
             button->setEnabled(false);
         }
         ui::MessageBoxes::error(this, units_unknown_message());
@@ -549,6 +561,10 @@ void MainScreen::Command8_Click() {
 
 void MainScreen::Command3_Click() {
     nav::open_maint_log(forms());
+}
+
+void MainScreen::cmdcosts_Click() {
+    nav::open_costs(forms());
 }
 
 void MainScreen::Command4_Click() {

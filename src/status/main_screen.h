@@ -52,6 +52,7 @@ private slots:
     void Command8_Click();  // "Fuel Log/Reports": the fuel log viewer
     void Command3_Click();  // "Maintenance Log/Reports": the maintenance log viewer
     void Command4_Click();  // "Modify Setup": the setup screens in modify mode
+    void cmdcosts_Click();  // "Costs": the vehicle's costs
 
     void Command9_Click();
     void Command7_Click();
@@ -117,6 +118,7 @@ private:
     QPushButton* Command8_;
     QPushButton* Command3_;
     QPushButton* Command4_;
+    QPushButton* cmdcosts_;
 };
 
 }  // namespace mantivo

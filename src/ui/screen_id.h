@@ -27,6 +27,7 @@ enum class ScreenId {
     AddLogEntry,
     Backup,
     VehicleUnits,
+    Costs,
     Count
 };
 

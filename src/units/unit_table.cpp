@@ -10,25 +10,27 @@ constexpr std::array<DistanceUnitRow, 2> kDistances = {{
      "miles", "Miles", "mileage",
      "MILEAGE", "Mileage:", "Current Mileage", "Your current mileage is:",
      "Service Due By Mileage", "Date/Mileage:", "Miles",
-     "Increment (Miles)", "Last Serviced (Mileage)"},
+     "Increment (Miles)", "Last Serviced (Mileage)", "per mile"},
     {DistanceUnit::Kilometres, 1.0, "km",
      {"kms", "kilometre", "kilometres", "kilometer", "kilometers"},
      "km", "Kilometres", "mileage_km",
      "KILOMETRES", "Kilometres:", "Current Kilometres", "Your current kilometres are:",
      "Service Due By Kilometres", "Date/Kilometres:", "km",
-     "Increment (km)", "Last Serviced (km)"},
+     "Increment (km)", "Last Serviced (km)", "per km"},
 }};
 
 constexpr std::array<FuelUnitRow, 3> kFuels = {{
     {FuelUnit::UsGallons, kLitresPerUsGallon, "gal",
      {"gallon", "gallons", "usgal", "usgallon", "usgallons"},
-     "gallons", "US gallons", "gallons", "GALLONS", "GALLONS USED", "GALS"},
+     "gallons", "US gallons", "gallons", "GALLONS", "GALLONS USED", "GALS",
+     "per gallon"},
     {FuelUnit::ImperialGallons, kLitresPerImperialGallon, "impgal",
      {"imp", "imperial", "impgallon", "impgallons", "ukgal", "imperialgallon", "imperialgallons"},
      "imperial gallons", "Imperial gallons", "imperial_gallons",
-     "IMP GALLONS", "IMP GALLONS USED", "IMP GALS"},
+     "IMP GALLONS", "IMP GALLONS USED", "IMP GALS", "per imperial gallon"},
     {FuelUnit::Litres, 1.0, "l", {"litre", "litres", "liter", "liters"},
-     "litres", "Litres", "litres", "LITRES", "LITRES USED", "LITRES"},
+     "litres", "Litres", "litres", "LITRES", "LITRES USED", "LITRES",
+     "per litre"},
 }};
 
 constexpr std::array<EconomyFigureRow, 4> kEconomies = {{
@@ -180,6 +182,14 @@ QString interval_heading(DistanceUnit unit) {
 
 QString last_mileage_heading(DistanceUnit unit) {
     return text(unit_row(unit).last_serviced_heading);
+}
+
+QString per_distance_words(DistanceUnit unit) {
+    return text(unit_row(unit).per);
+}
+
+QString per_fuel_words(FuelUnit unit) {
+    return text(unit_row(unit).per);
 }
 
 }  // namespace mantivo

@@ -44,6 +44,7 @@ struct DistanceUnitRow {
     const char* interval_unit;          // "Miles": a service item's interval
     const char* interval_heading;       // "Increment (Miles)": the setup screens
     const char* last_serviced_heading;  // "Last Serviced (Mileage)"
+    const char* per;                    // "per mile": a cost per distance
 };
 
 struct FuelUnitRow {
@@ -57,6 +58,7 @@ struct FuelUnitRow {
     const char* heading;       // "GALLONS": the fuel log's grid
     const char* used_heading;  // "GALLONS USED": the fill-up dialog
     const char* report;        // "GALS": the fuel usage report
+    const char* per;           // "per gallon": a price or cost per fuel unit
 };
 
 struct EconomyFigureRow {
@@ -111,6 +113,11 @@ QString economy_column(EconomyFigure figure);
 // "Increment (km)", "Last Serviced (Mileage)" / "Last Serviced (km)".
 QString interval_heading(DistanceUnit unit);
 QString last_mileage_heading(DistanceUnit unit);
+
+// A cost per unit: "per mile" / "per km"; "per gallon" / "per imperial
+// gallon" / "per litre".
+QString per_distance_words(DistanceUnit unit);
+QString per_fuel_words(FuelUnit unit);
 
 // Every unit of a kind, in the order of the units dialog's lists.
 const std::array<DistanceUnitRow, 2>& distance_rows();

@@ -2,12 +2,16 @@
 // row choice that opens the service update, and the ways back to the
 // selection screen.
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QtTest>
 
+#include "costs/cost_file.h"
+#include "costs/currency_file.h"
 #include "misc/help_viewer.h"
 #include "nav/routes.h"
 #include "screen_fixture.h"
@@ -17,6 +21,7 @@
 #include "status/service_update.h"
 #include "status_fixtures.h"
 #include "store/vehicle_files.h"
+#include "ui/twips.h"
 
 using namespace mantivo;
 using namespace mantivo::test;
@@ -467,6 +472,78 @@ private slots:
             QCOMPARE(QColor(shown.pixel(shown.width() - 2, shown.height() / 2)), inactive);
         } else {
             QCOMPARE(paints.count, 0);
+        }
+    }
+
+    // The Costs button stands in room the left column had to spare: with it
+    // shown or hidden, every other control is where it was, and it covers
+    // none of them.
+    void costs_button_takes_room_to_spare() {
+        write_fixture_vehicle(*work);
+        state().car_name = QStringLiteral("Blue Sedan");
+        auto* form = registry->show<MainScreen>(ui::ScreenId::MainScreen);
+        auto* costs = child<QPushButton>(form, "cmdcosts");
+        QVERIFY(costs->isVisible());
+        QVERIFY(costs->isEnabled());
+        const auto places = [form, costs] {
+            QMap<QString, QRect> placed;
+            int k = 0;
+            for (QWidget* control : form->findChildren<QWidget*>()) {
+                if (control != costs && control->isVisible()) {
+                    const QString key =
+                        control->objectName() + QLatin1Char('#') + QString::number(k++);
+                    placed.insert(key, QRect(control->mapTo(form, QPoint(0, 0)), control->size()));
+                }
+            }
+            return placed;
+        };
+        const QMap<QString, QRect> with_button = places();
+        const QRect button(costs->mapTo(form, QPoint(0, 0)), costs->size());
+        QVERIFY(form->rect().contains(button));
+        for (QWidget* control : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (control != costs && control->isVisible()) {
+                QVERIFY2(!control->geometry().intersects(button),
+                         qPrintable(control->objectName()));
+            }
+        }
+        costs->hide();
+        form->layout()->activate();
+        QCOMPARE(places(), with_button);
+        QCOMPARE(form->size(), ui::twips_size(MainScreen::kWidthTwips, MainScreen::kHeightTwips));
+    }
+
+    // A cost saved by another window or a command changes what the vehicle
+    // shows: the screen loads again when it is activated, as for its other
+    // files; with nothing changed it stays as it is.
+    void a_cost_change_elsewhere_loads_the_screen_again_data() {
+        QTest::addColumn<QString>("changed");
+        QTest::newRow("costs file") << "costs";
+        QTest::newRow("currency file") << "currency";
+        QTest::newRow("nothing") << "";
+    }
+
+    void a_cost_change_elsewhere_loads_the_screen_again() {
+        QFETCH(QString, changed);
+        write_fixture_vehicle(*work);
+        state().car_name = QStringLiteral("Blue Sedan");
+        QPointer<MainScreen> form = registry->show<MainScreen>(ui::ScreenId::MainScreen);
+        QVERIFY(form);
+        if (changed == QLatin1String("costs")) {
+            VehicleCosts costs;
+            costs.fixed = {
+                FixedCost{CostCategory::Tax, Money{9000}, QDate(2024, 1, 1), 0, std::nullopt}};
+            work->write_data(cost_file_name(QStringLiteral("Blueedan")),
+                             cost_file_bytes(costs, car("Blue Sedan", "Blueedan")));
+        } else if (changed == QLatin1String("currency")) {
+            work->write_data(kCurrencyFileName, currency_file_bytes(QStringLiteral("EUR")));
+        }
+        form->on_activate();
+        if (changed.isEmpty()) {
+            QTest::qWait(50);
+            QVERIFY(form);
+        } else {
+            QTRY_VERIFY(!form);
+            QVERIFY(registry->find<MainScreen>());
         }
     }
 

@@ -24,7 +24,10 @@ inline QString clipped_text(QWidget* control) {
         const QRect room = label->contentsRect();
         const int height =
             label->wordWrap() ? label->heightForWidth(label->width()) : metrics.height();
-        const int width = label->wordWrap() ? 0 : metrics.horizontalAdvance(label->text());
+        // A label with a buddy shows its marked letter underlined, without the "&".
+        const QString shown =
+            label->buddy() ? QString(label->text()).remove(QLatin1Char('&')) : label->text();
+        const int width = label->wordWrap() ? 0 : metrics.horizontalAdvance(shown);
         if (width > room.width() || height > room.height()) {
             return name + label->text();
         }
