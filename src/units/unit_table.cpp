@@ -22,13 +22,13 @@ constexpr std::array<DistanceUnitRow, 2> kDistances = {{
 constexpr std::array<FuelUnitRow, 3> kFuels = {{
     {FuelUnit::UsGallons, kLitresPerUsGallon, "gal",
      {"gallon", "gallons", "usgal", "usgallon", "usgallons"},
-     "gallons", "US gallons", "gallons", "GALLONS", "GALLONS USED", "GALS"},
+     "gallons", "US gallons", "gallons", "GALLONS", "GALLONS USED", "GALS", "per gallon"},
     {FuelUnit::ImperialGallons, kLitresPerImperialGallon, "impgal",
      {"imp", "imperial", "impgallon", "impgallons", "ukgal", "imperialgallon", "imperialgallons"},
      "imperial gallons", "Imperial gallons", "imperial_gallons",
-     "IMP GALLONS", "IMP GALLONS USED", "IMP GALS"},
+     "IMP GALLONS", "IMP GALLONS USED", "IMP GALS", "per imperial gallon"},
     {FuelUnit::Litres, 1.0, "l", {"litre", "litres", "liter", "liters"},
-     "litres", "Litres", "litres", "LITRES", "LITRES USED", "LITRES"},
+     "litres", "Litres", "litres", "LITRES", "LITRES USED", "LITRES", "per litre"},
 }};
 
 constexpr std::array<EconomyFigureRow, 4> kEconomies = {{
@@ -144,6 +144,10 @@ QString distance_name(DistanceUnit unit) {
 
 QString fuel_name(FuelUnit unit) {
     return text(unit_row(unit).name);
+}
+
+QString fuel_per_unit(FuelUnit unit) {
+    return text(unit_row(unit).per_unit);
 }
 
 QString economy_name(EconomyFigure figure) {

@@ -57,6 +57,7 @@ struct FuelUnitRow {
     const char* heading;       // "GALLONS": the fuel log's grid
     const char* used_heading;  // "GALLONS USED": the fill-up dialog
     const char* report;        // "GALS": the fuel usage report
+    const char* per_unit;      // "per gallon": prices and rates per fuel unit
 };
 
 struct EconomyFigureRow {
@@ -90,6 +91,8 @@ std::optional<EconomyFigure> economy_from_code(const QString& code);
 // "litres"; "mpg" / "mpg (imperial)" / "km/L" / "L/100 km".
 QString distance_name(DistanceUnit unit);
 QString fuel_name(FuelUnit unit);
+// A price or rate per fuel unit: "per gallon", "per imperial gallon", "per litre".
+QString fuel_per_unit(FuelUnit unit);
 QString economy_name(EconomyFigure figure);
 
 // The words of the units dialog's lists: "Miles", "Kilometres"; "US gallons",
