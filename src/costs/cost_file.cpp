@@ -4,7 +4,9 @@
 #include <QHash>
 #include <QStringList>
 #include <algorithm>
+#include <type_traits>
 
+#include "store/record_file.h"
 #include "store/store_files.h"
 
 namespace mantivo {
@@ -356,6 +358,151 @@ void add_costs_change(StoreChange& change, const CarInfo& car, const VehicleCost
 
 void add_costs_removal(StoreChange& change, const CarInfo& car) {
     change.remove(cost_file_name(car.file_name));
+}
+
+namespace {
+
+// A log the vehicle has; a log file not made yet holds no entries.
+template <typename Entry>
+Result<QList<Entry>> read_log_now(const DataDir& dir, const QString& name) {
+    if (!dir.data_file_exists(name)) {
+        return QList<Entry>{};
+    }
+    const Result<QString> path = dir.data_file(name);
+    if (!path) {
+        return path.failure();
+    }
+    return record_file::read_all<Entry>(*path, kMaxLogEntries);
+}
+
+}  // namespace
+
+Result<CostsNow> read_costs_now(const DataDir& dir, const CarInfo& car) {
+    Result<QList<GasEntry>> fuel = read_log_now<GasEntry>(dir, car.file_name + ".gas");
+    if (!fuel) {
+        return fuel.failure();
+    }
+    Result<QList<MaintEntry>> maint = read_log_now<MaintEntry>(dir, car.file_name + ".log");
+    if (!maint) {
+        return maint.failure();
+    }
+    Result<VehicleCosts> costs = read_vehicle_costs(dir, car, *fuel, *maint);
+    if (!costs) {
+        return costs.failure();
+    }
+    return CostsNow{std::move(*fuel), std::move(*maint), std::move(*costs)};
+}
+
+namespace {
+
+template <typename Entry>
+Result<void> add_appended_cost(StoreChange& change, const DataDir& dir, const CarInfo& car,
+                               qint64 count, const Entry& entry, Money cost) {
+    Result<CostsNow> now = read_costs_now(dir, car);
+    if (!now) {
+        return now.failure();
+    }
+    const qsizetype held = std::is_same_v<Entry, GasEntry> ? now->fuel.size() : now->maint.size();
+    if (held != count) {
+        return fail(QStringLiteral("the log of %1 holds %2 entries, not the %3 of its file")
+                        .arg(car.description)
+                        .arg(held)
+                        .arg(count));
+    }
+    add_entry_cost_change(change, car, now->costs, int(count + 1), entry, cost.minor);
+    return success();
+}
+
+}  // namespace
+
+Result<void> add_appended_entry_cost(StoreChange& change, const DataDir& dir, const CarInfo& car,
+                                     qint64 count, const GasEntry& entry, Money cost) {
+    return add_appended_cost(change, dir, car, count, entry, cost);
+}
+
+Result<void> add_appended_entry_cost(StoreChange& change, const DataDir& dir, const CarInfo& car,
+                                     qint64 count, const MaintEntry& entry, Money cost) {
+    return add_appended_cost(change, dir, car, count, entry, cost);
+}
+
+QList<int> rewritten_positions(const QList<QByteArray>& before, const QList<QByteArray>& after) {
+    QHash<QByteArray, QList<int>> places;
+    for (qsizetype k = 0; k < after.size(); ++k) {
+        places[after[k]].append(int(k + 1));
+    }
+    QList<int> positions;
+    positions.reserve(before.size());
+    for (const QByteArray& record : before) {
+        QList<int>& free = places[record];
+        positions.append(free.isEmpty() ? 0 : free.takeFirst());
+    }
+    return positions;
+}
+
+Result<void> add_costs_of_rewrite(StoreChange& change, const DataDir& dir, const CarInfo& car,
+                                  CostLog log, const QList<QByteArray>& after) {
+    Result<CostsNow> now = read_costs_now(dir, car);
+    if (!now) {
+        return now.failure();
+    }
+    if (now->costs.empty()) {
+        return success();
+    }
+    QList<QByteArray> before;
+    if (log == CostLog::Fuel) {
+        for (const GasEntry& entry : now->fuel) {
+            before.append(encode_record(entry));
+        }
+    } else {
+        for (const MaintEntry& entry : now->maint) {
+            before.append(encode_record(entry));
+        }
+    }
+    add_log_rewrite(change, car, now->costs, log, rewritten_positions(before, after));
+    return success();
+}
+
+Result<void> add_costs_of_conversion(StoreChange& change, const DataDir& dir, const CarInfo& car,
+                                     const QList<GasEntry>* fuel_after,
+                                     const QList<MaintEntry>* maint_after) {
+    Result<CostsNow> now = read_costs_now(dir, car);
+    if (!now) {
+        return now.failure();
+    }
+    if (now->costs.empty()) {
+        return success();
+    }
+    for (EntryCost& cost : now->costs.matched) {
+        const qsizetype at = cost.position - 1;
+        if (cost.log == CostLog::Fuel && fuel_after && at < fuel_after->size()) {
+            cost.fingerprint = entry_fingerprint(fuel_after->at(at));
+        } else if (cost.log == CostLog::Maint && maint_after && at < maint_after->size()) {
+            cost.fingerprint = entry_fingerprint(maint_after->at(at));
+        }
+    }
+    add_costs_change(change, car, now->costs);
+    return success();
+}
+
+std::optional<CarInfo> current_vehicle(const SharedState& state) {
+    if (state.car_index < 1 || state.car_index > kMaxVehicles ||
+        state.car_list[state.car_index].file_name != state.car_file) {
+        return std::nullopt;
+    }
+    return state.car_list[state.car_index];
+}
+
+QString cost_not_kept_message(const QString& reason) {
+    return QStringLiteral(
+               "The entry was saved, but its cost was not kept: %1\n\nThe costs file was left "
+               "as it is; the vehicle's Costs window tells what to do about it.")
+        .arg(reason);
+}
+
+QString currency_unreadable_tip() {
+    return QStringLiteral(
+        "The data folder's currency file cannot be read, so no cost can be kept until it is put "
+        "right.");
 }
 
 }  // namespace mantivo

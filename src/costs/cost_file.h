@@ -7,9 +7,11 @@
 #include <optional>
 
 #include "costs/cost_period.h"
+#include "costs/money.h"
 #include "store/data_dir.h"
 #include "store/records.h"
 #include "store/result.h"
+#include "store/shared_state.h"
 #include "store/store_change.h"
 
 namespace mantivo {
@@ -110,5 +112,60 @@ void add_log_rewrite(StoreChange& change, const CarInfo& car, VehicleCosts& cost
 void add_costs_change(StoreChange& change, const CarInfo& car, const VehicleCosts& costs);
 // The vehicle is deleted: its costs file goes with it.
 void add_costs_removal(StoreChange& change, const CarInfo& car);
+
+// The vehicle's logs, as their files hold them now (record 1 first; a log
+// file not made yet holds none), and its costs read against them: what a
+// change that writes an entry with its cost, or moves entries, works from.
+// The caller holds the writer lock. Fails with the reason when a log or the
+// costs file cannot be read; the change then leaves the costs file as it is.
+struct CostsNow {
+    QList<GasEntry> fuel;
+    QList<MaintEntry> maint;
+    VehicleCosts costs;
+};
+Result<CostsNow> read_costs_now(const DataDir& dir, const CarInfo& car);
+
+// The cost of an entry a change appends to its log as record count + 1,
+// count being the complete records the log file holds now: set in the same
+// change, from the costs as they are now. Fails, with the reason, when the
+// costs cannot be read (read_costs_now) or the log does not hold count
+// entries; nothing is added to the change then.
+Result<void> add_appended_entry_cost(StoreChange& change, const DataDir& dir, const CarInfo& car,
+                                     qint64 count, const GasEntry& entry, Money cost);
+Result<void> add_appended_entry_cost(StoreChange& change, const DataDir& dir, const CarInfo& car,
+                                     qint64 count, const MaintEntry& entry, Money cost);
+
+// The costs of a log rewritten as `after` (its records as written, in the
+// new file order) follow their entries in the same change: each entry of the
+// log as its file holds it now goes where rewritten_positions puts it, a
+// deleted entry's cost goes. A vehicle without costs gets no costs file. Fails,
+// with the reason, when the costs cannot be read; nothing is added then, and
+// the costs file stays as it is.
+Result<void> add_costs_of_rewrite(StoreChange& change, const DataDir& dir, const CarInfo& car,
+                                  CostLog log, const QList<QByteArray>& after);
+
+// The costs of logs whose entries were rewritten in place (a change of
+// units: every entry keeps its position, its bytes change): each cost is set
+// anew on its converted entry in the same change. A null list names a log
+// left as it is. Fails like add_costs_of_rewrite.
+Result<void> add_costs_of_conversion(StoreChange& change, const DataDir& dir, const CarInfo& car,
+                                     const QList<GasEntry>* fuel_after,
+                                     const QList<MaintEntry>* maint_after);
+
+// The vehicle the windows work on: car_list at car_index, when its files
+// are car_file; nothing else.
+std::optional<CarInfo> current_vehicle(const SharedState& state);
+
+// Where a log's entries go when it is rewritten in another order: for each
+// record of before (as stored, file order), its record number in after, 0
+// when it is not there (deleted). Equal records keep their order, so of two
+// identical entries the later one is taken as the one deleted.
+QList<int> rewritten_positions(const QList<QByteArray>& before, const QList<QByteArray>& after);
+
+// What a window tells the user when an entry was saved but the cost typed
+// for it could not be: the reason, and that the costs file is as it was.
+QString cost_not_kept_message(const QString& reason);
+// Why a window's cost boxes are off: the folder's currency cannot be read.
+QString currency_unreadable_tip();
 
 }  // namespace mantivo

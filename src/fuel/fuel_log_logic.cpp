@@ -1,6 +1,8 @@
 #include "fuel/fuel_log_logic.h"
 
+#include "costs/cost_file.h"
 #include "fuel/fuel_figures.h"
+#include "store/log.h"
 #include "store/ole_date.h"
 #include "store/record_file.h"
 #include "store/store_change.h"
@@ -219,6 +221,17 @@ bool delete_gas_entry(SharedState& state, const DataDir& dir, int index, QString
     }
     StoreChange change(dir);
     change.replace(fuel_log_file_name(state.car_file), record_file::whole_file_bytes(kept_records));
+    // The costs follow their entries in the same change; costs that cannot be
+    // read are left as they are (they find their entries again by their
+    // fingerprints once the file is put right).
+    const std::optional<CarInfo> car = current_vehicle(state);
+    const Result<void> costs =
+        car ? add_costs_of_rewrite(change, dir, *car, CostLog::Fuel, kept_records)
+            : Result<void>(fail(QStringLiteral("no vehicle record")));
+    if (!costs) {
+        qCWarning(lcMantivo) << "Fuel log deletion: the costs are left as they are:"
+                             << costs.error();
+    }
     if (const Result<void> saved = change.commit(); !saved) {
         error = saved.error();
         return false;

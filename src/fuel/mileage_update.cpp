@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "costs/cost_file.h"
+#include "costs/currency_file.h"
 #include "fuel/mileage_update_logic.h"
 #include "nav/routes.h"
 #include "store/app_context.h"
@@ -22,10 +24,17 @@
 #include "ui/pictures.h"
 #include "ui/twips.h"
 #include "units/unit_captions.h"
+#include "units/unit_table.h"
 #include "units/units_file.h"
 
 namespace mantivo {
 namespace {
+
+// The window's own width, and the cost frame beside it (pixels at 96 dpi).
+constexpr int kWidthTwips = 5160;
+constexpr int kCostFrameWidth = 124;
+constexpr int kCostFrameSpacing = 6;
+constexpr int kTwipsPerDrawnPixel = 15;
 
 // Gives a box the focus with its whole text selected, also once the click
 // that led here is over.
@@ -100,13 +109,37 @@ MileageUpdateDialog::MileageUpdateDialog(AppContext& context, ui::FormRegistry& 
     frame_layout->addLayout(boxes);
     frame_layout->addLayout(current);
     frame_layout->addLayout(buttons);
-    auto* layout = new QVBoxLayout(this);
+    // The fill-up's cost in a frame of its own to the right: the window grows
+    // by its width, so every other control keeps its place.
+    cost_frame_ = ui::make_frame(this, QStringLiteral("FrameCost"), QStringLiteral("Cost"));
+    cost_frame_->setFixedWidth(ui::scaled_px(kCostFrameWidth));
+    lblcost_ =
+        ui::make_label(cost_frame_, QStringLiteral("lblcost"), QStringLiteral("Total paid:"));
+    txtcost_ = ui::make_box(cost_frame_, QStringLiteral("txtcost"), 20, kCostFrameWidth - 16);
+    lblprice_ = ui::make_label(cost_frame_, QStringLiteral("lblprice"),
+                               QStringLiteral("Price per gallon:"));
+    lblprice_->setWordWrap(true);
+    txtprice_ = ui::make_box(cost_frame_, QStringLiteral("txtprice"), 20, kCostFrameWidth - 16);
+    auto* cost_layout = new QVBoxLayout(cost_frame_);
+    cost_layout->setSpacing(2);
+    cost_layout->addWidget(lblcost_);
+    cost_layout->addWidget(txtcost_);
+    cost_layout->addSpacing(4);
+    cost_layout->addWidget(lblprice_);
+    cost_layout->addWidget(txtprice_);
+    cost_layout->addStretch();
+
+    auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 4, 6, 6);
+    layout->setSpacing(ui::scaled_px(kCostFrameSpacing));
     layout->addWidget(frame);
+    layout->addWidget(cost_frame_);
 
     setTabOrder(txtdt_, txtnewmi_);
     setTabOrder(txtnewmi_, txtnewgas_);
-    setTabOrder(txtnewgas_, cmdOK_);
+    setTabOrder(txtnewgas_, txtcost_);
+    setTabOrder(txtcost_, txtprice_);
+    setTabOrder(txtprice_, cmdOK_);
     setTabOrder(cmdOK_, cancel);
 
     set_default_button(cmdOK_);
@@ -114,10 +147,15 @@ MileageUpdateDialog::MileageUpdateDialog(AppContext& context, ui::FormRegistry& 
     set_check(txtdt_, [this] { return txtdt_Validate(); });
     set_check(txtnewmi_, [this] { return txtnewmi_Validate(); });
     set_check(txtnewgas_, [this] { return txtnewgas_Validate(); });
+    set_check(txtcost_, [this] { return cost_box_Validate(txtcost_); });
+    set_check(txtprice_, [this] { return cost_box_Validate(txtprice_); });
     connect(cmdOK_, &QPushButton::clicked, this, &MileageUpdateDialog::cmdOK_Click);
     connect(cancel, &QPushButton::clicked, this, [this] { unload(); });
+    connect(txtcost_, &QLineEdit::textEdited, this, [this] { cost_typed(CostTyped::Total); });
+    connect(txtprice_, &QLineEdit::textEdited, this, [this] { cost_typed(CostTyped::Price); });
+    connect(txtnewgas_, &QLineEdit::textEdited, this, &MileageUpdateDialog::show_other_cost);
 
-    set_size_twips(5160, 2880);
+    set_size_twips(kWidthTwips + kTwipsPerDrawnPixel * (kCostFrameWidth + kCostFrameSpacing), 2880);
 }
 
 void MileageUpdateDialog::on_load() {
@@ -132,6 +170,27 @@ void MileageUpdateDialog::on_load() {
         txtnewgas_->hide();
         lblgals_->hide();
     }
+    // The cost boxes name the folder's currency and the vehicle's fuel unit.
+    // An update without a fuel entry has no cost.
+    const Result<QString> currency = read_folder_currency(context().dir);
+    currency_ = currency ? *currency : QString();
+    lblcost_->setText(currency_.isEmpty() ? QStringLiteral("Total paid:")
+                                          : QStringLiteral("Total paid (%1):").arg(currency_));
+    lblprice_->setText(QStringLiteral("Price %1:").arg(per_fuel_words(state.units.fuel)));
+    QString no_cost;
+    if (!state.gas_log_on) {
+        no_cost = no_fuel_log_cost_tip();
+    } else if (!currency) {
+        qCWarning(lcMantivo) << "Mileage update:" << currency.error();
+        no_cost = currency_unreadable_tip();
+    }
+    for (QWidget* control : {static_cast<QWidget*>(lblcost_), static_cast<QWidget*>(txtcost_),
+                             static_cast<QWidget*>(lblprice_), static_cast<QWidget*>(txtprice_)}) {
+        control->setEnabled(no_cost.isEmpty());
+    }
+    cost_frame_->setToolTip(no_cost);
+    txtcost_->setToolTip(no_cost);
+    txtprice_->setToolTip(no_cost);
     txtdt_->setText(short_date(context().clock->today()));
     txtdt_->setFocus(Qt::OtherFocusReason);
     txtdt_->selectAll();
@@ -162,6 +221,33 @@ bool MileageUpdateDialog::txtnewmi_Validate() {
 
 bool MileageUpdateDialog::txtnewgas_Validate() {
     return refuse_all(txtnewgas_, check_update_gallons(txtnewgas_->text()));
+}
+
+void MileageUpdateDialog::cost_typed(CostTyped typed) {
+    typed_ = typed;
+    show_other_cost();
+}
+
+void MileageUpdateDialog::show_other_cost() {
+    QLineEdit* typed = typed_ == CostTyped::Total ? txtcost_ : txtprice_;
+    QLineEdit* other = typed_ == CostTyped::Total ? txtprice_ : txtcost_;
+    const Result<Money> amount = parse_money(typed->text(), currency_, locale());
+    std::optional<Money> shown;
+    if (amount) {
+        shown = typed_ == CostTyped::Total ? fill_up_price(*amount, txtnewgas_->text())
+                                           : fill_up_total(*amount, txtnewgas_->text());
+    }
+    other->setText(shown ? format_money(*shown, currency_, locale()) : QString());
+}
+
+bool MileageUpdateDialog::cost_box_Validate(QLineEdit* box) {
+    // Only the box typed in holds the user's amount; the other shows its figure.
+    const bool typed = (box == txtcost_) == (typed_ == CostTyped::Total);
+    if (!typed || box->text().trimmed().isEmpty()) {
+        return true;
+    }
+    const Result<Money> amount = parse_money(box->text(), currency_, locale());
+    return amount || refuse(box, amount.error());
 }
 
 QLineEdit* MileageUpdateDialog::box_of(int field) const {
@@ -218,9 +304,24 @@ void MileageUpdateDialog::cmdOK_Click() {
         }
     }
 
+    // The cost, when the update writes a fuel entry and one was typed.
+    if (update.writes_fuel && txtcost_->isEnabled()) {
+        QLineEdit* typed = typed_ == CostTyped::Total ? txtcost_ : txtprice_;
+        const Result<std::optional<Money>> cost =
+            fill_up_cost(typed->text(), typed_, txtnewgas_->text(), currency_, locale());
+        if (!cost) {
+            ui::MessageBoxes::warning(this, cost.error());
+            focus_box(typed);
+            return;
+        }
+        update.cost = *cost;
+    }
+
     QString message;
     bool stale = false;
-    if (!write_mileage_update(state, context().dir, update, mileage_text, today, message, &stale)) {
+    QString cost_not_kept;
+    if (!write_mileage_update(state, context().dir, update, mileage_text, today, message, &stale,
+                              &cost_not_kept)) {
         if (!stale) {
             ui::MessageBoxes::error(this, message);
             return;
@@ -233,6 +334,9 @@ void MileageUpdateDialog::cmdOK_Click() {
         return;
     }
 
+    if (!cost_not_kept.isEmpty()) {
+        ui::MessageBoxes::warning(this, cost_not_kept);
+    }
     // The main screen works every figure out again from the files.
     unload();
     nav::reload_main_screen(forms());

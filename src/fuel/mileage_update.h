@@ -1,7 +1,9 @@
 #pragma once
 
+#include "fuel/mileage_update_logic.h"
 #include "ui/form.h"
 
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -29,6 +31,11 @@ private:
     // selected. False when there was any.
     bool refuse_all(QLineEdit* box, const QStringList& messages);
     QLineEdit* box_of(int field) const;
+    // The cost boxes: the total paid or the price per fuel unit, whichever
+    // the user typed last; the other shows what it gives.
+    void cost_typed(CostTyped typed);
+    void show_other_cost();
+    bool cost_box_Validate(QLineEdit* box);
 
     QLineEdit* txtdt_;
     QLineEdit* txtnewmi_;
@@ -38,6 +45,13 @@ private:
     QLabel* lblgals_;
     QLabel* lblcurmi_;
     QPushButton* cmdOK_;
+    QGroupBox* cost_frame_;
+    QLabel* lblcost_;
+    QLabel* lblprice_;
+    QLineEdit* txtcost_;
+    QLineEdit* txtprice_;
+    CostTyped typed_ = CostTyped::Total;
+    QString currency_;
 };
 
 }  // namespace mantivo

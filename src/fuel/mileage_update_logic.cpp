@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
+#include <limits>
 
+#include "costs/cost_file.h"
 #include "fuel/fuel_figures.h"
 #include "store/input_checks.h"
 #include "store/log.h"
@@ -31,7 +33,87 @@ bool gallons_characters_ok(const QString& text) {
     return true;
 }
 
+// The fuel the gallons box holds, exactly: its leading number as a whole
+// number of units of the last digit typed (12.35 is 1235 hundredths).
+struct ExactFuel {
+    qint64 units = 0;
+    qint64 per_one = 1;
+};
+std::optional<ExactFuel> exact_fuel(const QString& text) {
+    ExactFuel fuel;
+    bool after_point = false;
+    for (const QChar c : text.trimmed()) {
+        if (c == QLatin1Char('.') && !after_point) {
+            after_point = true;
+        } else if (c.unicode() >= '0' && c.unicode() <= '9') {
+            if (fuel.units > 100'000'000'000LL || fuel.per_one > 100'000'000'000LL) {
+                return std::nullopt;
+            }
+            fuel.units = fuel.units * 10 + (c.unicode() - '0');
+            fuel.per_one *= after_point ? 10 : 1;
+        } else {
+            break;
+        }
+    }
+    return fuel.units > 0 ? std::optional(fuel) : std::nullopt;
+}
+
+// a * b / c rounded to the nearest whole number, halves up; nothing when it
+// does not fit.
+std::optional<qint64> scaled(qint64 a, qint64 b, qint64 c) {
+    const __int128 product = __int128(a) * b;
+    const __int128 result = (2 * product + c) / (2 * __int128(c));
+    if (result > std::numeric_limits<qint64>::max()) {
+        return std::nullopt;
+    }
+    return qint64(result);
+}
+
 }  // namespace
+
+std::optional<Money> fill_up_total(Money price, const QString& gallons_text) {
+    const std::optional<ExactFuel> fuel = exact_fuel(gallons_text);
+    if (!fuel) {
+        return std::nullopt;
+    }
+    const std::optional<qint64> total = scaled(price.minor, fuel->units, fuel->per_one);
+    return total ? std::optional(Money{*total}) : std::nullopt;
+}
+
+std::optional<Money> fill_up_price(Money total, const QString& gallons_text) {
+    const std::optional<ExactFuel> fuel = exact_fuel(gallons_text);
+    if (!fuel) {
+        return std::nullopt;
+    }
+    const std::optional<qint64> price = scaled(total.minor, fuel->per_one, fuel->units);
+    return price ? std::optional(Money{*price}) : std::nullopt;
+}
+
+Result<std::optional<Money>> fill_up_cost(const QString& text, CostTyped typed,
+                                          const QString& gallons_text, const QString& currency,
+                                          const QLocale& locale) {
+    if (text.trimmed().isEmpty()) {
+        return std::optional<Money>();
+    }
+    const Result<Money> amount = parse_money(text, currency, locale);
+    if (!amount) {
+        return amount.failure();
+    }
+    if (typed == CostTyped::Total) {
+        return std::optional(*amount);
+    }
+    if (!exact_fuel(gallons_text)) {
+        return refuse(
+            QStringLiteral("A price per fuel unit needs the fuel bought: type it, or "
+                           "type the total paid instead."));
+    }
+    const std::optional<Money> total = fill_up_total(*amount, gallons_text);
+    if (!total) {
+        return refuse(
+            QStringLiteral("%1 times the fuel is too large an amount.").arg(text.trimmed()));
+    }
+    return total;
+}
 
 QString update_date_after_today_message() {
     return QStringLiteral("Invalid Date! Can't be greater than current date!");
@@ -76,6 +158,12 @@ QString gallons_missing_message() {
 }
 QString values_plausible_question() {
     return QStringLiteral("Are you sure the values you entered are correct?");
+}
+
+QString no_fuel_log_cost_tip() {
+    return QStringLiteral(
+        "This vehicle keeps no fuel log: a cost is kept with a fill-up, so a mileage update "
+        "has none.");
 }
 
 QString fuel_log_write_failure_message() {
@@ -215,9 +303,13 @@ QList<MileageCheck> mileage_update_checks(const SharedState& state, const QStrin
 }
 
 bool write_mileage_update(SharedState& state, const DataDir& dir, const MileageUpdate& update,
-                          const QString& mileage_text, QDate today, QString& message, bool* stale) {
+                          const QString& mileage_text, QDate today, QString& message, bool* stale,
+                          QString* cost_not_kept) {
     if (stale) {
         *stale = false;
+    }
+    if (cost_not_kept) {
+        cost_not_kept->clear();
     }
     QString error;
     const QString gas_name = fuel_log_file_name(state.car_file);
@@ -272,6 +364,18 @@ bool write_mileage_update(SharedState& state, const DataDir& dir, const MileageU
     StoreChange change(dir);
     if (update.writes_fuel) {
         change.write_at(gas_name, fuel_count * kSlotSize, encode_record(update.entry));
+    }
+    // Its cost is set on the new entry in the same change. Costs that cannot
+    // be read are left as they are: the entry is saved without its cost.
+    if (update.writes_fuel && update.cost) {
+        if (const Result<void> added =
+                add_appended_entry_cost(change, dir, car, fuel_count, update.entry, *update.cost);
+            !added) {
+            qCWarning(lcMantivo) << "Mileage update: the cost is not kept:" << added.error();
+            if (cost_not_kept) {
+                *cost_not_kept = cost_not_kept_message(added.error());
+            }
+        }
     }
     change.write_at(kCarInfoFile, qint64(state.car_index - 1) * kSlotSize, encode_record(car));
     if (const Result<void> saved = change.commit(); !saved) {

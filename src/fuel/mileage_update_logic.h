@@ -2,8 +2,12 @@
 
 #include <QDate>
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
+#include <optional>
+
+#include "costs/money.h"
 
 #include "store/data_dir.h"
 #include "store/records.h"
@@ -50,7 +54,28 @@ struct MileageUpdate {
     qint32 mileage = 0;  // the new odometer reading
     bool writes_fuel = false;
     GasEntry entry;  // the fuel entry, when writes_fuel
+    // What the fill-up cost, kept with the fuel entry (none: no cost).
+    std::optional<Money> cost;
 };
+
+// The cost box of a fill-up takes the total paid or, instead, the price per
+// fuel unit.
+enum class CostTyped { Total, Price };
+
+// The fill-up's total from the cost box: nothing for an empty box; the
+// amount as typed (parse_money in the folder's currency and the user's
+// locale); or, for a price, the price times the fuel (the gallons box's
+// number exactly as typed), rounded to whole minor units, halves up. Refused,
+// with the reason in the user's words, for an amount parse_money refuses, a
+// price with no fuel to multiply, or a total too large to keep.
+Result<std::optional<Money>> fill_up_cost(const QString& text, CostTyped typed,
+                                          const QString& gallons_text, const QString& currency,
+                                          const QLocale& locale);
+// The total of a price per fuel unit, and the price per fuel unit of a total,
+// for the fuel the gallons box holds, rounded to whole minor units, halves
+// up. Nothing when the box holds no fuel (or the total is too large).
+std::optional<Money> fill_up_total(Money price, const QString& gallons_text);
+std::optional<Money> fill_up_price(Money total, const QString& gallons_text);
 
 // The checks OK meets for the three boxes' texts, in order; the list ends at
 // the first refusal. With fuel tracking on, the entry is compared with the
@@ -76,9 +101,14 @@ QList<MileageCheck> mileage_update_checks(const SharedState& state, const QStrin
 // and message is records_changed_message(). On success the shared state
 // follows (gas_count, gas_log, car_list); on failure nothing of it changes
 // and message holds what to tell the user.
+// The fill-up's cost goes into the same change, set on the new entry of the
+// costs file. When the vehicle's costs cannot be read (a damaged costs file,
+// one written for another vehicle or by a newer version, a log that cannot be
+// read), the update is saved without its cost, the costs file is left as it
+// is and cost_not_kept receives what to tell the user.
 bool write_mileage_update(SharedState& state, const DataDir& dir, const MileageUpdate& update,
                           const QString& mileage_text, QDate today, QString& message,
-                          bool* stale = nullptr);
+                          bool* stale = nullptr, QString* cost_not_kept = nullptr);
 
 // The current vehicle's record (car_list position car_index) as carinfo.dat
 // holds it now. False when carinfo.dat cannot be read, or (with changed set)
@@ -100,6 +130,9 @@ QString mileage_below_current_message();
 QString mileage_far_higher_question();
 QString gallons_missing_message();
 QString values_plausible_question();
+
+// Why the cost boxes are off for a vehicle without a fuel log.
+QString no_fuel_log_cost_tip();
 
 // Our own messages for the files that could not be written.
 QString fuel_log_write_failure_message();

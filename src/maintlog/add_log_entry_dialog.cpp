@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "costs/cost_file.h"
+#include "costs/currency_file.h"
 #include "maintlog/maint_log_logic.h"
 #include "nav/routes.h"
 #include "store/app_context.h"
@@ -22,6 +24,7 @@
 #include "store/values.h"
 #include "ui/controls.h"
 #include "ui/message_box.h"
+#include "ui/twips.h"
 #include "units/unit_captions.h"
 
 namespace mantivo {
@@ -43,6 +46,12 @@ QPixmap log_book_picture() {
     painter.drawLine(8, 3, 8, 28);
     return picture;
 }
+
+// The window's own width, and the cost frame beside it (pixels at 96 dpi).
+constexpr int kWidthTwips = 6996;
+constexpr int kCostFrameWidth = 108;
+constexpr int kCostFrameSpacing = 6;
+constexpr int kTwipsPerDrawnPixel = 15;
 
 }  // namespace
 
@@ -94,14 +103,32 @@ AddLogEntryDialog::AddLogEntryDialog(AppContext& context, ui::FormRegistry& regi
     frame_layout->setContentsMargins(6, 4, 6, 6);
     frame_layout->addLayout(boxes);
 
-    auto* layout = new QVBoxLayout(this);
+    // The entry's cost in a frame of its own to the right: the window grows
+    // by its width, so every other control keeps its place.
+    cost_frame_ = ui::make_frame(this, QStringLiteral("FrameCost"), QStringLiteral("Cost"));
+    cost_frame_->setFixedWidth(ui::scaled_px(kCostFrameWidth));
+    lblcost_ = ui::make_label(cost_frame_, QStringLiteral("lblcost"), QStringLiteral("Cost:"));
+    txtcost_ = ui::make_box(cost_frame_, QStringLiteral("txtcost"), 20, kCostFrameWidth - 16);
+    auto* cost_layout = new QVBoxLayout(cost_frame_);
+    cost_layout->setContentsMargins(6, 4, 6, 6);
+    cost_layout->setSpacing(2);
+    cost_layout->addWidget(lblcost_);
+    cost_layout->addWidget(txtcost_);
+    cost_layout->addStretch();
+
+    auto* entry_layout = new QVBoxLayout;
+    entry_layout->addWidget(frame);
+    entry_layout->addLayout(buttons);
+    auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 4, 6, 6);
-    layout->addWidget(frame);
-    layout->addLayout(buttons);
+    layout->setSpacing(ui::scaled_px(kCostFrameSpacing));
+    layout->addLayout(entry_layout);
+    layout->addWidget(cost_frame_, 0, Qt::AlignTop);
 
     setTabOrder(txtmaintdt_, txtmaintmi_);
     setTabOrder(txtmaintmi_, txtmaintdesc_);
-    setTabOrder(txtmaintdesc_, cmdok_);
+    setTabOrder(txtmaintdesc_, txtcost_);
+    setTabOrder(txtcost_, cmdok_);
     setTabOrder(cmdok_, cmdcancel_);
 
     set_default_button(cmdok_);
@@ -109,12 +136,13 @@ AddLogEntryDialog::AddLogEntryDialog(AppContext& context, ui::FormRegistry& regi
     set_causes_checks(cmdcancel_, false);
     set_check(txtmaintdt_, [this] { return txtmaintdt_Validate(); });
     set_check(txtmaintmi_, [this] { return txtmaintmi_Validate(); });
+    set_check(txtcost_, [this] { return txtcost_Validate(); });
     txtmaintdt_->installEventFilter(this);
     cmdcancel_->installEventFilter(this);
     connect(cmdok_, &QPushButton::clicked, this, &AddLogEntryDialog::cmdok_Click);
     connect(cmdcancel_, &QPushButton::clicked, this, [this] { unload(); });
 
-    set_size_twips(6996, 2304);
+    set_size_twips(kWidthTwips + kTwipsPerDrawnPixel * (kCostFrameWidth + kCostFrameSpacing), 2304);
 }
 
 void AddLogEntryDialog::on_load() {
@@ -123,6 +151,18 @@ void AddLogEntryDialog::on_load() {
     txtmaintdt_->setText(short_date(context().clock->today()));
     txtmaintmi_->setText(QString::number(state.cur_mi));
     txtmaintdesc_->clear();
+    // The cost names the folder's currency.
+    const Result<QString> currency = read_folder_currency(context().dir);
+    currency_ = currency ? *currency : QString();
+    lblcost_->setText(currency_.isEmpty() ? QStringLiteral("Cost:")
+                                          : QStringLiteral("Cost (%1):").arg(currency_));
+    if (!currency) {
+        qCWarning(lcMantivo) << "Maintenance log entry:" << currency.error();
+        lblcost_->setEnabled(false);
+        txtcost_->setEnabled(false);
+        txtcost_->setToolTip(currency_unreadable_tip());
+        cost_frame_->setToolTip(currency_unreadable_tip());
+    }
     state.range_widen = true;
     txtmaintdt_->setFocus(Qt::OtherFocusReason);
 }
@@ -198,6 +238,14 @@ bool AddLogEntryDialog::txtmaintmi_Validate() {
     return refusal.isEmpty() || refuse(txtmaintmi_, refusal);
 }
 
+bool AddLogEntryDialog::txtcost_Validate() {
+    if (txtcost_->text().trimmed().isEmpty()) {
+        return true;
+    }
+    const Result<Money> cost = parse_money(txtcost_->text(), currency_, locale());
+    return cost || refuse(txtcost_, cost.error());
+}
+
 void AddLogEntryDialog::cmdok_Click() {
     SharedState& state = context().state;
     const QDate today = context().clock->today();
@@ -231,7 +279,17 @@ void AddLogEntryDialog::cmdok_Click() {
         ui::MessageBoxes::warning(this, log_capacity_message());
         return;
     }
-    if (const Result<void> added = append_maint_entry(context().dir, state.car_file, *entry);
+    std::optional<Money> cost;
+    if (txtcost_->isEnabled() && !txtcost_->text().trimmed().isEmpty()) {
+        const Result<Money> typed = parse_money(txtcost_->text(), currency_, locale());
+        if (!typed) {
+            refuse(txtcost_, typed.error());
+            return;
+        }
+        cost = *typed;
+    }
+    QString cost_not_kept;
+    if (const Result<void> added = add_log_entry(state, context().dir, *entry, cost, cost_not_kept);
         !added) {
         qCWarning(lcMantivo) << "Maintenance log entry could not be written:" << added.error();
         if (added.refused()) {
@@ -243,6 +301,9 @@ void AddLogEntryDialog::cmdok_Click() {
     }
     state.maint_log[state.maint_count + 1] = *entry;
     ++state.maint_count;
+    if (!cost_not_kept.isEmpty()) {
+        ui::MessageBoxes::warning(this, cost_not_kept);
+    }
     unload();
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui/form.h"
 
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -28,12 +29,17 @@ private:
     bool txtmaintdt_Validate();
     void txtmaintdt_LostFocus();
     bool txtmaintmi_Validate();
+    bool txtcost_Validate();
     void cmdok_Click();
 
     QLabel* mileage_label_;  // Label2, "MILEAGE" in the vehicle's units
     QLineEdit* txtmaintdt_;
     QLineEdit* txtmaintmi_;
     QLineEdit* txtmaintdesc_;
+    QGroupBox* cost_frame_;
+    QLabel* lblcost_;
+    QLineEdit* txtcost_;
+    QString currency_;
     QPushButton* cmdok_;
     QPushButton* cmdcancel_;
     // The focus has just left the date box for a press on Cancel.

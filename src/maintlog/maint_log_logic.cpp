@@ -7,9 +7,13 @@
 #include <cmath>
 #include <utility>
 
+#include "costs/cost_file.h"
 #include "store/input_checks.h"
+#include "store/log.h"
 #include "store/maint_log_file.h"
 #include "store/ole_date.h"
+#include "store/record_file.h"
+#include "store/store_change.h"
 #include "store/values.h"
 #include "store/writer_lock.h"
 #include "units/unit_captions.h"
@@ -289,6 +293,36 @@ std::optional<MaintEntry> new_maint_entry(QDate date, double mileage, const QStr
     return make_maint_entry(date, *whole, text);
 }
 
+Result<void> add_log_entry(const SharedState& state, const DataDir& dir, const MaintEntry& entry,
+                           std::optional<Money> cost, QString& cost_not_kept) {
+    cost_not_kept.clear();
+    WriterLock lock(dir);
+    if (Result<void> locked = lock.acquire(); !locked) {
+        return locked;
+    }
+    StoreChange change(dir);
+    if (Result<void> added = add_maint_entry(change, dir, state.car_file, entry); !added) {
+        return added;
+    }
+    if (cost) {
+        // The entry goes after the records the log holds now: its cost is
+        // set on that place. Costs that cannot be read are left as they are.
+        const std::optional<CarInfo> car = current_vehicle(state);
+        const Result<QString> path = dir.data_file(maintenance_log_file_name(state.car_file));
+        const Result<void> costs =
+            car && path ? add_appended_entry_cost(
+                              change, dir, *car,
+                              record_file::complete_count(*path, kMaintEntrySize), entry, *cost)
+                        : Result<void>(
+                              fail(QStringLiteral("no vehicle record for %1").arg(state.car_file)));
+        if (!costs) {
+            qCWarning(lcMantivo) << "Maintenance log entry: the cost is not kept:" << costs.error();
+            cost_not_kept = cost_not_kept_message(costs.error());
+        }
+    }
+    return change.commit();
+}
+
 MaintDeleted delete_maint_entry(const SharedState& state, const DataDir& dir, int position,
                                 QString& error) {
     WriterLock lock(dir);
@@ -310,8 +344,30 @@ MaintDeleted delete_maint_entry(const SharedState& state, const DataDir& dir, in
                     .arg(state.car_file);
         return MaintDeleted::Stale;
     }
-    const Result<void> saved = rewrite_maint_log(
-        dir, state.car_file, entries_without(state.maint_log, state.maint_count, position));
+    // The log is written sorted, as the viewer shows it, and the costs follow
+    // their entries in the same change. Costs that cannot be read are left as
+    // they are (they find their entries again by their fingerprints once the
+    // file is put right).
+    const QString name = maintenance_log_file_name(state.car_file);
+    if (const Result<QString> path = dir.data_file(name); !path) {
+        error = path.error();
+        return MaintDeleted::Failed;
+    }
+    QList<QByteArray> records;
+    for (const MaintEntry& entry : entries_without(state.maint_log, state.maint_count, position)) {
+        records.append(encode_record(entry));
+    }
+    StoreChange change(dir);
+    change.replace(name, record_file::whole_file_bytes(records));
+    const std::optional<CarInfo> car = current_vehicle(state);
+    const Result<void> costs =
+        car ? add_costs_of_rewrite(change, dir, *car, CostLog::Maint, records)
+            : Result<void>(fail(QStringLiteral("no vehicle record for %1").arg(state.car_file)));
+    if (!costs) {
+        qCWarning(lcMantivo) << "Maintenance log deletion: the costs are left as they are:"
+                             << costs.error();
+    }
+    const Result<void> saved = change.commit();
     if (!saved) {
         error = saved.error();
         return MaintDeleted::Failed;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "costs/money.h"
 #include "store/data_dir.h"
 #include "store/records.h"
 #include "store/shared_state.h"
@@ -96,6 +97,15 @@ enum class MaintDeleted { Yes, Stale, Failed };
 // the caller.
 MaintDeleted delete_maint_entry(const SharedState& state, const DataDir& dir, int position,
                                 QString& error);
+
+// "Add to Maintenance Log": appends the entry after the last record of the
+// vehicle's log, with its cost (when given) in the same change, under the
+// writer lock. A full log is refused with the capacity message. When the
+// vehicle's costs cannot be read, the entry is saved without its cost, the
+// costs file is left as it is and cost_not_kept receives what to tell the
+// user.
+Result<void> add_log_entry(const SharedState& state, const DataDir& dir, const MaintEntry& entry,
+                           std::optional<Money> cost, QString& cost_not_kept);
 
 // The viewer's messages.
 QString maint_load_failure_message();

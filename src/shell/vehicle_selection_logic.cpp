@@ -1,5 +1,6 @@
 #include "shell/vehicle_selection_logic.h"
 
+#include "costs/cost_file.h"
 #include "store/record_file.h"
 #include "store/store_change.h"
 #include "store/vehicle_files.h"
@@ -64,6 +65,8 @@ VehicleDeleted delete_vehicle(SharedState& state, const DataDir& dir, int count,
     }
     // Its units file goes with it (none removed where it has none).
     change.remove(units_file_name(removed.file_name));
+    // And its costs file, whatever it holds: the costs belong to the vehicle.
+    add_costs_removal(change, removed);
     if (const Result<void> saved = change.commit(); !saved) {
         error = saved.error();
         return VehicleDeleted::Failed;

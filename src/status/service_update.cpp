@@ -14,10 +14,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "costs/cost_file.h"
+#include "costs/currency_file.h"
 #include "nav/routes.h"
 #include "status/service_update_logic.h"
 #include "store/app_context.h"
 #include "store/input_checks.h"
+#include "store/log.h"
 #include "store/ole_date.h"
 #include "store/values.h"
 #include "store/vehicle_files.h"
@@ -28,7 +31,15 @@
 #include "units/unit_captions.h"
 
 namespace mantivo {
-namespace {}  // namespace
+namespace {
+
+// The window's own width, and the cost frame beside it (pixels at 96 dpi).
+constexpr int kWidthTwips = 6600;
+constexpr int kCostFrameWidth = 108;
+constexpr int kCostFrameSpacing = 6;
+constexpr int kTwipsPerDrawnPixel = 15;
+
+}  // namespace
 
 ServiceUpdateDialog::ServiceUpdateDialog(AppContext& context, ui::FormRegistry& registry)
     : Form(context, registry, QStringLiteral("frmServiceUpdate")) {
@@ -44,13 +55,28 @@ ServiceUpdateDialog::ServiceUpdateDialog(AppContext& context, ui::FormRegistry& 
     frame_layout->addStretch();
     QPushButton* cancel = build_buttons(frame, frame_layout);
 
-    auto* layout = new QVBoxLayout(this);
+    // The performed service's cost in a frame of its own to the right: the
+    // window grows by its width, so every other control keeps its place.
+    auto* cost_frame = ui::make_frame(this, QStringLiteral("FrameCost"), QStringLiteral("Cost"));
+    cost_frame->setFixedWidth(ui::scaled_px(kCostFrameWidth));
+    lblcost_ = ui::make_label(cost_frame, QStringLiteral("lblcost"), QStringLiteral("Cost:"));
+    txtcost_ = ui::make_box(cost_frame, QStringLiteral("txtcost"), 20, kCostFrameWidth - 16);
+    auto* cost_layout = new QVBoxLayout(cost_frame);
+    cost_layout->setSpacing(2);
+    cost_layout->addWidget(lblcost_);
+    cost_layout->addWidget(txtcost_);
+    cost_layout->addStretch();
+
+    auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 4, 6, 6);
+    layout->setSpacing(ui::scaled_px(kCostFrameSpacing));
     layout->addWidget(frame);
+    layout->addWidget(cost_frame);
 
     setTabOrder(optservice_, txtdt_);
     setTabOrder(txtdt_, txtmi_);
-    setTabOrder(txtmi_, optmi_);
+    setTabOrder(txtmi_, txtcost_);
+    setTabOrder(txtcost_, optmi_);
     setTabOrder(optmi_, optdt_);
     setTabOrder(optdt_, opti_);
     setTabOrder(opti_, Command1_);
@@ -58,7 +84,11 @@ ServiceUpdateDialog::ServiceUpdateDialog(AppContext& context, ui::FormRegistry& 
     setTabOrder(cancel, txtsvc_);
 
     set_check(txtdt_, [this] { return txtdt_Validate(); });
-    set_size_twips(6600, 4200);
+    set_check(txtcost_, [this] { return txtcost_Validate(); });
+    for (QRadioButton* option : {optservice_, optmi_, optdt_, opti_}) {
+        connect(option, &QRadioButton::toggled, this, &ServiceUpdateDialog::enable_cost);
+    }
+    set_size_twips(kWidthTwips + kTwipsPerDrawnPixel * (kCostFrameWidth + kCostFrameSpacing), 4200);
 }
 
 void ServiceUpdateDialog::build_service_text(QWidget* frame, QVBoxLayout* layout) {
@@ -189,7 +219,23 @@ void ServiceUpdateDialog::on_load() {
     }
     txtmi_->setText(QString::number(state.cur_mi));
     txtdt_->setText(short_date(context().clock->today()));
+
+    // The cost names the folder's currency; it is kept on the log entry, so a
+    // vehicle without a maintenance log takes none.
+    const Result<QString> currency = read_folder_currency(context().dir);
+    currency_ = currency ? *currency : QString();
+    lblcost_->setText(currency_.isEmpty() ? QStringLiteral("Cost:")
+                                          : QStringLiteral("Cost (%1):").arg(currency_));
+    if (!state.maint_log_on) {
+        no_cost_ = no_maint_log_cost_tip();
+    } else if (!currency) {
+        qCWarning(lcMantivo) << "Service update:" << currency.error();
+        no_cost_ = currency_unreadable_tip();
+    }
+    lblcost_->setToolTip(no_cost_);
+    txtcost_->setToolTip(no_cost_);
     optservice_->setChecked(true);
+    enable_cost();
     optservice_->setFocus(Qt::OtherFocusReason);
 }
 
@@ -205,6 +251,20 @@ bool ServiceUpdateDialog::txtdt_Validate() {
     }
     txtdt_->setText(result.text);
     return true;
+}
+
+void ServiceUpdateDialog::enable_cost() {
+    const bool takes_cost = no_cost_.isEmpty() && optservice_->isChecked();
+    lblcost_->setEnabled(takes_cost);
+    txtcost_->setEnabled(takes_cost);
+}
+
+bool ServiceUpdateDialog::txtcost_Validate() {
+    if (!txtcost_->isEnabled() || txtcost_->text().trimmed().isEmpty()) {
+        return true;
+    }
+    const Result<Money> cost = parse_money(txtcost_->text(), currency_, locale());
+    return cost || refuse(txtcost_, cost.error());
 }
 
 void ServiceUpdateDialog::Command1_Click() {
@@ -244,11 +304,25 @@ void ServiceUpdateDialog::Command1_Click() {
     const ServiceItem updated = updated_item(state.svc_items[item_], choice, performed);
 
     const bool log_it = choice == ServiceChoice::Performed && state.maint_log_on;
+    // The cost typed for a performed service, kept on its log entry.
+    std::optional<Money> cost;
+    if (log_it && txtcost_->isEnabled() && !txtcost_->text().trimmed().isEmpty()) {
+        const Result<Money> typed = parse_money(txtcost_->text(), currency_, locale());
+        if (!typed) {
+            refuse(txtcost_, typed.error());
+            return;
+        }
+        cost = *typed;
+    }
     const MaintEntry log_entry = service_log_entry(performed, txtsvc_->toPlainText());
     QString message;
+    QString cost_not_kept;
     switch (record_service(state, context().dir, item_, updated, log_it ? &log_entry : nullptr,
-                           message)) {
+                           message, cost, &cost_not_kept)) {
         case ServiceRecorded::Yes:
+            if (!cost_not_kept.isEmpty()) {
+                ui::MessageBoxes::warning(this, cost_not_kept);
+            }
             break;
         case ServiceRecorded::LogRefused:
             // Nothing was written: the dialog stays for the user to decide.

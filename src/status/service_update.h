@@ -33,6 +33,10 @@ protected:
 private:
     void Command1_Click();
     bool txtdt_Validate();
+    bool txtcost_Validate();
+    // The cost box takes a cost while a performed service is chosen and the
+    // vehicle keeps a maintenance log (the cost is kept on the log's entry).
+    void enable_cost();
     // Keeps the log text to one line of at most 60 characters.
     void limit_service_text();
     // Gives a box the focus with its whole text selected.
@@ -55,7 +59,11 @@ private:
     QRadioButton* opti_;
     QLineEdit* txtdt_;
     QLineEdit* txtmi_;
+    QLabel* lblcost_;
+    QLineEdit* txtcost_;
     QPushButton* Command1_;
+    QString currency_;
+    QString no_cost_;  // why the vehicle's services take no cost; empty when they do
 };
 
 }  // namespace mantivo

@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 
+#include "costs/cost_file.h"
 #include "store/input_checks.h"
 #include "store/log.h"
 #include "store/maint_log_file.h"
@@ -152,6 +153,12 @@ MaintEntry service_log_entry(const PerformedValues& performed, const QString& te
     return make_maint_entry(performed.date, performed.mileage, text);
 }
 
+QString no_maint_log_cost_tip() {
+    return QStringLiteral(
+        "This vehicle keeps no maintenance log: a service's cost is kept with its log entry, "
+        "so none can be kept.");
+}
+
 QString maintenance_log_write_failure_message() {
     return QStringLiteral(
         "Error. Could not write to the maintenance log file. The service was not recorded.");
@@ -188,11 +195,37 @@ bool item_changed_on_disk(const SharedState& state, const DataDir& dir, int item
     return encode_record(on_disk) != encode_record(state.svc_items[item]);
 }
 
+// The cost of the log entry the change appends. Costs that cannot be read
+// are left as they are: the service is recorded without its cost.
+void add_service_cost(StoreChange& change, const SharedState& state, const DataDir& dir,
+                      const MaintEntry& entry, Money cost, QString* cost_not_kept) {
+    const Result<QString> path = dir.data_file(maintenance_log_file_name(state.car_file));
+    const std::optional<CarInfo> car = current_vehicle(state);
+    Result<void> added = path ? success() : Result<void>(path.failure());
+    if (added && !car) {
+        added = fail(QStringLiteral("no vehicle of the list has the files %1").arg(state.car_file));
+    }
+    if (added) {
+        added = add_appended_entry_cost(
+            change, dir, *car, record_file::complete_count(*path, kMaintEntrySize), entry, cost);
+    }
+    if (!added) {
+        qCWarning(lcMantivo) << "Service update: the cost is not kept:" << added.error();
+        if (cost_not_kept) {
+            *cost_not_kept = cost_not_kept_message(added.error());
+        }
+    }
+}
+
 }  // namespace
 
 ServiceRecorded record_service(SharedState& state, const DataDir& dir, int item,
                                const ServiceItem& updated, const MaintEntry* log_entry,
-                               QString& message) {
+                               QString& message, std::optional<Money> cost,
+                               QString* cost_not_kept) {
+    if (cost_not_kept) {
+        cost_not_kept->clear();
+    }
     // Checked and written under the lock, from the files as they are now.
     WriterLock lock(dir);
     QString error;
@@ -222,6 +255,9 @@ ServiceRecorded record_service(SharedState& state, const DataDir& dir, int item,
             message =
                 added.refused() ? log_capacity_message() : maintenance_log_write_failure_message();
             return ServiceRecorded::LogRefused;
+        }
+        if (cost) {
+            add_service_cost(change, state, dir, *log_entry, *cost, cost_not_kept);
         }
     }
     const ServiceItem previous = state.svc_items[item];

@@ -3,6 +3,9 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <optional>
+
+#include "costs/money.h"
 
 #include "store/data_dir.h"
 #include "store/maint_log_file.h"
@@ -112,9 +115,17 @@ enum class ServiceRecorded {
 // against the file: one that changed since the main screen read it gives
 // Stale and nothing is written.
 // message is the text to show when the result is not Yes; the detail is logged.
+// The service's cost (when given with a log entry) is set on the log entry
+// in the same change; when the vehicle's costs cannot be read, the service is
+// recorded without its cost, the costs file is left as it is, and
+// cost_not_kept receives what to tell the user.
 ServiceRecorded record_service(SharedState& state, const DataDir& dir, int item,
                                const ServiceItem& updated, const MaintEntry* log_entry,
-                               QString& message);
+                               QString& message, std::optional<Money> cost = std::nullopt,
+                               QString* cost_not_kept = nullptr);
+
+// Why the cost box is off for a vehicle without a maintenance log.
+QString no_maint_log_cost_tip();
 
 // Our own message for a maintenance log that could not be written.
 QString maintenance_log_write_failure_message();

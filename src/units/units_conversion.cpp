@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "costs/cost_file.h"
 #include "store/values.h"
 #include "store/writer_lock.h"
 
@@ -189,6 +190,11 @@ Result<void> add_units_conversion(StoreChange& change, const DataDir& dir, int p
     const bool fuel = from.fuel != to.fuel;
     QByteArray bytes;
     bool exists = false;
+    // The entries as converted, for their costs: a log not converted is null.
+    QList<GasEntry> fuel_after;
+    QList<MaintEntry> maint_after;
+    bool fuel_converted = false;
+    bool maint_converted = false;
 
     if (distance) {
         // The vehicle's record: only its mileage text changes. A record that
@@ -255,6 +261,7 @@ Result<void> add_units_conversion(StoreChange& change, const DataDir& dir, int p
                 entry.mileage = *mileage;
                 entry.gallons = convert_fuel_figure(entry.gallons, from.fuel, to.fuel);
                 entry.mpg = convert_economy_figure(entry.mpg, from, to);
+                fuel_after.append(entry);
                 return true;
             };
             if (!convert_records<GasEntry>(bytes, gas_name, kMaxLogEntries, convert, refusal,
@@ -262,6 +269,7 @@ Result<void> add_units_conversion(StoreChange& change, const DataDir& dir, int p
                 return failed();
             }
             steps.replace(gas_name, bytes);
+            fuel_converted = true;
         }
     }
 
@@ -280,6 +288,7 @@ Result<void> add_units_conversion(StoreChange& change, const DataDir& dir, int p
                     return false;
                 }
                 entry.mileage = *mileage;
+                maint_after.append(entry);
                 return true;
             };
             if (!convert_records<MaintEntry>(bytes, log_name, kMaxLogEntries, convert, refusal,
@@ -287,6 +296,7 @@ Result<void> add_units_conversion(StoreChange& change, const DataDir& dir, int p
                 return failed();
             }
             steps.replace(log_name, bytes);
+            maint_converted = true;
         }
 
         // The item file holds 38 records; whatever lies beyond them is kept
@@ -313,8 +323,29 @@ Result<void> add_units_conversion(StoreChange& change, const DataDir& dir, int p
         }
     }
 
+    // The entries' costs are set anew on the converted entries: a cost left
+    // on its old fingerprint would never find its entry again. Costs that
+    // cannot be read are not rewritten, so the change is refused until the
+    // costs file is put right.
+    if (const Result<void> costs =
+            fuel_converted || maint_converted
+                ? add_costs_of_conversion(steps, dir, car, fuel_converted ? &fuel_after : nullptr,
+                                          maint_converted ? &maint_after : nullptr)
+                : success();
+        !costs) {
+        refusal =
+            QStringLiteral(
+                "the vehicle's costs cannot be read (%1); its Costs window tells what to do about "
+                "them")
+                .arg(costs.error());
+        return failed();
+    }
     for (const StoreChange::Step& step : steps.steps()) {
-        change.replace(step.name, step.bytes);
+        if (step.kind == StoreChange::Step::Remove) {
+            change.remove(step.name);
+        } else {
+            change.replace(step.name, step.bytes);
+        }
     }
     add_units_change(change, car, to);
     return success();

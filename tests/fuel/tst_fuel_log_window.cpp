@@ -9,10 +9,12 @@
 #include <QtTest>
 #include <cmath>
 
+#include "costs/cost_file.h"
 #include "fuel/fuel_graph_view.h"
 #include "fuel/fuel_log_logic.h"
 #include "fuel/fuel_log_window.h"
 #include "fuel_window_texts.h"
+#include "result_checks.h"
 #include "screen_fixture.h"
 #include "status/main_screen.h"
 #include "status_fixtures.h"
@@ -240,6 +242,61 @@ private slots:
         QCOMPARE(answerer->shown().constLast().icon, ui::MsgIcon::Warning);
         QCOMPARE(ending->count(), 1);
         QVERIFY(!state().gas_row_clicked);
+    }
+
+    // The log is written sorted without the entry: each cost follows its
+    // entry, the deleted entry's cost goes, in the same change.
+    void delete_moves_the_costs_with_their_entries() {
+        // The file holds entries 4 and 5 in the wrong order.
+        QList<GasEntry> in_file = five_entries();
+        in_file.swapItemsAt(3, 4);
+        auto* window = open_window(in_file);
+        QVERIFY(window);
+        const CarInfo blue = car("Blue Sedan", "Blueedan", "28800");
+        state().car_list[2] = blue;  // the vehicle the main screen chose
+        state().car_index = 2;
+        StoreChange change(work->data_dir());
+        VehicleCosts costs;
+        for (int position = 2; position <= 5; ++position) {
+            add_entry_cost_change(change, blue, costs, position, in_file[position - 1],
+                                  1000 * position);
+        }
+        QVERIFY_OK(change.commit());
+        answerer->script(MsgAnswer::Yes);
+        click_row(window, 3);
+        click(child<QPushButton>(window, "Command3"));
+
+        QCOMPARE(answerer->texts(), (QStringList{delete_question(), deletion_completed_message()}));
+        QList<GasEntry> kept = five_entries();
+        kept.removeAt(2);
+        QCOMPARE(work->read_data(kGasFile), record_file_bytes(kept));
+        const Result<VehicleCosts> read = read_vehicle_costs(work->data_dir(), blue, kept, {});
+        QVERIFY_OK(read);
+        // Entry 2 stays second; entry 4 (file place 5) is third, entry 5
+        // (file place 4) fourth.
+        const QList<EntryCost> expected{{CostLog::Fuel, 2, entry_fingerprint(kept[1]), 2000},
+                                        {CostLog::Fuel, 4, entry_fingerprint(kept[3]), 4000},
+                                        {CostLog::Fuel, 3, entry_fingerprint(kept[2]), 5000}};
+        QCOMPARE(read->matched, expected);
+        QVERIFY(read->kept_aside.isEmpty());
+    }
+
+    // A costs file that cannot be read is left byte for byte by a deletion.
+    void delete_leaves_an_unreadable_costs_file_as_it_is() {
+        auto* window = open_window(five_entries());
+        QVERIFY(window);
+        state().car_list[2] = car("Blue Sedan", "Blueedan", "28800");
+        state().car_index = 2;
+        const QByteArray damaged("mantivo-costs 1\r\nvehicle=Blue Sedan\r\nfuel=9\r\n");
+        work->write_data(cost_file_name(QStringLiteral("Blueedan")), damaged);
+        answerer->script(MsgAnswer::Yes);
+        click_row(window, 3);
+        click(child<QPushButton>(window, "Command3"));
+        QCOMPARE(answerer->texts(), (QStringList{delete_question(), deletion_completed_message()}));
+        QList<GasEntry> kept = five_entries();
+        kept.removeAt(2);
+        QCOMPARE(work->read_data(kGasFile), record_file_bytes(kept));
+        QCOMPARE(work->read_data(cost_file_name(QStringLiteral("Blueedan"))), damaged);
     }
 
     // From the keyboard alone: the arrows move the row from the first press,

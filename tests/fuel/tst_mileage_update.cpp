@@ -3,11 +3,14 @@
 // bytes it writes into the fuel log and carinfo.dat, the reloaded main screen,
 // the full log and a vehicle record that cannot be written.
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 
+#include "costs/cost_file.h"
+#include "costs/currency_file.h"
 #include "fuel/mileage_update.h"
 #include "fuel/mileage_update_logic.h"
 #include "result_checks.h"
@@ -15,8 +18,11 @@
 #include "status/main_screen.h"
 #include "status_fixtures.h"
 #include "store/input_checks.h"
+#include "store/record_file.h"
 #include "store/store_change.h"
 #include "store/values.h"
+#include "ui/twips.h"
+#include "units/unit_table.h"
 #include "units/units_file.h"
 
 using namespace mantivo;
@@ -541,7 +547,256 @@ private slots:
         QCOMPARE(state().gas_count, 3);
     }
 
+    // The cost boxes name the folder's currency and the vehicle's fuel unit;
+    // an update without a fuel entry takes no cost.
+    void names_the_cost_boxes_data() {
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("fuel");
+        QTest::addColumn<bool>("tracking");
+        QTest::addColumn<QString>("total_caption");
+        QTest::addColumn<QString>("price_caption");
+        QTest::newRow("US gallons, dollars") << "USD"
+                                             << "gal" << true << "Total paid (USD):"
+                                             << "Price per gallon:";
+        QTest::newRow("litres, euros") << "EUR"
+                                       << "l" << true << "Total paid (EUR):"
+                                       << "Price per litre:";
+        QTest::newRow("no fuel log") << "GBP"
+                                     << "impgal" << false << "Total paid (GBP):"
+                                     << "Price per imperial gallon:";
+    }
+
+    void names_the_cost_boxes() {
+        QFETCH(QString, currency);
+        QFETCH(QString, fuel);
+        QFETCH(bool, tracking);
+        QFETCH(QString, total_caption);
+        QFETCH(QString, price_caption);
+        write_vehicle(TwoEntries, tracking);
+        QVERIFY_OK(save_folder_currency(work->data_dir(), currency));
+        QVERIFY_OK(save_vehicle_units(
+            work->data_dir(), blue(tracking),
+            VehicleUnits{DistanceUnit::Miles, *fuel_from_code(fuel), EconomyFigure::MpgUs}));
+        auto* dialog = open_dialog();
+        QVERIFY(dialog);
+        QCOMPARE(child<QLabel>(dialog, "lblcost")->text(), total_caption);
+        QCOMPARE(child<QLabel>(dialog, "lblprice")->text(), price_caption);
+        auto* total = child<QLineEdit>(dialog, "txtcost");
+        QCOMPARE(total->isEnabled(), tracking);
+        QCOMPARE(child<QLineEdit>(dialog, "txtprice")->isEnabled(), tracking);
+        QCOMPARE(total->toolTip(), tracking ? QString() : no_fuel_log_cost_tip());
+        // The window grows to the right by the cost frame only: the update's
+        // frame keeps the place and the size it is drawn with.
+        const QSize drawn = ui::twips_size(5160, 2880);
+        QCOMPARE(dialog->size(), ui::twips_size(5160 + 15 * (124 + 6), 2880));
+        QCOMPARE(child<QGroupBox>(dialog, "Frame1")->geometry(),
+                 QRect(6, 4, drawn.width() - 12, drawn.height() - 10));
+    }
+
+    // The cost typed as the user's locale writes money, the total or the
+    // price per fuel unit, reached by Tab and saved with the entry by Enter.
+    void keeps_the_cost_with_the_fill_up_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("box");  // the box typed in
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("gallons");
+        QTest::addColumn<qint64>("other");  // what the other box shows, minor units
+        QTest::addColumn<qint64>("kept");   // -1: no cost
+        QTest::newRow("total, decimal point") << "en_US"
+                                              << "USD"
+                                              << "txtcost"
+                                              << "41.50"
+                                              << "10" << qint64(415) << qint64(4150);
+        QTest::newRow("total, decimal comma") << "de_DE"
+                                              << "EUR"
+                                              << "txtcost"
+                                              << "1.041,50"
+                                              << "10" << qint64(10415) << qint64(104150);
+        QTest::newRow("price, decimal point") << "en_US"
+                                              << "USD"
+                                              << "txtprice"
+                                              << "$3.50"
+                                              << "12.5" << qint64(4375) << qint64(4375);
+        QTest::newRow("price, decimal comma, half a cent up")
+            << "de_DE"
+            << "EUR"
+            << "txtprice"
+            << "3,49"
+            << "12.5" << qint64(4363) << qint64(4363);
+        QTest::newRow("price times hundredths of a gallon")
+            << "en_US"
+            << "USD"
+            << "txtprice"
+            << "3.33"
+            << "12.34" << qint64(4109) << qint64(4109);
+        QTest::newRow("yen have no decimals") << "ja_JP"
+                                              << "JPY"
+                                              << "txtcost"
+                                              << "5000"
+                                              << "10" << qint64(500) << qint64(5000);
+        QTest::newRow("nothing typed: no cost") << "en_US"
+                                                << "USD"
+                                                << "txtcost"
+                                                << ""
+                                                << "10" << qint64(-1) << qint64(-1);
+    }
+
+    void keeps_the_cost_with_the_fill_up() {
+        QFETCH(QString, locale);
+        QFETCH(QString, currency);
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, gallons);
+        QFETCH(qint64, other);
+        QFETCH(qint64, kept);
+        const LocaleGuard guard{QLocale(locale)};
+        write_vehicle(TwoEntries);
+        QVERIFY_OK(save_folder_currency(work->data_dir(), currency));
+        auto* dialog = open_dialog();
+        QVERIFY(dialog);
+        child<QLineEdit>(dialog, "txtdt")->setText(QStringLiteral("6/20/24"));
+        child<QLineEdit>(dialog, "txtnewmi")->setText(QStringLiteral("28299"));
+        auto* txtnewgas = child<QLineEdit>(dialog, "txtnewgas");
+        type_into(txtnewgas, gallons);
+        // Tab from the gallons to the total, to the price.
+        QTest::keyClick(txtnewgas, Qt::Key_Tab);
+        auto* total = child<QLineEdit>(dialog, "txtcost");
+        auto* price = child<QLineEdit>(dialog, "txtprice");
+        QVERIFY(total->hasFocus());
+        if (box == QLatin1String("txtprice")) {
+            QTest::keyClick(total, Qt::Key_Tab);
+            QVERIFY(price->hasFocus());
+        }
+        auto* typed = child<QLineEdit>(dialog, box);
+        QTest::keyClicks(typed, text);
+        QCOMPARE((box == QLatin1String("txtcost") ? price : total)->text(),
+                 other < 0 ? QString() : format_money(Money{other}, currency, QLocale(locale)));
+        QTest::keyClick(typed, Qt::Key_Tab);
+        QWidget* next = box == QLatin1String("txtcost")
+                            ? static_cast<QWidget*>(price)
+                            : static_cast<QWidget*>(child<QPushButton>(dialog, "cmdOK"));
+        QVERIFY(next->hasFocus());
+        QTest::keyClick(next, Qt::Key_Return);
+
+        QCOMPARE(answerer->texts(), QStringList());
+        QVERIFY(!registry->find<MileageUpdateDialog>());
+        const QList<GasEntry> log = fuel_log_now();
+        QCOMPARE(log.size(), 3);
+        QCOMPARE(work->data_exists(cost_file_name(QStringLiteral("Blueedan"))), kept >= 0);
+        const Result<VehicleCosts> costs =
+            read_vehicle_costs(work->data_dir(), blue(true), log, {});
+        QVERIFY_OK(costs);
+        const QList<EntryCost> expected =
+            kept < 0 ? QList<EntryCost>{}
+                     : QList<EntryCost>{{CostLog::Fuel, 3, entry_fingerprint(log[2]), kept}};
+        QCOMPARE(costs->matched, expected);
+    }
+
+    // A refused amount gets its reason and nothing is written.
+    void refuses_an_amount_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("comma in en_US") << "en_US"
+                                        << "txtcost"
+                                        << "41,50";
+        QTest::newRow("point in de_DE") << "de_DE"
+                                        << "txtcost"
+                                        << "41.5";
+        QTest::newRow("negative") << "en_US"
+                                  << "txtcost"
+                                  << "-41.50";
+        QTest::newRow("letters") << "en_US"
+                                 << "txtcost"
+                                 << "forty";
+        QTest::newRow("a price in tenths of a cent") << "en_US"
+                                                     << "txtprice"
+                                                     << "3.499";
+    }
+
+    void refuses_an_amount() {
+        QFETCH(QString, locale);
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        const LocaleGuard guard{QLocale(locale)};
+        write_vehicle(TwoEntries);
+        QVERIFY_OK(save_folder_currency(work->data_dir(), QStringLiteral("USD")));
+        const QByteArray gas_before = work->read_data(kGasFile);
+        const QByteArray cars_before = work->read_data(kCarInfoFile);
+        auto* dialog = open_dialog();
+        QVERIFY(dialog);
+        child<QLineEdit>(dialog, "txtdt")->setText(QStringLiteral("6/20/24"));
+        child<QLineEdit>(dialog, "txtnewmi")->setText(QStringLiteral("28299"));
+        child<QLineEdit>(dialog, "txtnewgas")->setText(QStringLiteral("10"));
+        auto* typed = child<QLineEdit>(dialog, box);
+        type_into(typed, QString());
+        QTest::keyClicks(typed, text);
+        QTest::keyClick(typed, Qt::Key_Return);
+
+        const Result<Money> refused = parse_money(text, QStringLiteral("USD"), QLocale(locale));
+        QVERIFY(!refused);
+        QCOMPARE(answerer->texts(), QStringList{refused.error()});
+        QCOMPARE(answerer->shown().constLast().icon, ui::MsgIcon::Warning);
+        QCOMPARE(registry->find<MileageUpdateDialog>(), dialog);
+        QVERIFY(typed->hasFocus());
+        QCOMPARE(work->read_data(kGasFile), gas_before);
+        QCOMPARE(work->read_data(kCarInfoFile), cars_before);
+        QVERIFY(!work->data_exists(cost_file_name(QStringLiteral("Blueedan"))));
+    }
+
+    // A costs file this version cannot read: the fill-up is saved, the file
+    // is left byte for byte, and the user is told once why the cost was not kept.
+    void keeps_an_unreadable_costs_file_as_it_is_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("damaged") << QByteArray(
+            "mantivo-costs 1\r\nvehicle=Blue Sedan\r\nfuel=x\r\n");
+        QTest::newRow("another vehicle's")
+            << QByteArray("mantivo-costs 1\r\nvehicle=Red Wagon\r\n");
+        QTest::newRow("a newer version's")
+            << QByteArray("mantivo-costs 9\r\nvehicle=Blue Sedan\r\n");
+    }
+
+    void keeps_an_unreadable_costs_file_as_it_is() {
+        QFETCH(QByteArray, bytes);
+        write_vehicle(TwoEntries);
+        const QString costs_name = cost_file_name(QStringLiteral("Blueedan"));
+        work->write_data(costs_name, bytes);
+        auto* dialog = open_dialog();
+        QVERIFY(dialog);
+        child<QLineEdit>(dialog, "txtdt")->setText(QStringLiteral("6/20/24"));
+        child<QLineEdit>(dialog, "txtnewmi")->setText(QStringLiteral("28299"));
+        child<QLineEdit>(dialog, "txtnewgas")->setText(QStringLiteral("10"));
+        auto* total = child<QLineEdit>(dialog, "txtcost");
+        type_into(total, QStringLiteral("41"));
+        QTest::keyClick(total, Qt::Key_Return);
+
+        QCOMPARE(answerer->texts().size(), 1);
+        QVERIFY2(answerer->texts().constFirst().startsWith(
+                     QStringLiteral("The entry was saved, but its cost was not kept: ")),
+                 qPrintable(answerer->texts().constFirst()));
+        QCOMPARE(answerer->shown().constFirst().icon, ui::MsgIcon::Warning);
+        QCOMPARE(fuel_log_now().size(), 3);
+        QCOMPARE(work->read_data(costs_name), bytes);
+        QVERIFY(!registry->find<MileageUpdateDialog>());
+    }
+
 private:
+    // The default locale, for the dialogs' boxes, while the guard lives.
+    struct LocaleGuard {
+        explicit LocaleGuard(const QLocale& locale) { QLocale::setDefault(locale); }
+        ~LocaleGuard() { QLocale::setDefault(before); }
+        LocaleGuard(const LocaleGuard&) = delete;
+        LocaleGuard& operator=(const LocaleGuard&) = delete;
+        const QLocale before;
+    };
+
+    QList<GasEntry> fuel_log_now() const {
+        const Result<QList<GasEntry>> log =
+            record_file::read_all<GasEntry>(work->data_path(kGasFile), kMaxLogEntries);
+        return log ? *log : QList<GasEntry>{};
+    }
+
     void write_vehicle(Log log, bool tracking = true) {
         write_records(*work, kCarInfoFile,
                       QList<CarInfo>{car("Red Wagon", "Red agon", "1200"), blue(tracking)});

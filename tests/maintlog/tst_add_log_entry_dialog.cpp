@@ -8,10 +8,13 @@
 #include <QtTest>
 
 #include "../store/file_size_limit.h"
+#include "costs/cost_file.h"
+#include "costs/currency_file.h"
 #include "maint_fixtures.h"
 #include "maintlog/add_log_entry_dialog.h"
 #include "maintlog/maint_log_logic.h"
 #include "maintlog/maintenance_log_window.h"
+#include "result_checks.h"
 #include "screen_fixture.h"
 #include "store/input_checks.h"
 #include "ui/grid.h"
@@ -28,6 +31,13 @@ const QString kCar = QStringLiteral("Blueedan");
 const QString kLogFile = QStringLiteral("Blueedan.log");
 const QDate kToday(2024, 6, 15);
 const MaintEntry kStarted = started(QDate(2024, 3, 1), 4800);
+const CarInfo kBlue{QStringLiteral("1999"),
+                    QStringLiteral("Blue Sedan"),
+                    QStringLiteral("5000"),
+                    QStringLiteral("NO"),
+                    QStringLiteral("YES"),
+                    kCar,
+                    0};
 
 QLineEdit* box(QWidget* dialog, const char* name) {
     return child<QLineEdit>(dialog, name);
@@ -67,6 +77,8 @@ private slots:
         state().cur_mi = 5000;
         state().setup_cur_mi = 5000;
         state().maint_log_on = true;
+        state().car_list[1] = kBlue;
+        state().car_index = 1;
     }
 
     void cleanup() {
@@ -80,7 +92,11 @@ private slots:
         AddLogEntryDialog* dialog = open_dialog();
         QVERIFY(dialog);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Mantivo"));
-        QCOMPARE(dialog->size(), ui::twips_size(6996, 2304));
+        // The window grows to the right by the cost frame only: the entry's
+        // frame keeps the width it is drawn with (the window's less its margins).
+        QCOMPARE(dialog->size(), ui::twips_size(6996 + 15 * (108 + 6), 2304));
+        QCOMPARE(child<QGroupBox>(dialog, "Frame1")->width(),
+                 ui::twips_size(6996, 2304).width() - 12);
         QCOMPARE(child<QGroupBox>(dialog, "Frame1")->title(),
                  QStringLiteral("Add Entry to Maintenance Log"));
         QCOMPARE(child<QLabel>(dialog, "Label3")->text(), QStringLiteral("DESCRIPTION"));
@@ -370,6 +386,91 @@ private slots:
         QCOMPARE(work->read_data(kLogFile), log_bytes({kStarted}));
         QCOMPARE(registry->find(ui::ScreenId::AddLogEntry), dialog);
         QCOMPARE(state().maint_count, 1);
+    }
+
+    // The cost, typed as the user's locale writes money and reached by Tab,
+    // is kept on the new entry; costs of earlier entries stay where they are.
+    void keeps_the_cost_on_the_new_entry_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("kept");  // -1: no cost
+        QTest::newRow("decimal point") << "en_US"
+                                       << "89.99" << qint64(8999);
+        QTest::newRow("decimal comma") << "de_DE"
+                                       << "89,99" << qint64(8999);
+        QTest::newRow("nothing typed") << "de_DE"
+                                       << "" << qint64(-1);
+    }
+
+    void keeps_the_cost_on_the_new_entry() {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(qint64, kept);
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+        write_log(*work, kCar, {kStarted});
+        QVERIFY_OK(save_folder_currency(work->data_dir(), QStringLiteral("EUR")));
+        // The log's first entry has a cost already.
+        StoreChange first(work->data_dir());
+        VehicleCosts costs;
+        add_entry_cost_change(first, kBlue, costs, 1, kStarted, 500);
+        QVERIFY_OK(first.commit());
+
+        AddLogEntryDialog* dialog = open_dialog();
+        QVERIFY(dialog);
+        QCOMPARE(child<QLabel>(dialog, "lblcost")->text(), QStringLiteral("Cost (EUR):"));
+        // Date, mileage, text, cost.
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QVERIFY(box(dialog, "txtcost")->hasFocus());
+        QTest::keyClicks(box(dialog, "txtcost"), text);
+        QTest::keyClick(box(dialog, "txtcost"), Qt::Key_Return);
+
+        QCOMPARE(answerer->texts(), QStringList{});
+        const MaintEntry added = entry(kToday, 5000, QString());
+        QCOMPARE(work->read_data(kLogFile), log_bytes({kStarted, added}));
+        const Result<VehicleCosts> read =
+            read_vehicle_costs(work->data_dir(), kBlue, {}, {kStarted, added});
+        QVERIFY_OK(read);
+        QList<EntryCost> expected{{CostLog::Maint, 1, entry_fingerprint(kStarted), 500}};
+        if (kept >= 0) {
+            expected.append({CostLog::Maint, 2, entry_fingerprint(added), kept});
+        }
+        QCOMPARE(read->matched, expected);
+    }
+
+    void refuses_an_amount_and_adds_nothing() {
+        write_log(*work, kCar, {kStarted});
+        QVERIFY_OK(save_folder_currency(work->data_dir(), QStringLiteral("USD")));
+        const QByteArray before = work->read_data(kLogFile);
+        AddLogEntryDialog* dialog = open_dialog();
+        QVERIFY(dialog);
+        type_into(box(dialog, "txtcost"), QStringLiteral("-5"));
+        click(child<QPushButton>(dialog, "cmdok"));
+        QCOMPARE(answerer->texts(), QStringList{QStringLiteral("An amount cannot be negative.")});
+        QVERIFY(box(dialog, "txtcost")->hasFocus());
+        QCOMPARE(work->read_data(kLogFile), before);
+        QVERIFY(registry->find(ui::ScreenId::AddLogEntry));
+    }
+
+    // A costs file this version cannot read: the entry is saved, the file is
+    // left byte for byte, and the user is told once why the cost was not kept.
+    void keeps_an_unreadable_costs_file_as_it_is() {
+        write_log(*work, kCar, {kStarted});
+        const QString costs_name = cost_file_name(kCar);
+        const QByteArray newer("mantivo-costs 2\r\nvehicle=Blue Sedan\r\n");
+        work->write_data(costs_name, newer);
+        AddLogEntryDialog* dialog = open_dialog();
+        QVERIFY(dialog);
+        type_into(box(dialog, "txtcost"), QStringLiteral("12"));
+        click(child<QPushButton>(dialog, "cmdok"));
+        QCOMPARE(answerer->texts().size(), 1);
+        QVERIFY(answerer->texts().constFirst().startsWith(
+            QStringLiteral("The entry was saved, but its cost was not kept: ")));
+        QVERIFY(answerer->texts().constFirst().contains(QStringLiteral("newer version")));
+        QCOMPARE(work->read_data(kLogFile), log_bytes({kStarted, entry(kToday, 5000, QString())}));
+        QCOMPARE(work->read_data(costs_name), newer);
     }
 
 private:

@@ -8,9 +8,11 @@
 #include <QtTest>
 
 #include "../store/file_size_limit.h"
+#include "costs/cost_file.h"
 #include "maint_fixtures.h"
 #include "maintlog/maint_log_logic.h"
 #include "maintlog/maintenance_log_window.h"
+#include "result_checks.h"
 #include "screen_fixture.h"
 #include "store/input_checks.h"
 #include "ui/grid.h"
@@ -252,6 +254,37 @@ private slots:
         // The next deletion needs a new click.
         click(button(viewer, "Command3"));
         QCOMPARE(answerer->texts().last(), QStringLiteral("Error: No item selected to delete"));
+    }
+
+    // The log is written in date order without the entry: each cost follows
+    // its entry in the same change, the deleted entry's cost goes.
+    void delete_moves_the_costs_with_their_entries() {
+        const MaintEntry wipers = entry(QDate(2024, 5, 1), 28300, QStringLiteral("Wiper blades"));
+        const QList<MaintEntry> in_file{kStarted, kOil, kTires, wipers};
+        work->write_data(kLogFile, log_bytes(in_file));
+        const CarInfo blue{"1999", "Blue Sedan", "28600", "NO", "YES", kCar, 0};
+        state().car_list[1] = blue;  // the vehicle the main screen chose
+        state().car_index = 1;
+        StoreChange change(work->data_dir());
+        VehicleCosts costs;
+        for (int position = 2; position <= 4; ++position) {
+            add_entry_cost_change(change, blue, costs, position, in_file[position - 1],
+                                  100 * position);
+        }
+        QVERIFY_OK(change.commit());
+        MaintenanceLogWindow* viewer = open_viewer();
+        click_row(viewer, 3);  // in date order: started, tires, wipers, oil
+        answerer->script(MsgAnswer::Yes);
+        click(button(viewer, "Command3"));
+
+        const QList<MaintEntry> kept{kStarted, kTires, kOil};
+        QCOMPARE(work->read_data(kLogFile), log_bytes(kept));
+        const Result<VehicleCosts> read = read_vehicle_costs(work->data_dir(), blue, {}, kept);
+        QVERIFY_OK(read);
+        const QList<EntryCost> expected{{CostLog::Maint, 3, entry_fingerprint(kOil), 200},
+                                        {CostLog::Maint, 2, entry_fingerprint(kTires), 300}};
+        QCOMPARE(read->matched, expected);
+        QVERIFY(read->kept_aside.isEmpty());
     }
 
     void refreshes_the_range_data() {

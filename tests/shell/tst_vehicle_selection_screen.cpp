@@ -203,6 +203,9 @@ private slots:
               "Red agon.log", "Campmper", "Campmper.gas", "Campmper.log"}) {
             work->write_data(name, "x");
         }
+        // Red Wagon's costs file goes with it, even one that cannot be read.
+        work->write_data("Red agon.costs", "mantivo-costs 1\r\nvehicle=Red Wagon\r\n");
+        work->write_data("Campmper.costs", "damaged");
         auto* form = registry->show<VehicleSelectionScreen>(ui::ScreenId::VehicleSelection);
         auto* list = child<QListWidget>(form, "lstCarlist");
 
@@ -214,12 +217,15 @@ private slots:
         QVERIFY(!work->data_exists("Red agon"));
         QVERIFY(!work->data_exists("Red agon.gas"));
         QVERIFY(work->data_exists("Red agon.log"));  // its flag says it keeps no maintenance log
+        QVERIFY(!work->data_exists("Red agon.costs"));
+        QVERIFY(work->data_exists("Campmper.costs"));
 
         delete_row(form, 1);  // C, on the shortened list
         QCOMPARE(work->read_data(kCarInfoFile), encode_record(a));
         QVERIFY(!work->data_exists("Campmper"));
         QVERIFY(work->data_exists("Campmper.gas"));
         QVERIFY(!work->data_exists("Campmper.log"));
+        QVERIFY(!work->data_exists("Campmper.costs"));
 
         delete_row(form, 0);  // the only one left
         QCOMPARE(work->read_data(kCarInfoFile), QByteArray());

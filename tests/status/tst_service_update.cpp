@@ -10,13 +10,18 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include "costs/cost_file.h"
+#include "costs/currency_file.h"
+#include "result_checks.h"
 #include "screen_fixture.h"
 #include "status/main_screen.h"
 #include "status/service_update.h"
 #include "status/service_update_logic.h"
 #include "status_fixtures.h"
 #include "store/input_checks.h"
+#include "store/record_file.h"
 #include "store/vehicle_files.h"
+#include "ui/twips.h"
 
 using namespace mantivo;
 using namespace mantivo::test;
@@ -532,7 +537,139 @@ private slots:
         QVERIFY(!registry->find<ServiceUpdateDialog>());
     }
 
+    // The cost of a performed service, typed as the user's locale writes
+    // money and reached by Tab, is kept on the log entry the service posts.
+    void keeps_the_cost_on_the_log_entry_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("kept");  // -1: no cost
+        QTest::newRow("decimal point") << "en_US"
+                                       << "1,200.50" << qint64(120050);
+        QTest::newRow("decimal comma") << "de_DE"
+                                       << "1.200,50" << qint64(120050);
+        QTest::newRow("whole euros") << "de_DE"
+                                     << "85 EUR" << qint64(8500);
+        QTest::newRow("nothing typed") << "en_US"
+                                       << "" << qint64(-1);
+    }
+
+    void keeps_the_cost_on_the_log_entry() {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(qint64, kept);
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+        write_fixture_vehicle(*work);
+        QVERIFY_OK(save_folder_currency(work->data_dir(), QStringLiteral("EUR")));
+        auto* dialog = open_dialog(true, QStringLiteral("Rotate tires"));
+        QVERIFY(dialog);
+        QCOMPARE(child<QLabel>(dialog, "lblcost")->text(), QStringLiteral("Cost (EUR):"));
+        // optservice, the date, the mileage, the cost.
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        auto* txtcost = child<QLineEdit>(dialog, "txtcost");
+        QVERIFY(txtcost->hasFocus());
+        QTest::keyClicks(txtcost, text);
+        QTest::keyClick(txtcost, Qt::Key_Return);
+
+        QCOMPARE(answerer->texts(), QStringList());
+        QVERIFY(!registry->find<ServiceUpdateDialog>());
+        const QList<MaintEntry> log = maint_log_now();
+        QCOMPARE(log.size(), 2);
+        const Result<VehicleCosts> costs =
+            read_vehicle_costs(work->data_dir(), car("Blue Sedan", kItemFile), fuel_log_now(), log);
+        QVERIFY_OK(costs);
+        const QList<EntryCost> expected =
+            kept < 0 ? QList<EntryCost>{}
+                     : QList<EntryCost>{{CostLog::Maint, 2, entry_fingerprint(log[1]), kept}};
+        QCOMPARE(costs->matched, expected);
+    }
+
+    void refuses_an_amount_and_saves_nothing() {
+        write_fixture_vehicle(*work);
+        QVERIFY_OK(save_folder_currency(work->data_dir(), QStringLiteral("USD")));
+        const QByteArray items_before = work->read_data(kItemFile);
+        const QByteArray log_before = work->read_data(kLogFile);
+        auto* dialog = open_dialog(true, QStringLiteral("Rotate tires"));
+        QVERIFY(dialog);
+        auto* txtcost = child<QLineEdit>(dialog, "txtcost");
+        type_into(txtcost, QStringLiteral("12.345"));
+        click(child<QPushButton>(dialog, "Command1"));
+        QCOMPARE(answerer->texts(),
+                 QStringList{QStringLiteral("USD has 2 decimals; 12.345 has more.")});
+        QVERIFY(txtcost->hasFocus());
+        QCOMPARE(registry->find<ServiceUpdateDialog>(), dialog);
+        QCOMPARE(work->read_data(kItemFile), items_before);
+        QCOMPARE(work->read_data(kLogFile), log_before);
+    }
+
+    // The cost is kept on the log entry: none without the log, none while
+    // the item only waits or is reset.
+    void takes_a_cost_for_a_posted_service_only_data() {
+        QTest::addColumn<QString>("maint");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("performed, log on") << "YES"
+                                           << "optservice" << true;
+        QTest::newRow("performed, log off") << "NO"
+                                            << "optservice" << false;
+        QTest::newRow("reset, log on") << "YES"
+                                       << "opti" << false;
+        QTest::newRow("wait by date, log on") << "YES"
+                                              << "optdt" << false;
+    }
+
+    void takes_a_cost_for_a_posted_service_only() {
+        QFETCH(QString, maint);
+        QFETCH(QString, option);
+        QFETCH(bool, enabled);
+        write_fixture_vehicle(*work, car("Blue Sedan", kItemFile, "27999", "YES", maint));
+        QVERIFY_OK(save_folder_currency(work->data_dir(), QStringLiteral("USD")));
+        auto* dialog = open_dialog(true, QStringLiteral("Rotate tires"));
+        QVERIFY(dialog);
+        QCOMPARE(child<QLabel>(dialog, "lblcost")->text(), QStringLiteral("Cost (USD):"));
+        click(child<QRadioButton>(dialog, option));
+        auto* txtcost = child<QLineEdit>(dialog, "txtcost");
+        QCOMPARE(txtcost->isEnabled(), enabled);
+        QCOMPARE(txtcost->toolTip(), maint == "NO" ? no_maint_log_cost_tip() : QString());
+        // The window grows to the right by the cost frame only: the service's
+        // frame keeps the place and the size it is drawn with.
+        const QSize drawn = ui::twips_size(6600, 4200);
+        QCOMPARE(dialog->size(), ui::twips_size(6600 + 15 * (108 + 6), 4200));
+        QCOMPARE(child<QWidget>(dialog, "Frame1")->geometry(),
+                 QRect(6, 4, drawn.width() - 12, drawn.height() - 10));
+    }
+
+    void keeps_an_unreadable_costs_file_as_it_is() {
+        write_fixture_vehicle(*work);
+        const QString costs_name = cost_file_name(kItemFile);
+        const QByteArray damaged("mantivo-costs 1\r\nvehicle=Blue Sedan\r\nmaint=1;zz;5\r\n");
+        work->write_data(costs_name, damaged);
+        auto* dialog = open_dialog(true, QStringLiteral("Rotate tires"));
+        QVERIFY(dialog);
+        type_into(child<QLineEdit>(dialog, "txtcost"), QStringLiteral("20"));
+        click(child<QPushButton>(dialog, "Command1"));
+        QCOMPARE(answerer->texts().size(), 1);
+        QVERIFY(answerer->texts().constFirst().startsWith(
+            QStringLiteral("The entry was saved, but its cost was not kept: ")));
+        QCOMPARE(maint_log_now().size(), 2);
+        QCOMPARE(state().svc_items[5].last_mileage, 27999);
+        QCOMPARE(work->read_data(costs_name), damaged);
+    }
+
 private:
+    QList<MaintEntry> maint_log_now() const {
+        const auto log =
+            record_file::read_all<MaintEntry>(work->data_path(kLogFile), kMaxLogEntries);
+        return log ? *log : QList<MaintEntry>{};
+    }
+    QList<GasEntry> fuel_log_now() const {
+        const auto log = record_file::read_all<GasEntry>(
+            work->data_path(kItemFile + QStringLiteral(".gas")), kMaxLogEntries);
+        return log ? *log : QList<GasEntry>{};
+    }
+
     MainScreen* open_main_screen() {
         state().car_name = QStringLiteral("Blue Sedan");
         auto* form = registry->show<MainScreen>(ui::ScreenId::MainScreen);

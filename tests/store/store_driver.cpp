@@ -3,7 +3,10 @@
 // the crash table can kill it at each of its writes and the race tests can
 // run it beside the command line:
 //
-//   store_driver CHANGE WORKING_FOLDER [--wait]
+//   store_driver CHANGE WORKING_FOLDER [--wait] [--cost MINOR_UNITS]
+//
+// With --cost a fill-up, a service update or an added log entry keeps that
+// cost with its entry.
 //
 // The vehicle is loaded as the main screen loads it before the change. With
 // --wait the driver prints "loaded" once it has read what the window would
@@ -24,9 +27,12 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "backup/backup_copy.h"
 #include "backup/backup_info.h"
+#include "costs/cost_file.h"
+#include "costs/currency_file.h"
 #include "fuel/fuel_figures.h"
 #include "fuel/fuel_log_logic.h"
 #include "fuel/mileage_update_logic.h"
@@ -60,7 +66,8 @@ struct Options {
     QString gallons = QStringLiteral("11.5");
     int entry = 2;  // the fuel or maintenance entry to delete
     bool wait = false;
-    int changes = -1;  // how many of the window's changes to make; -1 all
+    int changes = -1;           // how many of the window's changes to make; -1 all
+    std::optional<Money> cost;  // the cost typed with a fill-up, a service or an entry
 };
 
 int fail(const QString& message, int status = kFailed) {
@@ -154,12 +161,15 @@ int run_fill_up(const DataDir& dir, const Options& options) {
             return fail(QStringLiteral("the fill-up is refused: %1").arg(check.text), kWrongCall);
         }
     }
+    update.cost = options.cost;
     QString message;
     bool stale = false;
-    if (!write_mileage_update(state, dir, update, options.mileage, kToday, message, &stale)) {
+    QString cost_not_kept;
+    if (!write_mileage_update(state, dir, update, options.mileage, kToday, message, &stale,
+                              &cost_not_kept)) {
         return fail(message, stale ? kStale : kFailed);
     }
-    return kSaved;
+    return cost_not_kept.isEmpty() ? kSaved : fail(cost_not_kept);
 }
 
 // The service update dialog: item 1 performed today at the current mileage,
@@ -178,15 +188,69 @@ int run_service_update(const DataDir& dir, const Options& options) {
     const MaintEntry entry =
         service_log_entry(performed, QStringLiteral("Changed the oil and the filter"));
     QString message;
-    switch (
-        record_service(state, dir, item, updated, state.maint_log_on ? &entry : nullptr, message)) {
+    QString cost_not_kept;
+    switch (record_service(state, dir, item, updated, state.maint_log_on ? &entry : nullptr,
+                           message, options.cost, &cost_not_kept)) {
         case ServiceRecorded::Yes:
-            return kSaved;
+            return cost_not_kept.isEmpty() ? kSaved : fail(cost_not_kept);
         case ServiceRecorded::Stale:
             return fail(message, kStale);
         default:
             return fail(message);
     }
+}
+
+// The add-entry dialog's "Add to Maintenance Log", with the cost typed.
+int run_add_log_entry(const DataDir& dir, const Options& options) {
+    SharedState state;
+    QString error;
+    if (!load_vehicle(state, dir, options.vehicle, error)) {
+        return fail(error, kWrongCall);
+    }
+    pause_if_asked(options);
+    const MaintEntry entry =
+        make_maint_entry(kToday, state.cur_mi, QStringLiteral("New brake pads"));
+    QString cost_not_kept;
+    if (const Result<void> added = add_log_entry(state, dir, entry, options.cost, cost_not_kept);
+        !added) {
+        return fail(added.error());
+    }
+    return cost_not_kept.isEmpty() ? kSaved : fail(cost_not_kept);
+}
+
+// The Costs window's new fixed cost: the costs file alone.
+int run_fixed_cost(const DataDir& dir, const Options& options) {
+    SharedState state;
+    QString error;
+    if (!load_vehicle(state, dir, options.vehicle, error)) {
+        return fail(error, kWrongCall);
+    }
+    pause_if_asked(options);
+    WriterLock lock(dir);
+    if (const Result<void> locked = lock.acquire(); !locked) {
+        return fail(locked.error());
+    }
+    Result<CostsNow> now = read_costs_now(dir, state.car_list[state.car_index]);
+    if (!now) {
+        return fail(now.error());
+    }
+    now->costs.fixed.append(FixedCost{CostCategory::Insurance, Money{45000}, QDate(2024, 7, 1), 6,
+                                      std::nullopt, QStringLiteral("Half-yearly premium")});
+    StoreChange change(dir);
+    add_costs_change(change, state.car_list[state.car_index], now->costs);
+    if (const Result<void> saved = change.commit(); !saved) {
+        return fail(saved.error());
+    }
+    return kSaved;
+}
+
+// The settings dialog's change of the folder's currency.
+int run_currency(const DataDir& dir, const Options& options) {
+    pause_if_asked(options);
+    if (const Result<void> saved = save_folder_currency(dir, QStringLiteral("EUR")); !saved) {
+        return fail(saved.error());
+    }
+    return kSaved;
 }
 
 // The fuel log window's Delete Entry on its own copy of the log.
@@ -385,6 +449,9 @@ int main(int argc, char** argv) {
         {QStringLiteral("hold-lock"), run_hold_lock},
         {QStringLiteral("fill-up"), run_fill_up},
         {QStringLiteral("service-update"), run_service_update},
+        {QStringLiteral("add-log-entry"), run_add_log_entry},
+        {QStringLiteral("fixed-cost"), run_fixed_cost},
+        {QStringLiteral("currency"), run_currency},
         {QStringLiteral("delete-fuel-entry"), run_delete_fuel_entry},
         {QStringLiteral("delete-maint-entry"), run_delete_maint_entry},
         {QStringLiteral("new-vehicle"), run_new_vehicle},
@@ -415,6 +482,8 @@ int main(int argc, char** argv) {
             options.gallons = args[++i];
         } else if (arg == QLatin1String("--entry") && has_value) {
             options.entry = args[++i].toInt();
+        } else if (arg == QLatin1String("--cost") && has_value) {
+            options.cost = Money{args[++i].toLongLong()};
         } else if (arg == QLatin1String("--changes") && has_value) {
             options.changes = args[++i].toInt();
         } else {

@@ -12,6 +12,8 @@
 #include <memory>
 
 #include "backup/backup_info.h"
+#include "costs/cost_file.h"
+#include "costs/currency_file.h"
 #include "garage_fixture.h"
 #include "store/settings_file.h"
 #include "store/shared_state.h"
@@ -55,20 +57,74 @@ GarageState state_of(const QString& work) {
     return {snapshot(data_folder(work)), snapshot(backup_folder(work))};
 }
 
+const CarInfo kBlueSedan =
+    garage_car("1999", "Blue Sedan", "Blueedan", "27999", true, QDate(2024, 6, 1));
+
+// Blue Sedan's costs where a row asks for them: three fill-ups and two
+// maintenance entries with a cost.
+void write_garage_costs(const QString& work) {
+    const QList<GasEntry> fuel = garage_fuel_log();
+    const MaintEntry oil = maint(QDate(2024, 3, 15), 25000, QStringLiteral("Oil change"));
+    const MaintEntry wipers = maint(QDate(2024, 5, 20), 27700, QStringLiteral("New wipers"));
+    VehicleCosts costs;
+    costs.matched = {{CostLog::Fuel, 2, entry_fingerprint(fuel[1]), 3000},
+                     {CostLog::Fuel, 3, entry_fingerprint(fuel[2]), 3500},
+                     {CostLog::Fuel, 4, entry_fingerprint(fuel[3]), 3675},
+                     {CostLog::Maint, 2, entry_fingerprint(oil), 4500},
+                     {CostLog::Maint, 3, entry_fingerprint(wipers), 1999}};
+    write_bytes(in_folder(data_folder(work), cost_file_name(kBlueSedan.file_name)),
+                cost_file_bytes(costs, kBlueSedan));
+}
+
 // The garage laid anew in the same folder before every run, so that the
 // paths bkinfo.dat holds are the same in every run.
-void reset_garage(const QString& work) {
+void reset_garage(const QString& work, bool with_costs) {
     QDir(work).removeRecursively();
     write_garage(work);
     write_bytes(csv_path(work), kImportCsv);
+    if (with_costs) {
+        write_garage_costs(work);
+    }
+}
+
+// Blue Sedan's costs as read against its logs, one line each, sorted: "fuel
+// 2 3000" (log, position, amount), "aside ...", "fixed N", and the folder's
+// "currency" when it has a currency file.
+QStringList costs_now(const QString& work) {
+    const DataDir dir(work);
+    QStringList lines;
+    const Result<CostsNow> now = read_costs_now(dir, kBlueSedan);
+    if (!now) {
+        return {QStringLiteral("unreadable: ") + now.error()};
+    }
+    for (const auto& [list, word] :
+         {std::pair{&now->costs.matched, ""}, std::pair{&now->costs.kept_aside, "aside "}}) {
+        for (const EntryCost& cost : *list) {
+            lines << QStringLiteral("%1%2 %3 %4")
+                         .arg(QLatin1String(word), cost.log == CostLog::Fuel
+                                                       ? QStringLiteral("fuel")
+                                                       : QStringLiteral("maint"))
+                         .arg(cost.position)
+                         .arg(cost.cents);
+        }
+    }
+    if (!now->costs.fixed.isEmpty()) {
+        lines << QStringLiteral("fixed %1").arg(now->costs.fixed.size());
+    }
+    if (dir.data_file_exists(kCurrencyFileName)) {
+        lines << QStringLiteral("currency ") + read_folder_currency(dir).value();
+    }
+    lines.sort();
+    return lines;
 }
 
 // The change as its program runs it.
-QStringList change_command(const QString& change, const QString& work) {
+QStringList change_command(const QString& change, const QString& work,
+                           const QStringList& args = {}) {
     if (change == kImportChange) {
         return QStringList{QStringLiteral(MANTIVO_EXE)} + import_arguments(work, csv_path(work));
     }
-    return {QStringLiteral(MANTIVO_STORE_DRIVER), change, work};
+    return QStringList{QStringLiteral(MANTIVO_STORE_DRIVER), change, work} + args;
 }
 
 // No other writer runs beside these children: a lock still held after a
@@ -308,17 +364,53 @@ void CrashTableTest::initTestCase() {
 
 void CrashTableTest::crash_table_data() {
     QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("with_costs");  // Blue Sedan has costs beforehand
+    // Blue Sedan's costs after the change (costs_now); unchecked when empty.
+    QTest::addColumn<QStringList>("costs");
     for (const char* change :
          {"fill-up", "service-update", "delete-fuel-entry", "delete-maint-entry", "new-vehicle",
           "delete-vehicle", "settings", "restore", "backup", "import-fuel", "units-change"}) {
-        QTest::newRow(change) << QString::fromLatin1(change);
+        QTest::newRow(change) << QString::fromLatin1(change) << QStringList() << false
+                              << QStringList();
     }
+    // The changes that write a cost: the entry and its cost are saved whole
+    // or not at all, and the cost is on its entry.
+    const QStringList before{"fuel 2 3000", "fuel 3 3500", "fuel 4 3675", "maint 2 4500",
+                             "maint 3 1999"};
+    const auto plus = [&before](const QString& line) {
+        QStringList costs = before + QStringList{line};
+        costs.sort();
+        return costs;
+    };
+    QTest::newRow("fill-up with its cost")
+        << "fill-up" << QStringList{"--cost", "4150"} << false << QStringList{"fuel 5 4150"};
+    QTest::newRow("service-update with its cost")
+        << "service-update" << QStringList{"--cost", "8999"} << true << plus("maint 4 8999");
+    QTest::newRow("add-log-entry with its cost")
+        << "add-log-entry" << QStringList{"--cost", "12000"} << true << plus("maint 4 12000");
+    QTest::newRow("delete-fuel-entry with costs")
+        << "delete-fuel-entry" << QStringList{"--entry", "2"} << true
+        << QStringList{"fuel 2 3500", "fuel 3 3675", "maint 2 4500", "maint 3 1999"};
+    QTest::newRow("delete-maint-entry with costs")
+        << "delete-maint-entry" << QStringList{"--entry", "2"} << true
+        << QStringList{"fuel 2 3000", "fuel 3 3500", "fuel 4 3675", "maint 2 1999"};
+    QTest::newRow("fixed-cost") << "fixed-cost" << QStringList() << true << plus("fixed 1");
+    QTest::newRow("currency") << "currency" << QStringList() << true << plus("currency EUR");
+    QTest::newRow("units-change with costs") << "units-change" << QStringList() << true << before;
 }
 
 void CrashTableTest::crash_table() {
     QFETCH(QString, change);
-    const QString work = root_.filePath(change);
-    const QStringList command = change_command(change, work);
+    QFETCH(QStringList, args);
+    QFETCH(bool, with_costs);
+    QFETCH(QStringList, costs);
+    const QString work =
+        root_.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
+    const QStringList command = change_command(change, work, args);
+    const auto reset_garage = [with_costs](const QString& folder) {
+        ::reset_garage(folder, with_costs);
+    };
 
     // The states before and after the change, from a run left alone.
     reset_garage(work);
@@ -328,6 +420,11 @@ void CrashTableTest::crash_table() {
     QVERIFY2(clean.finished && clean.status == 0, clean.err.constData());
     const GarageState after = state_of(work);
     QCOMPARE(read_failure(work), QString());
+    // Each kill point leaves the whole state before or after: the costs of
+    // the state after are the ones to check.
+    if (!costs.isEmpty()) {
+        QCOMPARE(costs_now(work), costs);
+    }
     // The temporary copies a killed save left are neither backed up nor restored.
     if (change == QLatin1String("backup")) {
         QCOMPARE(store_files_in(backup_folder(work)), QStringList());

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "../store/garage_fixture.h"
+#include "costs/cost_file.h"
 #include "result_checks.h"
 #include "unit_sets.h"
 #include "units/units_conversion.h"
@@ -257,6 +258,10 @@ private slots:
             << QStringLiteral("Blueedan") << record_file_bytes(items) << true;
         QTest::newRow("a damaged units file")
             << units_file_name(kBlue) << QByteArray("distance=parsecs\r\n") << false;
+        // Its costs would lose their entries: the change waits until the
+        // costs file is put right.
+        QTest::newRow("a damaged costs file")
+            << cost_file_name(kBlue) << QByteArray("mantivo-costs 1\r\nbroken\r\n") << true;
     }
 
     void nothing_is_written_when_a_figure_does_not_fit() {
@@ -270,6 +275,51 @@ private slots:
         QCOMPARE(result.refused(), refused);
         QVERIFY(!result.error().isEmpty());
         QCOMPARE(snapshot(folder()), before);
+    }
+
+    // The converted entries get new fingerprints: each cost is set anew on
+    // its entry, there and back, and stays on it.
+    void costs_stay_on_their_entries_data() {
+        QTest::addColumn<VehicleUnits>("to");
+        QTest::newRow("km and litres: both logs") << kMetric;
+        QTest::newRow("km, US gallons: both logs") << kKmGallons;
+        QTest::newRow("imperial gallons: the fuel log only") << kImperial;
+    }
+
+    void costs_stay_on_their_entries() {
+        QFETCH(VehicleUnits, to);
+        const CarInfo blue = cars_now()[0];
+        StoreChange change(dir());
+        VehicleCosts costs;
+        const QList<GasEntry> fuel = garage_fuel_log();
+        const Result<QList<MaintEntry>> maint =
+            record_file::read_all<MaintEntry>(data(kBlue + QStringLiteral(".log")), kMaxLogEntries);
+        QVERIFY(maint);
+        add_entry_cost_change(change, blue, costs, 2, fuel[1], 3000);
+        add_entry_cost_change(change, blue, costs, 4, fuel[3], 3675);
+        add_entry_cost_change(change, blue, costs, 3, (*maint)[2], 1999);
+        QVERIFY_OK(change.commit());
+        const auto kept = [this, &blue]() {
+            const Result<CostsNow> now = read_costs_now(dir(), blue);
+            QStringList lines;
+            for (const EntryCost& cost : now ? now->costs.matched : QList<EntryCost>{}) {
+                lines << QStringLiteral("%1 %2 %3")
+                             .arg(cost.log == CostLog::Fuel ? "fuel" : "maint")
+                             .arg(cost.position)
+                             .arg(cost.cents);
+            }
+            return now && now->costs.kept_aside.isEmpty() ? lines : QStringList{"not all kept"};
+        };
+        const QStringList expected{"fuel 2 3000", "fuel 4 3675", "maint 3 1999"};
+        QCOMPARE(kept(), expected);
+
+        QVERIFY_OK(change_vehicle_units(dir(), kBlue, to));
+        QVERIFY(gas_entries(read_file(data(kBlue + QStringLiteral(".gas"))))[1].gallons !=
+                    fuel[1].gallons ||
+                to.fuel == FuelUnit::UsGallons);
+        QCOMPARE(kept(), expected);
+        QVERIFY_OK(change_vehicle_units(dir(), kBlue, kUs));
+        QCOMPARE(kept(), expected);
     }
 
     void a_log_cut_short_keeps_its_piece() {
