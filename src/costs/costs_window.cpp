@@ -16,6 +16,7 @@
 
 #include "costs/cost_chart.h"
 #include "costs/cost_file.h"
+#include "costs/cost_report.h"
 #include "costs/currency_file.h"
 #include "store/app_context.h"
 #include "store/input_checks.h"
@@ -688,25 +689,14 @@ void CostsWindow::print_Click() {
     if (!data_) {
         return;
     }
-    const CarInfo car = car_;
     const VehicleUnits units = context().state.units;
-    const CostPeriod period = period_;
-    const VehicleCostData data = *data_;
-    const QLocale locale = locale_;
-    const Result<ui::PrintOutcome> outcome =
-        ui::print_report(this, QStringLiteral("Vehicle costs"), context().clock->today(),
-                         [&](ui::ReportPrinter& printer) {
-                             // TO CONNECT after merging src/costs/cost_report.{h,cpp} (include
-                             // "costs/cost_report.h" above), replacing the four lines below:
-                             //   lay_out_cost_report(printer, car, units, period, data, locale);
-                             Q_UNUSED(printer);
-                             Q_UNUSED(units);
-                             Q_UNUSED(data);
-                             Q_UNUSED(locale);
-                         });
+    const Result<ui::PrintOutcome> outcome = ui::print_report(
+        this, cost_report_title(), context().clock->today(), [&](ui::ReportPrinter& printer) {
+            lay_out_cost_report(printer, car_, units, period_, *data_, locale_);
+        });
     if (!outcome) {
-        qCWarning(lcMantivo) << "Cost report failed:" << outcome.error() << car.description
-                             << period.from << period.to;
+        qCWarning(lcMantivo) << "Cost report failed:" << outcome.error() << car_.description
+                             << period_.from << period_.to;
         ui::MessageBoxes::error(this, QStringLiteral("The cost report could not be printed."));
     }
 }

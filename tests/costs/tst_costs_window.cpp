@@ -25,6 +25,7 @@
 #include "store/input_checks.h"
 #include "store/store_change.h"
 #include "ui/grid.h"
+#include "ui/printer.h"
 #include "ui/readable_colours.h"
 #include "units/units_file.h"
 
@@ -145,6 +146,7 @@ private slots:
     }
 
     void cleanup() {
+        ui::set_report_recorder(nullptr);
         const QString problems = finish();
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
@@ -250,6 +252,31 @@ private slots:
                                 "aside and not counted."));
         QVERIFY(child<QLabel>(form, "lblperiodnote")->text().contains(QLatin1String("cuts")));
         QVERIFY(answerer->shown().isEmpty());
+    }
+
+    // Print lays out the period shown, with the window's figures, or says it failed.
+    void prints_the_period_shown() {
+        ui::RecordingPrinter recorder;
+        ui::set_report_recorder(&recorder);
+        registry->show(ui::ScreenId::MainScreen);
+        nav::open_costs(*registry);
+        auto* form = registry->find<CostsWindow>();
+        QVERIFY(form);
+        QVERIFY(activate(form));
+        const QString total = text_of(form, "lbltotal");
+        click(child<QPushButton>(form, "cmdcostprint"));
+        QCOMPARE(recorder.printed().size(), 1);
+        const QString printed = recorder.printed().constFirst().as_text().join(QLatin1Char('\n'));
+        QVERIFY2(printed.contains(kBlue.description), qPrintable(printed));
+        QVERIFY2(printed.contains(total), qPrintable(printed));
+        QVERIFY(answerer->shown().isEmpty());
+
+        recorder.fail_with(QStringLiteral("paper jam"));
+        click(child<QPushButton>(form, "cmdcostprint"));
+        QCOMPARE(recorder.printed().size(), 1);
+        QCOMPARE(answerer->texts(),
+                 QStringList{QStringLiteral("The cost report could not be printed.")});
+        QCOMPARE(answerer->shown().constLast().icon, ui::MsgIcon::Error);
     }
 
     void dates_out_of_order_are_refused() {
