@@ -1,9 +1,9 @@
 #include "costs/cost_file.h"
 
-#include <QCryptographicHash>
 #include <QHash>
 #include <QStringList>
 #include <algorithm>
+#include <limits>
 #include <type_traits>
 
 #include "store/record_file.h"
@@ -17,15 +17,26 @@ constexpr int kVersion = 1;
 const QString kHeader = QStringLiteral("mantivo-costs ");
 // Two logs of 1500 entries and the fixed costs fit well within this.
 constexpr qint64 kMostBytes = 4 * 1024 * 1024;
-// The hex digits of a fingerprint: 64 bits of the entry's hash.
+// The hex digits of a fingerprint: a 64-bit hash of the entry's bytes.
 constexpr int kFingerprintBytes = 8;
 
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
+// FNV-1a, 64 bits: stable across Qt versions and machines (the file keeps it)
+// and cheap enough to fingerprint two full logs of 50 vehicles at once. It
+// only has to tell one entry's bytes from another's, not resist forgery: a
+// cost also names its entry's position.
 QByteArray fingerprint_of(const QByteArray& stored) {
-    return QCryptographicHash::hash(stored, QCryptographicHash::Sha256)
-        .left(kFingerprintBytes)
-        .toHex();
+    quint64 hash = 14695981039346656037ULL;
+    for (const char byte : stored) {
+        hash = (hash ^ quint8(byte)) * 1099511628211ULL;
+    }
+    QByteArray hex(2 * kFingerprintBytes, '0');
+    static constexpr char kDigits[] = "0123456789abcdef";
+    for (int k = 2 * kFingerprintBytes - 1; k >= 0; --k, hash >>= 4) {
+        hex[k] = kDigits[hash & 0xf];
+    }
+    return hex;
 }
 
 QString log_key(CostLog log) {
@@ -49,30 +60,58 @@ std::optional<qint64> cents_from(const QString& text) {
     return ok && !text.startsWith(QLatin1Char('+')) ? std::optional(cents) : std::nullopt;
 }
 
-bool is_fingerprint(const QString& text) {
+bool is_fingerprint(QByteArrayView text) {
     if (text.size() != 2 * kFingerprintBytes) {
         return false;
     }
-    for (const QChar c : text) {
-        if (!(c.isDigit() || (c >= QLatin1Char('a') && c <= QLatin1Char('f')))) {
+    for (const char c : text) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
             return false;
         }
     }
     return true;
 }
 
-std::optional<EntryCost> entry_cost_from(CostLog log, const QString& value) {
-    const QStringList fields = value.split(QLatin1Char(';'));
-    if (fields.size() != 3 || !is_fingerprint(fields[1])) {
+// A whole number of plain digits, an optional minus first (a refund), that a
+// qint64 holds.
+std::optional<qint64> whole_number(QByteArrayView text) {
+    const bool negative = text.startsWith('-');
+    const QByteArrayView digits = negative ? text.sliced(1) : text;
+    if (digits.isEmpty() || digits.size() > 19) {
         return std::nullopt;
     }
-    bool ok = false;
-    const int position = fields[0].toInt(&ok);
-    const std::optional<qint64> cents = cents_from(fields[2]);
-    if (!ok || position < 1 || position > kMaxLogEntries || !cents) {
+    quint64 value = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + quint64(c - '0');  // 19 digits cannot wrap a quint64
+    }
+    const quint64 most = quint64(std::numeric_limits<qint64>::max()) + (negative ? 1 : 0);
+    if (value > most) {
         return std::nullopt;
     }
-    return EntryCost{log, position, fields[1].toLatin1(), *cents};
+    return negative ? qint64(0 - value) : qint64(value);
+}
+
+// "position;fingerprint;cents", read straight from the file's bytes: a log of
+// 1500 entries has as many of these lines.
+std::optional<EntryCost> entry_cost_from(CostLog log, QByteArrayView value) {
+    const qsizetype first = value.indexOf(';');
+    const qsizetype second = first < 0 ? -1 : value.sliced(first + 1).indexOf(';');
+    if (second < 0) {
+        return std::nullopt;
+    }
+    const QByteArrayView position_text = value.first(first);
+    const QByteArrayView print = value.sliced(first + 1, second);
+    const std::optional<qint64> position =
+        position_text.startsWith('-') ? std::nullopt : whole_number(position_text);
+    const std::optional<qint64> cents = whole_number(value.sliced(first + 1 + second + 1));
+    if (!position || *position < 1 || *position > kMaxLogEntries || !is_fingerprint(print) ||
+        !cents) {
+        return std::nullopt;
+    }
+    return EntryCost{log, int(*position), print.toByteArray(), *cents};
 }
 
 std::optional<FixedCost> fixed_cost_from(const QString& value) {
@@ -112,12 +151,19 @@ Result<StoredCosts> parse(const QByteArray& bytes) {
     const auto damaged = [](const QString& why) {
         return fail(QStringLiteral("the costs file is damaged (%1)").arg(why));
     };
-    QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"));
-    if (lines.size() < 2 || !lines.last().isEmpty()) {
+    QList<QByteArrayView> lines;
+    for (qsizetype from = 0; from < bytes.size();) {
+        const qsizetype end = bytes.indexOf("\r\n", from);
+        if (end < 0) {
+            return damaged(QStringLiteral("it does not end with a complete line"));
+        }
+        lines.append(QByteArrayView(bytes).sliced(from, end - from));
+        from = end + 2;
+    }
+    if (lines.isEmpty()) {
         return damaged(QStringLiteral("it does not end with a complete line"));
     }
-    lines.removeLast();
-    const QString& header = lines.first();
+    const QString header = QString::fromUtf8(lines.first());
     bool ok = false;
     const int version = header.startsWith(kHeader) ? header.mid(kHeader.size()).toInt(&ok) : 0;
     if (!ok || version < 1) {
@@ -132,22 +178,22 @@ Result<StoredCosts> parse(const QByteArray& bytes) {
     StoredCosts stored;
     std::optional<QString> vehicle;
     for (qsizetype k = 1; k < lines.size(); ++k) {
-        const QString& line = lines[k];
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        const QString key = line.left(equals);
-        const QString value = line.mid(equals + 1);
+        const QByteArrayView line = lines[k];
+        const qsizetype equals = line.indexOf('=');
+        const QByteArrayView key = equals > 0 ? line.first(equals) : QByteArrayView();
+        const QByteArrayView value = line.sliced(equals + 1);
         bool known = equals > 0;
-        if (known && key == QLatin1String("vehicle") && !vehicle) {
-            vehicle = unescaped(value);
-        } else if (known && (key == log_key(CostLog::Fuel) || key == log_key(CostLog::Maint))) {
-            const CostLog log = key == log_key(CostLog::Fuel) ? CostLog::Fuel : CostLog::Maint;
+        if (known && (key == "fuel" || key == "maint")) {
+            const CostLog log = key == "fuel" ? CostLog::Fuel : CostLog::Maint;
             const std::optional<EntryCost> cost = entry_cost_from(log, value);
             known = cost.has_value();
             if (known) {
                 stored.entries.append(*cost);
             }
-        } else if (known && key == QLatin1String("fixed")) {
-            const std::optional<FixedCost> cost = fixed_cost_from(value);
+        } else if (known && key == "vehicle" && !vehicle) {
+            vehicle = unescaped(QString::fromUtf8(value));
+        } else if (known && key == "fixed") {
+            const std::optional<FixedCost> cost = fixed_cost_from(QString::fromUtf8(value));
             known = cost.has_value();
             if (known) {
                 stored.fixed.append(*cost);
@@ -156,7 +202,9 @@ Result<StoredCosts> parse(const QByteArray& bytes) {
             known = false;
         }
         if (!known) {
-            return damaged(QStringLiteral("line %1 cannot be read: \"%2\"").arg(k + 1).arg(line));
+            return damaged(QStringLiteral("line %1 cannot be read: \"%2\"")
+                               .arg(k + 1)
+                               .arg(QString::fromUtf8(line)));
         }
     }
     if (!vehicle) {
@@ -168,21 +216,30 @@ Result<StoredCosts> parse(const QByteArray& bytes) {
 
 // Each cost takes at most one entry and each entry at most one cost, in the
 // file's order: its own position when the fingerprint agrees there, else the
-// only entry of the log with its fingerprint.
-void match(const QList<EntryCost>& entries, CostLog log, const QList<QByteArray>& today,
+// only entry of the log with its fingerprint. Entries are fingerprinted as
+// they are asked for; the whole log only once a cost has moved.
+template <typename Entry>
+void match(const QList<EntryCost>& entries, CostLog log, const QList<Entry>& today,
            VehicleCosts& out) {
-    QHash<QByteArray, int> count;
-    for (const QByteArray& print : today) {
-        ++count[print];
-    }
+    QList<QByteArray> prints(today.size());
+    const auto print_at = [&](qsizetype at) -> const QByteArray& {
+        if (prints[at].isEmpty()) {
+            prints[at] = entry_fingerprint(today[at]);
+        }
+        return prints[at];
+    };
+    QHash<QByteArray, int> count;  // filled when first needed
     QList<bool> taken(today.size(), false);
     for (EntryCost cost : entries) {
         if (cost.log != log) {
             continue;
         }
         qsizetype at = cost.position - 1;
-        if (at >= today.size() || today[at] != cost.fingerprint) {
-            at = count.value(cost.fingerprint) == 1 ? today.indexOf(cost.fingerprint) : -1;
+        if (at >= today.size() || print_at(at) != cost.fingerprint) {
+            if (count.isEmpty()) {
+                for (qsizetype k = 0; k < today.size(); ++k) ++count[print_at(k)];
+            }
+            at = count.value(cost.fingerprint) == 1 ? prints.indexOf(cost.fingerprint) : -1;
         }
         if (at < 0 || taken[at]) {
             out.kept_aside.append(cost);
@@ -192,16 +249,6 @@ void match(const QList<EntryCost>& entries, CostLog log, const QList<QByteArray>
         cost.position = int(at + 1);
         out.matched.append(cost);
     }
-}
-
-template <typename Entry>
-QList<QByteArray> fingerprints(const QList<Entry>& log) {
-    QList<QByteArray> prints;
-    prints.reserve(log.size());
-    for (const Entry& entry : log) {
-        prints.append(entry_fingerprint(entry));
-    }
-    return prints;
 }
 
 void set_cost(StoreChange& change, const CarInfo& car, VehicleCosts& costs, CostLog log,
@@ -269,8 +316,8 @@ Result<VehicleCosts> decode_cost_file(const QByteArray& bytes, const CarInfo& ca
                         .arg(stored->vehicle, car.description));
     }
     VehicleCosts costs;
-    match(stored->entries, CostLog::Fuel, fingerprints(fuel), costs);
-    match(stored->entries, CostLog::Maint, fingerprints(maint), costs);
+    match(stored->entries, CostLog::Fuel, fuel, costs);
+    match(stored->entries, CostLog::Maint, maint, costs);
     costs.fixed = stored->fixed;
     return costs;
 }

@@ -60,7 +60,11 @@ QString default_currency(const QLocale& locale) {
     return locale.currencySymbol(QLocale::CurrencyIsoCode);
 }
 
-Result<Money> parse_money(const QString& text, const QString& currency, const QLocale& locale) {
+namespace {
+
+// The amount in units of 10^-(the currency's decimals + extra_digits).
+Result<qint64> parse_scaled(const QString& text, const QString& currency, const QLocale& locale,
+                            int extra_digits) {
     QString number = text.normalized(QString::NormalizationForm_KC).trimmed();
     while (!number.isEmpty() && is_space(number.back())) number.chop(1);
     if (number.isEmpty())
@@ -121,9 +125,15 @@ Result<Money> parse_money(const QString& text, const QString& currency, const QL
                               .arg(text.trimmed(), format_money(Money{123456}, currency, locale)));
     }
 
-    const int digits = currency_minor_digits(currency);
+    const int digits = currency_minor_digits(currency) + extra_digits;
     if (minor_digits_typed.size() > digits) {
         const QString code = currency.isEmpty() ? QStringLiteral("This currency") : currency;
+        if (extra_digits > 0) {
+            return refuse(QStringLiteral("A price in %1 has at most %2 decimals; %3 has more.")
+                              .arg(currency.isEmpty() ? QStringLiteral("this currency") : code)
+                              .arg(digits)
+                              .arg(text.trimmed()));
+        }
         return refuse(digits == 0 ? QStringLiteral("%1 has no decimals: type %2 without any.")
                                         .arg(code, text.trimmed())
                                   : QStringLiteral("%1 has %2 decimals; %3 has more.")
@@ -135,7 +145,22 @@ Result<Money> parse_money(const QString& text, const QString& currency, const QL
     const qint64 minor = minor_digits_typed.leftJustified(digits, u'0').toLongLong();
     if (whole > (std::numeric_limits<qint64>::max() - minor) / scale)
         return refuse(QStringLiteral("%1 is too large an amount.").arg(text.trimmed()));
-    return Money{whole * scale + minor};
+    return whole * scale + minor;
+}
+
+}  // namespace
+
+Result<Money> parse_money(const QString& text, const QString& currency, const QLocale& locale) {
+    const Result<qint64> minor = parse_scaled(text, currency, locale, 0);
+    if (!minor) {
+        return minor.failure();
+    }
+    return Money{*minor};
+}
+
+Result<qint64> parse_unit_price(const QString& text, const QString& currency,
+                                const QLocale& locale) {
+    return parse_scaled(text, currency, locale, kUnitPriceExtraDigits);
 }
 
 QString format_money(Money amount, const QString& currency, const QLocale& locale) {

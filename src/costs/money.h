@@ -46,6 +46,14 @@ QString default_currency(const QLocale& locale = QLocale::system());
 // to keep.
 Result<Money> parse_money(const QString& text, const QString& currency, const QLocale& locale);
 
+// A price per unit of fuel, which pumps show with a decimal more than the
+// currency has (3.499 a gallon, 1,899 EUR a litre): read as parse_money reads
+// an amount, with up to kUnitPriceExtraDigits more decimals, in tenths of a
+// minor unit (3.499 USD is 3499).
+inline constexpr int kUnitPriceExtraDigits = 1;
+Result<qint64> parse_unit_price(const QString& text, const QString& currency,
+                                const QLocale& locale);
+
 // The amount as `locale` shows money in `currency`: the locale's own symbol
 // when the currency is the locale's, else the ISO code. Built from the whole
 // and minor parts as integers, so no amount is ever rounded.

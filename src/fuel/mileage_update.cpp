@@ -231,11 +231,13 @@ void MileageUpdateDialog::cost_typed(CostTyped typed) {
 void MileageUpdateDialog::show_other_cost() {
     QLineEdit* typed = typed_ == CostTyped::Total ? txtcost_ : txtprice_;
     QLineEdit* other = typed_ == CostTyped::Total ? txtprice_ : txtcost_;
-    const Result<Money> amount = parse_money(typed->text(), currency_, locale());
     std::optional<Money> shown;
-    if (amount) {
-        shown = typed_ == CostTyped::Total ? fill_up_price(*amount, txtnewgas_->text())
-                                           : fill_up_total(*amount, txtnewgas_->text());
+    if (typed_ == CostTyped::Total) {
+        if (const Result<Money> total = parse_money(typed->text(), currency_, locale())) {
+            shown = fill_up_price(*total, txtnewgas_->text());
+        }
+    } else if (const Result<qint64> price = parse_unit_price(typed->text(), currency_, locale())) {
+        shown = fill_up_total(*price, txtnewgas_->text());
     }
     other->setText(shown ? format_money(*shown, currency_, locale()) : QString());
 }
@@ -245,6 +247,10 @@ bool MileageUpdateDialog::cost_box_Validate(QLineEdit* box) {
     const bool typed = (box == txtcost_) == (typed_ == CostTyped::Total);
     if (!typed || box->text().trimmed().isEmpty()) {
         return true;
+    }
+    if (box == txtprice_) {
+        const Result<qint64> price = parse_unit_price(box->text(), currency_, locale());
+        return price || refuse(box, price.error());
     }
     const Result<Money> amount = parse_money(box->text(), currency_, locale());
     return amount || refuse(box, amount.error());

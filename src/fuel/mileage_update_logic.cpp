@@ -71,12 +71,12 @@ std::optional<qint64> scaled(qint64 a, qint64 b, qint64 c) {
 
 }  // namespace
 
-std::optional<Money> fill_up_total(Money price, const QString& gallons_text) {
+std::optional<Money> fill_up_total(qint64 price_tenths, const QString& gallons_text) {
     const std::optional<ExactFuel> fuel = exact_fuel(gallons_text);
-    if (!fuel) {
+    if (!fuel || fuel->per_one > std::numeric_limits<qint64>::max() / 10) {
         return std::nullopt;
     }
-    const std::optional<qint64> total = scaled(price.minor, fuel->units, fuel->per_one);
+    const std::optional<qint64> total = scaled(price_tenths, fuel->units, fuel->per_one * 10);
     return total ? std::optional(Money{*total}) : std::nullopt;
 }
 
@@ -95,12 +95,16 @@ Result<std::optional<Money>> fill_up_cost(const QString& text, CostTyped typed,
     if (text.trimmed().isEmpty()) {
         return std::optional<Money>();
     }
-    const Result<Money> amount = parse_money(text, currency, locale);
+    if (typed == CostTyped::Total) {
+        const Result<Money> amount = parse_money(text, currency, locale);
+        if (!amount) {
+            return amount.failure();
+        }
+        return std::optional(*amount);
+    }
+    const Result<qint64> amount = parse_unit_price(text, currency, locale);
     if (!amount) {
         return amount.failure();
-    }
-    if (typed == CostTyped::Total) {
-        return std::optional(*amount);
     }
     if (!exact_fuel(gallons_text)) {
         return refuse(

@@ -64,17 +64,20 @@ enum class CostTyped { Total, Price };
 
 // The fill-up's total from the cost box: nothing for an empty box; the
 // amount as typed (parse_money in the folder's currency and the user's
-// locale); or, for a price, the price times the fuel (the gallons box's
+// locale); or, for a price (parse_unit_price: a decimal more than the
+// currency's), the price times the fuel (the gallons box's
 // number exactly as typed), rounded to whole minor units, halves up. Refused,
 // with the reason in the user's words, for an amount parse_money refuses, a
 // price with no fuel to multiply, or a total too large to keep.
 Result<std::optional<Money>> fill_up_cost(const QString& text, CostTyped typed,
                                           const QString& gallons_text, const QString& currency,
                                           const QLocale& locale);
-// The total of a price per fuel unit, and the price per fuel unit of a total,
-// for the fuel the gallons box holds, rounded to whole minor units, halves
-// up. Nothing when the box holds no fuel (or the total is too large).
-std::optional<Money> fill_up_total(Money price, const QString& gallons_text);
+// The total of a price per fuel unit (in tenths of a minor unit, as
+// parse_unit_price reads it: pumps price to a tenth of a cent), and the price
+// per fuel unit of a total, for the fuel the gallons box holds, rounded to
+// whole minor units, halves up. Nothing when the box holds no fuel (or the
+// total is too large).
+std::optional<Money> fill_up_total(qint64 price_tenths, const QString& gallons_text);
 std::optional<Money> fill_up_price(Money total, const QString& gallons_text);
 
 // The checks OK meets for the three boxes' texts, in order; the list ends at

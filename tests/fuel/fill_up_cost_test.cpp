@@ -57,18 +57,29 @@ private slots:
             << "0" << qint64(-2)
             << "A price per fuel unit needs the fuel bought: type it, or type the total paid "
                "instead.";
-        QTest::newRow("more decimals than the currency")
+        // Pumps price to a tenth of a cent: 3.499 x 10 = 34.99.
+        QTest::newRow("a price to a tenth of a cent") << "en_US"
+                                                      << "USD" << true << "3.499"
+                                                      << "10" << qint64(3499) << "";
+        QTest::newRow("a price to a tenth of a cent, decimal comma")
+            << "de_DE"
+            << "EUR" << true << "1,899"
+            << "40,0" << qint64(7596) << "";
+        QTest::newRow("a price with two decimals more than the currency")
             << "en_US"
-            << "USD" << true << "3.499"
-            << "10" << qint64(-2) << "USD has 2 decimals; 3.499 has more.";
+            << "USD" << true << "3.4999"
+            << "10" << qint64(-2) << "A price in USD has at most 3 decimals; 3.4999 has more.";
+        QTest::newRow("a total with more decimals than the currency")
+            << "en_US"
+            << "USD" << false << "34.999"
+            << "10" << qint64(-2) << "USD has 2 decimals; 34.999 has more.";
         QTest::newRow("negative") << "en_US"
                                   << "USD" << false << "-4"
                                   << "10" << qint64(-2) << "An amount cannot be negative.";
         QTest::newRow("a price too large to keep")
             << "en_US"
-            << "USD" << true << "90,000,000,000,000,000"
-            << "999" << qint64(-2)
-            << "90,000,000,000,000,000 times the fuel is too large an amount.";
+            << "USD" << true << "900,000,000,000,000"
+            << "999" << qint64(-2) << "900,000,000,000,000 times the fuel is too large an amount.";
     }
 
     void cost_of_the_box() {
@@ -115,7 +126,7 @@ private slots:
         if (price >= 0) {
             QCOMPARE(shown->minor, price);
         }
-        QCOMPARE(fill_up_total(Money{total}, gallons).has_value(), price >= 0);
+        QCOMPARE(fill_up_total(total * 10, gallons).has_value(), price >= 0);
     }
 };
 

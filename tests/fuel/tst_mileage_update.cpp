@@ -710,9 +710,10 @@ private slots:
         QTest::newRow("letters") << "en_US"
                                  << "txtcost"
                                  << "forty";
-        QTest::newRow("a price in tenths of a cent") << "en_US"
-                                                     << "txtprice"
-                                                     << "3.499";
+        // Pumps price to a tenth of a cent, never finer.
+        QTest::newRow("a price in hundredths of a cent") << "en_US"
+                                                         << "txtprice"
+                                                         << "3.4999";
     }
 
     void refuses_an_amount() {
@@ -734,9 +735,12 @@ private slots:
         QTest::keyClicks(typed, text);
         QTest::keyClick(typed, Qt::Key_Return);
 
-        const Result<Money> refused = parse_money(text, QStringLiteral("USD"), QLocale(locale));
-        QVERIFY(!refused);
-        QCOMPARE(answerer->texts(), QStringList{refused.error()});
+        const QString reason =
+            box == QLatin1String("txtprice")
+                ? parse_unit_price(text, QStringLiteral("USD"), QLocale(locale)).error()
+                : parse_money(text, QStringLiteral("USD"), QLocale(locale)).error();
+        QVERIFY(!reason.isEmpty());
+        QCOMPARE(answerer->texts(), QStringList{reason});
         QCOMPARE(answerer->shown().constLast().icon, ui::MsgIcon::Warning);
         QCOMPARE(registry->find<MileageUpdateDialog>(), dialog);
         QVERIFY(typed->hasFocus());

@@ -28,6 +28,11 @@ struct Invocation {
     QDate today;
 };
 
+// The date an option (--from, --to) gives, as the commands read dates;
+// invalid when the option is not given. Refused with the reason when its
+// text is no date.
+Result<QDate> option_date(const Invocation& call, const QCommandLineOption& option);
+
 // A command whose options and arguments are all checked, ready to run on
 // the data folder. run's value is the exit status; its failure is told as an
 // error (exit status 2).

@@ -119,19 +119,6 @@ struct CostsChoice {
     bool json = false;
 };
 
-// The date of --from or --to; invalid when the option is not given.
-Result<QDate> option_date(const Invocation& call, const QCommandLineOption& option) {
-    if (!call.parser.isSet(option)) {
-        return QDate();
-    }
-    const QString text = call.parser.value(option);
-    const QDate date = parse_command_date(text, call.today);
-    if (!date.isValid()) {
-        return fail(QStringLiteral("\"%1\" is no date (write 2024-06-15 or 6/15/2024).").arg(text));
-    }
-    return date;
-}
-
 // What is read of one vehicle while the data folder is held.
 struct ReadVehicle {
     int index = 0;
@@ -140,20 +127,11 @@ struct ReadVehicle {
 };
 
 Result<int> run_costs(Session& session, const QStringList& names, const CostsChoice& choice) {
-    QList<int> indices;
-    if (!names.isEmpty()) {
-        const Result<int> index = session.take_named_vehicle(names.first());
-        if (!index) {
-            return index.failure();
-        }
-        indices.append(*index);
-    } else {
-        for (int i = 1; i <= session.count && i <= kMaxVehicles; ++i) {
-            if (is_listed_line(vehicle_list_line(session.state->car_list[i]))) {
-                indices.append(i);
-            }
-        }
+    const Result<QList<int>> chosen = session.named_or_listed_vehicles(names);
+    if (!chosen) {
+        return chosen.failure();
     }
+    const QList<int>& indices = *chosen;
     const Result<QString> currency = read_folder_currency(*session.dir, QLocale());
     if (!currency) {
         return currency.failure();

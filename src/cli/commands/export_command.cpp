@@ -16,19 +16,6 @@ struct ExportChoice {
     QString output;
 };
 
-// The date of --from or --to; invalid when the option is not given.
-Result<QDate> range_date(const Invocation& call, const QCommandLineOption& option) {
-    if (!call.parser.isSet(option)) {
-        return QDate();
-    }
-    const QString text = call.parser.value(option);
-    const QDate date = parse_command_date(text, call.today);
-    if (!date.isValid()) {
-        return fail(QStringLiteral("\"%1\" is no date (write 2024-06-15 or 6/15/2024).").arg(text));
-    }
-    return date;
-}
-
 Result<int> run_export(Session& session, const QString& vehicle, const ExportChoice& choice) {
     const Result<int> index = session.take_named_vehicle(vehicle);
     if (!index) {
@@ -92,11 +79,11 @@ Command export_command() {
         if (choice.fuel == call.parser.isSet(maintenance)) {
             return fail(QStringLiteral("export takes one of --fuel and --maintenance"));
         }
-        const Result<QDate> lo = range_date(call, from);
+        const Result<QDate> lo = option_date(call, from);
         if (!lo) {
             return lo.failure();
         }
-        const Result<QDate> hi = range_date(call, to);
+        const Result<QDate> hi = option_date(call, to);
         if (!hi) {
             return hi.failure();
         }

@@ -98,4 +98,22 @@ Result<int> Session::take_named_vehicle(const QString& name) {
     return index;
 }
 
+Result<QList<int>> Session::named_or_listed_vehicles(const QStringList& names) {
+    QList<int> indices;
+    if (!names.isEmpty()) {
+        const Result<int> index = take_named_vehicle(names.first());
+        if (!index) {
+            return index.failure();
+        }
+        indices.append(*index);
+        return indices;
+    }
+    for (int i = 1; i <= count && i <= kMaxVehicles; ++i) {
+        if (is_listed_line(vehicle_list_line(state->car_list[i]))) {
+            indices.append(i);
+        }
+    }
+    return indices;
+}
+
 }  // namespace mantivo::cli

@@ -50,6 +50,9 @@ public:
     // The listed vehicle a command names (see choose_vehicle), taken as the
     // current vehicle: its car_list position.
     Result<int> take_named_vehicle(const QString& name);
+    // The vehicle named first (taken as take_named_vehicle takes it) or, with
+    // no name, every vehicle the selection screen lists: their positions.
+    Result<QList<int>> named_or_listed_vehicles(const QStringList& names);
 
     QTextStream& out;
     QTextStream& err;

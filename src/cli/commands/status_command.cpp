@@ -8,20 +8,11 @@
 namespace mantivo::cli {
 
 Result<StatusCollection> collect_status(Session& session, const QStringList& names) {
-    QList<int> indices;
-    if (!names.isEmpty()) {
-        const Result<int> index = session.take_named_vehicle(names.first());
-        if (!index) {
-            return index.failure();
-        }
-        indices.append(*index);
-    } else {
-        for (int i = 1; i <= session.count && i <= kMaxVehicles; ++i) {
-            if (is_listed_line(vehicle_list_line(session.state->car_list[i]))) {
-                indices.append(i);
-            }
-        }
+    const Result<QList<int>> chosen = session.named_or_listed_vehicles(names);
+    if (!chosen) {
+        return chosen.failure();
     }
+    const QList<int>& indices = *chosen;
     StatusCollection status;
     for (int index : indices) {
         Result<VehicleStatus> vehicle =
