@@ -43,7 +43,6 @@
 #include "app/startup_probe.h"
 #include "bench_data.h"
 #include "cli/command_line.h"
-#include "costs/cost_file.h"
 #include "fuel/fuel_figures.h"
 #include "fuel/mileage_update_logic.h"
 #include "status/main_screen.h"
@@ -178,15 +177,14 @@ void bare_window(benchmark::State& state, QSize size = QSize()) {
     }
 }
 
-// Opens one window of the program on the bench vehicle, in a fresh registry
-// each time (made and torn down outside the timing), and times it until the
-// window is on screen and painted.
-void open_window(benchmark::State& state, int entries, FileOrder order, ui::ScreenId id) {
-    BenchWork work;
-    work.write_vehicle(entries, order);
+// Times one window until it is on screen and painted, in a fresh registry
+// on a fresh context each time (made and torn down outside the timing).
+void time_window(benchmark::State& state,
+                 const std::function<std::unique_ptr<AppContext>()>& open_context,
+                 ui::ScreenId id) {
     for (auto _ : state) {
         state.PauseTiming();
-        auto context = work.make_context();
+        auto context = open_context();
         auto forms = std::make_unique<ui::FormRegistry>(*context);
         register_screens(*forms);
         state.ResumeTiming();
@@ -208,69 +206,23 @@ void open_window(benchmark::State& state, int entries, FileOrder order, ui::Scre
     }
 }
 
-// The bench vehicle's costs at capacity: a cost on every fill-up and every
-// maintenance entry, and 100 fixed costs (monthly, yearly and one-off ones).
-void write_capacity_costs(const BenchWork& work, const AppContext& context) {
-    const SharedState& state = context.state;
-    const CarInfo& car = state.car_list[std::size_t(state.car_index)];
-    const auto fuel = record_file::read_all<GasEntry>(work.fuel_log_path(), kMaxLogEntries);
-    const auto maint = record_file::read_all<MaintEntry>(work.maint_log_path(1), kMaxLogEntries);
-    if (!fuel || !maint) {
-        std::fprintf(stderr, "bench costs: the logs cannot be read\n");
-        std::abort();
-    }
-    VehicleCosts costs;
-    for (int k = 1; k <= fuel->size(); ++k) {
-        costs.matched.append({CostLog::Fuel, k, entry_fingerprint((*fuel)[k - 1]), 3000 + k % 900});
-    }
-    for (int k = 1; k <= maint->size(); ++k) {
-        costs.matched.append(
-            {CostLog::Maint, k, entry_fingerprint((*maint)[k - 1]), 5000 + k % 7000});
-    }
-    const QDate today = context.clock->today();
-    const CostCategory categories[] = {CostCategory::Insurance, CostCategory::Tax,
-                                       CostCategory::Loan, CostCategory::ParkingTolls};
-    for (int k = 0; k < 100; ++k) {
-        costs.fixed.append(FixedCost{categories[k % 4], Money{10000 + 37 * k}, today.addMonths(-k),
-                                     k % 3 == 0 ? 0 : (k % 3 == 1 ? 1 : 12), std::nullopt,
-                                     QStringLiteral("Fixed cost %1").arg(k)});
-    }
-    if (const Result<void> saved =
-            save_data_file(context.dir, cost_file_name(car.file_name), cost_file_bytes(costs, car));
-        !saved) {
-        std::fprintf(stderr, "bench costs: %s\n", qPrintable(saved.error()));
-        std::abort();
-    }
+// Opens one window of the program on the bench vehicle.
+void open_window(benchmark::State& state, int entries, FileOrder order, ui::ScreenId id) {
+    BenchWork work;
+    work.write_vehicle(entries, order);
+    time_window(
+        state, [&] { return work.make_context(); }, id);
 }
 
-// The Costs window at capacity, opened as the main screen opens it (the
-// vehicle chosen and read), timed until it is on screen and painted.
+// The Costs window at capacity (a cost on every entry of both logs, 100
+// fixed costs), opened as the main screen opens it (the vehicle chosen and
+// read).
 void costs_window(benchmark::State& state) {
     BenchWork work;
     work.write_vehicle(kCapacity, FileOrder::InOrder);
-    write_capacity_costs(work, *work.open_vehicle(1));
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto context = work.open_vehicle(1);
-        auto forms = std::make_unique<ui::FormRegistry>(*context);
-        register_screens(*forms);
-        state.ResumeTiming();
-
-        ui::Form* form = forms->show(ui::ScreenId::Costs);
-        const bool on_screen = form && form->isVisible() && wait_until_shown(form);
-
-        state.PauseTiming();
-        forms.reset();
-        settle();
-        state.ResumeTiming();
-        if (met_a_box(state)) {
-            break;
-        }
-        if (!on_screen) {
-            state.SkipWithError("the Costs window did not open");
-            break;
-        }
-    }
+    work.write_garage_costs(1, 100);
+    time_window(
+        state, [&] { return work.open_vehicle(1); }, ui::ScreenId::Costs);
 }
 
 // The fuel step of the main screen's load on its own.

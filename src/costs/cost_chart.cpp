@@ -60,8 +60,10 @@ Scale nice_scale(double low, double high, int ticks) {
     return Scale{std::floor(low / step) * step, std::ceil(high / step) * step, step};
 }
 
-QString money_label(double minor, const CostChart& chart) {
-    return format_money(Money{qint64(std::llround(minor))}, chart.currency, chart.locale);
+// A scale line's value (a place on the axis, not an amount kept) shown as the
+// nearest whole amount.
+QString scale_label(double value, const CostChart& chart) {
+    return format_money(Money{qint64(std::llround(value))}, chart.currency, chart.locale);
 }
 
 // The scale's labels down the left of plot, each at its line, with the
@@ -83,14 +85,14 @@ void draw_scale(QPainter& painter, const Scale& scale, const QRectF& plot, const
         painter.setPen(ink.text);
         const QRectF box(0, y - metrics.height() / 2, plot.left() - 4, metrics.height());
         painter.drawText(box.translated(0, 0), Qt::AlignRight | Qt::AlignVCenter,
-                         money_label(value, chart));
+                         scale_label(value, chart));
     }
 }
 
 double widest_label(const QFontMetricsF& metrics, const Scale& scale, const CostChart& chart) {
     double widest = 0;
     for (double v = scale.low; v <= scale.high + scale.step / 2; v += scale.step) {
-        widest = std::max(widest, metrics.horizontalAdvance(money_label(v, chart)));
+        widest = std::max(widest, metrics.horizontalAdvance(scale_label(v, chart)));
     }
     return widest;
 }
@@ -219,13 +221,10 @@ void draw_prices(QPainter& painter, const CostChart& chart, const QRectF& area,
         draw_message(painter, body, no_prices_text(), ink);
         return;
     }
-    double low = chart.prices.first().price;
-    double high = low;
-    for (const FuelPricePoint& p : chart.prices) {
-        low = std::min(low, p.price);
-        high = std::max(high, p.price);
-    }
-    const Scale scale = nice_scale(low, high, 3);
+    const auto [lowest, highest] = std::minmax_element(
+        chart.prices.cbegin(), chart.prices.cend(),
+        [](const FuelPricePoint& a, const FuelPricePoint& b) { return a.price < b.price; });
+    const Scale scale = nice_scale(lowest->price, highest->price, 3);
     const double label_room = widest_label(metrics, scale, chart) + 6;
     const QRectF plot(QPointF(body.left() + label_room, body.top() + line / 2),
                       QPointF(body.right() - 4, body.bottom() - line - 2));

@@ -6,28 +6,6 @@
 
 namespace mantivo {
 
-namespace {
-
-// A unit's name in the table is its plural ("miles", "imperial gallons",
-// "litres") or a symbol ("km"); one of it drops the plural's s.
-QString one_of(const QString& name) {
-    return name.endsWith(QLatin1Char('s')) ? name.chopped(1) : name;
-}
-
-}  // namespace
-
-std::optional<double> CostFigures::per_distance() const {
-    return has_costs() ? costs.per_distance : std::nullopt;
-}
-
-std::optional<double> CostFigures::per_month() const {
-    return has_costs() ? std::optional<double>(costs.per_month) : std::nullopt;
-}
-
-std::optional<double> CostFigures::per_day() const {
-    return has_costs() ? std::optional<double>(costs.per_day) : std::nullopt;
-}
-
 CostFigures cost_figures(const CostPeriod& period, const CostInputs& inputs,
                          const VehicleCostData& data) {
     CostFigures figures;
@@ -37,14 +15,6 @@ CostFigures cost_figures(const CostPeriod& period, const CostInputs& inputs,
     figures.months = monthly_costs(period, inputs);
     figures.kept_aside = int(data.costs.kept_aside.size());
     return figures;
-}
-
-QString per_distance_unit(DistanceUnit unit) {
-    return QStringLiteral("per ") + one_of(distance_name(unit));
-}
-
-QString per_fuel_unit(FuelUnit unit) {
-    return QStringLiteral("per ") + one_of(fuel_name(unit));
 }
 
 QString period_text(const CostPeriod& period) {
@@ -68,14 +38,14 @@ QList<FigureLine> cost_figure_lines(const CostFigures& figures, const VehicleUni
                       ? locale.toString(qlonglong(std::llround(*figures.costs.distance))) +
                             QLatin1Char(' ') + distance_name(units.distance)
                       : QStringLiteral("—")});
-    lines.append({QStringLiteral("Cost ") + per_distance_unit(units.distance),
-                  format_rate(figures.per_distance(), currency, locale)});
-    lines.append({QStringLiteral("Fuel price ") + per_fuel_unit(units.fuel),
+    lines.append({QStringLiteral("Cost ") + per_distance_words(units.distance),
+                  format_rate(figures.costs.per_distance, currency, locale)});
+    lines.append({QStringLiteral("Fuel price ") + per_fuel_words(units.fuel),
                   format_rate(figures.costs.per_fuel_unit, currency, locale)});
     lines.append(
-        {QStringLiteral("Cost per month"), format_rate(figures.per_month(), currency, locale)});
+        {QStringLiteral("Cost per month"), format_rate(figures.costs.per_month, currency, locale)});
     lines.append(
-        {QStringLiteral("Cost per day"), format_rate(figures.per_day(), currency, locale)});
+        {QStringLiteral("Cost per day"), format_rate(figures.costs.per_day, currency, locale)});
     if (figures.kept_aside > 0) {
         // Costs whose entry another program changed or deleted: kept in
         // the costs file until the user decides, never counted.

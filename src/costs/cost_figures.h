@@ -19,24 +19,14 @@ struct CostFigures {
     PeriodCosts costs;
     QList<MonthCosts> months;  // every month of the period, empty ones included
     int kept_aside = 0;        // costs whose entry was changed or deleted elsewhere
-    // The period holds a cost. Without one the rates have no figure ("—"),
-    // as an entry without a cost is never a cost of zero.
+    // The period holds a cost (without one there is no total to tell).
     bool has_costs() const { return !costs.by_category.empty(); }
-    // The rates as shown: none where there is no figure.
-    std::optional<double> per_distance() const;
-    std::optional<double> per_month() const;
-    std::optional<double> per_day() const;
 };
 
 // inputs are cost_inputs(data), worked out once by a caller that also needs
 // them to choose the period.
 CostFigures cost_figures(const CostPeriod& period, const CostInputs& inputs,
                          const VehicleCostData& data);
-
-// "per mile" / "per km", "per gallon" / "per imperial gallon" / "per litre":
-// the units table's names of the unit, one of it.
-QString per_distance_unit(DistanceUnit unit);
-QString per_fuel_unit(FuelUnit unit);
 
 // The period as the command and the report write it: "2024-01-01 to 2024-12-31".
 QString period_text(const CostPeriod& period);

@@ -103,6 +103,8 @@ PeriodCosts period_costs(const CostPeriod& period, const QList<DatedCost>& costs
     // Money over distance (never the other way round), and the distance of
     // this period only, never the vehicle's whole life.
     result.distance = distance_in_period(readings, period);
+    if (result.by_category.empty())
+        return result;
     if (result.distance && *result.distance > 0)
         result.per_distance = double(result.total.minor) / *result.distance;
 

@@ -93,10 +93,13 @@ struct PeriodCosts {
     std::map<CostCategory, Money> by_category;  // only categories with a cost
     Money total;
     std::optional<double> distance;
+    // Rates, derived for display only (never summed or kept): fractions of a
+    // minor unit. None where there is no figure: no cost in the period (an
+    // entry without a cost is never a cost of zero), no distance, no fuel.
     std::optional<double> per_distance;   // minor units per distance unit
     std::optional<double> per_fuel_unit;  // fuel cost per fuel unit bought
-    double per_month = 0;                 // minor units per calendar month
-    double per_day = 0;                   // minor units per day
+    std::optional<double> per_month;      // minor units per calendar month
+    std::optional<double> per_day;        // minor units per day
 };
 
 // `costs` are the entries' costs (any dates: those outside the period are left

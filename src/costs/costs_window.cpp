@@ -487,10 +487,8 @@ void CostsWindow::show_figures() {
                        : kNoFigure);
     lblperdistance_->setText(format_rate(costs.per_distance, currency, locale_));
     lblperfuel_->setText(format_rate(costs.per_fuel_unit, currency, locale_));
-    lblpermonth_->setText(
-        format_rate(any ? std::optional(costs.per_month) : std::nullopt, currency, locale_));
-    lblperday_->setText(
-        format_rate(any ? std::optional(costs.per_day) : std::nullopt, currency, locale_));
+    lblpermonth_->setText(format_rate(costs.per_month, currency, locale_));
+    lblperday_->setText(format_rate(costs.per_day, currency, locale_));
     const qsizetype kept = data_->costs.kept_aside.size();
     lblkeptaside_->setText(kept_aside_text(kept));
     lblkeptaside_->setVisible(kept > 0);

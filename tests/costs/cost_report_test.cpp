@@ -6,10 +6,11 @@
 // on one line, the totals found.
 #include <QPageSize>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include "pdf_text.h"
 
 #include "cost_fixtures.h"
 #include "costs/cost_report.h"
@@ -66,16 +67,6 @@ VehicleCostData wide_data() {
                                           QDate(2024, 12, 31), QStringLiteral("Monthly")});
     }
     return data;
-}
-
-QByteArray run_pdftotext(const QStringList& arguments) {
-    QProcess tool;
-    tool.start(QStringLiteral(MANTIVO_PDFTOTEXT), arguments);
-    if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit ||
-        tool.exitCode() != 0) {
-        return {};
-    }
-    return tool.readAllStandardOutput();
 }
 
 }  // namespace
@@ -221,8 +212,8 @@ void CostReportTest::reaches_paper_whole() {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setPageSize(page_size);
     const QRectF printable = printer.pageRect(QPrinter::Point).adjusted(-0.5, -0.5, 0.5, 0.5);
-    const QString boxes =
-        QString::fromUtf8(run_pdftotext({QStringLiteral("-bbox"), path, QStringLiteral("-")}));
+    const QString boxes = QString::fromUtf8(run_pdftotext(
+        QStringLiteral(MANTIVO_PDFTOTEXT), {QStringLiteral("-bbox"), path, QStringLiteral("-")}));
     static const QRegularExpression word_box(QStringLiteral(
         "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">"));
     int words = 0;
@@ -238,8 +229,8 @@ void CostReportTest::reaches_paper_whole() {
 
     // Each month's row whole on one line in every table, its total at the end
     // of the last; the period's total and the title.
-    const QString layout =
-        QString::fromUtf8(run_pdftotext({QStringLiteral("-layout"), path, QStringLiteral("-")}));
+    const QString layout = QString::fromUtf8(run_pdftotext(
+        QStringLiteral(MANTIVO_PDFTOTEXT), {QStringLiteral("-layout"), path, QStringLiteral("-")}));
     const QStringList lines = layout.split(QLatin1Char('\n'));
     QVERIFY(lines.filter(QStringLiteral("Mantivo -- Cost Report: 1999 Blue Sedan")).size() >= 1);
     QCOMPARE(

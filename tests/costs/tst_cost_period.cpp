@@ -222,8 +222,8 @@ void CostPeriodTest::totals_by_category() {
     QCOMPARE(figures.distance, Ratio(10000));
     QCOMPARE(*figures.per_distance, 11.9002);
     QCOMPARE(*figures.per_fuel_unit, 162.5);  // 130.00 over 80 litres
-    QCOMPARE(figures.per_month, 119002 / 12.0);
-    QCOMPARE(figures.per_day, 119002 / 365.0);
+    QCOMPARE(*figures.per_month, 119002 / 12.0);
+    QCOMPARE(*figures.per_day, 119002 / 365.0);
 
     // No fill-up with a cost: no price per fuel unit, never zero.
     QCOMPARE(period_costs(year(2025), costs, {}, fixed, long_life()).per_fuel_unit, Ratio());
@@ -254,6 +254,12 @@ void CostPeriodTest::shown_rate() {
     // A ratio with no distance is shown as a dash, not infinity or zero.
     const PeriodCosts none = period_costs(year(2026), {fuel("2026-01-01", 500)}, {}, {}, {});
     QCOMPARE(format_rate(none.per_distance, "USD", us), QString("—"));
+    // Distance driven but no cost at all: no rate, never a cost of zero.
+    const PeriodCosts no_cost = period_costs(year(2025), {}, {}, {}, long_life());
+    QVERIFY(no_cost.distance.has_value());
+    QCOMPARE(no_cost.per_distance, Ratio());
+    QCOMPARE(no_cost.per_month, Ratio());
+    QCOMPARE(no_cost.per_day, Ratio());
 }
 
 QTEST_GUILESS_MAIN(CostPeriodTest)

@@ -98,18 +98,6 @@ QString text_of(QWidget* form, const QString& name) {
     return child<QLabel>(form, name)->text();
 }
 
-QPalette dark_palette() {
-    QPalette p;
-    const QColor window(53, 53, 53);
-    p.setColor(QPalette::Window, window);
-    p.setColor(QPalette::WindowText, Qt::white);
-    p.setColor(QPalette::Base, QColor(42, 42, 42));
-    p.setColor(QPalette::Text, Qt::white);
-    p.setColor(QPalette::Button, window);
-    p.setColor(QPalette::ButtonText, Qt::white);
-    return p;
-}
-
 // How many pixels of the image have the colour.
 int pixels_of(const QImage& image, const QColor& colour) {
     const QRgb wanted = colour.rgb();

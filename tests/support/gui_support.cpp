@@ -1,5 +1,7 @@
 #include "gui_support.h"
 
+#include <QColor>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -122,6 +124,28 @@ StallMeter::StallMeter(std::function<void()> on_tick) : on_tick_(std::move(on_ti
         }
     });
     ticks_.start(5);
+}
+
+QPalette dark_palette() {
+    // A dark desktop theme as the Fusion style is usually given it.
+    QPalette p;
+    const QColor window(53, 53, 53);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, Qt::white);
+    p.setColor(QPalette::Base, QColor(42, 42, 42));
+    p.setColor(QPalette::AlternateBase, QColor(66, 66, 66));
+    p.setColor(QPalette::Text, Qt::white);
+    p.setColor(QPalette::Button, window);
+    p.setColor(QPalette::ButtonText, Qt::white);
+    p.setColor(QPalette::BrightText, Qt::red);
+    p.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::ToolTipBase, Qt::white);
+    p.setColor(QPalette::ToolTipText, Qt::white);
+    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(127, 127, 127));
+    p.setColor(QPalette::Disabled, QPalette::Text, QColor(127, 127, 127));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(127, 127, 127));
+    return p;
 }
 
 }  // namespace mantivo::test

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QList>
 #include <QObject>
+#include <QPalette>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -106,6 +107,10 @@ T* child(QWidget* parent, const QString& name);
 
 // Records the failure of a missing control in the running test.
 void fail_missing_control(const QWidget* parent, const QString& name);
+
+// A dark desktop theme as the Fusion style is usually given it, for the
+// tests that check what stays readable on one.
+QPalette dark_palette();
 
 }  // namespace mantivo::test
 

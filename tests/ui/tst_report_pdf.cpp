@@ -5,10 +5,11 @@
 // every word stands inside the printable area.
 #include <QPageSize>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include "pdf_text.h"
 
 #include "fuel/fuel_report.h"
 #include "maintlog/maint_log_logic.h"
@@ -151,16 +152,6 @@ PaperText read_paper(const QString& layout, const QStringList& heading) {
     return paper;
 }
 
-QByteArray run_pdftotext(const QStringList& arguments) {
-    QProcess tool;
-    tool.start(QStringLiteral(MANTIVO_PDFTOTEXT), arguments);
-    if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit ||
-        tool.exitCode() != 0) {
-        return {};
-    }
-    return tool.readAllStandardOutput();
-}
-
 }  // namespace
 
 class TestReportPdf : public QObject {
@@ -213,8 +204,9 @@ private slots:
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setPageSize(page_size);
         const QRectF printable = printer.pageRect(QPrinter::Point);
-        const QString boxes =
-            QString::fromUtf8(run_pdftotext({QStringLiteral("-bbox"), path, QStringLiteral("-")}));
+        const QString boxes = QString::fromUtf8(
+            test::run_pdftotext(QStringLiteral(MANTIVO_PDFTOTEXT),
+                                {QStringLiteral("-bbox"), path, QStringLiteral("-")}));
         static const QRegularExpression page_box(
             QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\""));
         const QRegularExpressionMatch page = page_box.match(boxes);
@@ -247,7 +239,8 @@ private slots:
 
         // Every line whole, read as the paper shows it.
         const QString layout = QString::fromUtf8(
-            run_pdftotext({QStringLiteral("-layout"), path, QStringLiteral("-")}));
+            test::run_pdftotext(QStringLiteral(MANTIVO_PDFTOTEXT),
+                                {QStringLiteral("-layout"), path, QStringLiteral("-")}));
         const QString title = maint ? QStringLiteral("Mantivo -- Maintenance Log: 12/12/26")
                                     : QStringLiteral("Mantivo -- Fuel Usage Report: 12/12/26");
         const QString headings = maint ? QStringLiteral("DATE MILEAGE DESCRIPTION")

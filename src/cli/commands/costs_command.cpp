@@ -87,10 +87,10 @@ QByteArray costs_json(const QList<VehicleCostReport>& vehicles, const QString& c
         o[QStringLiteral("by_category")] = categories_json(f.costs.by_category);
         o[QStringLiteral("total")] = qint64(f.costs.total.minor);
         o[QStringLiteral("distance")] = rate_json(f.costs.distance);
-        o[QStringLiteral("per_distance")] = rate_json(f.per_distance());
+        o[QStringLiteral("per_distance")] = rate_json(f.costs.per_distance);
         o[QStringLiteral("per_fuel_unit")] = rate_json(f.costs.per_fuel_unit);
-        o[QStringLiteral("per_month")] = rate_json(f.per_month());
-        o[QStringLiteral("per_day")] = rate_json(f.per_day());
+        o[QStringLiteral("per_month")] = rate_json(f.costs.per_month);
+        o[QStringLiteral("per_day")] = rate_json(f.costs.per_day);
         o[QStringLiteral("kept_aside")] = f.kept_aside;
         QJsonArray months;
         for (const MonthCosts& m : f.months) {

@@ -1,6 +1,7 @@
 #include "cli/import/costs.h"
 
-#include <QRegularExpression>
+#include "cli/import/units.h"
+
 #include <optional>
 
 namespace mantivo::cli {
@@ -14,18 +15,14 @@ struct Decimal {
 };
 
 // Nothing for a text that is no plain number, or one too long to keep.
-std::optional<Decimal> decimal_of(QString text, bool decimal_comma) {
-    text = text.trimmed();
-    if (decimal_comma) {
-        text.replace(QLatin1Char(','), QLatin1Char('.'));
-    }
-    static const QRegularExpression pattern(QStringLiteral("^([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
-    if (!pattern.match(text).hasMatch()) {
+std::optional<Decimal> decimal_of(const QString& cell, bool decimal_comma) {
+    const std::optional<QString> text = plain_number_text(cell, decimal_comma);
+    if (!text) {
         return std::nullopt;
     }
     Decimal d;
     bool after_mark = false;
-    for (const QChar c : text) {
+    for (const QChar c : *text) {
         if (c == QLatin1Char('.')) {
             after_mark = true;
             continue;

@@ -4,11 +4,8 @@
 #include <cmath>
 
 namespace mantivo::cli {
-namespace {
 
-// A figure as another tracker writes it: digits with at most one decimal
-// point (a decimal comma in a file split by semicolons). Nothing else.
-std::optional<double> plain_number(QString text, bool decimal_comma) {
+std::optional<QString> plain_number_text(QString text, bool decimal_comma) {
     text = text.trimmed();
     if (decimal_comma) {
         text.replace(QLatin1Char(','), QLatin1Char('.'));
@@ -17,8 +14,19 @@ std::optional<double> plain_number(QString text, bool decimal_comma) {
     if (!pattern.match(text).hasMatch()) {
         return std::nullopt;
     }
+    return text;
+}
+
+namespace {
+
+// A figure as another tracker writes it, as a number.
+std::optional<double> plain_number(const QString& text, bool decimal_comma) {
+    const std::optional<QString> plain = plain_number_text(text, decimal_comma);
+    if (!plain) {
+        return std::nullopt;
+    }
     bool ok = false;
-    const double value = text.toDouble(&ok);
+    const double value = plain->toDouble(&ok);
     return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 

@@ -25,6 +25,11 @@ struct FileUnits {
     QStringList notes;
 };
 
+// A figure as another tracker writes it: digits with at most one decimal
+// point (a decimal comma when decimal_comma), and nothing else. The text with
+// a decimal point; nothing for any other text.
+std::optional<QString> plain_number_text(QString text, bool decimal_comma);
+
 // The units step. The file's units are those it names, else those of --units
 // (option_distance and option_fuel, given together), else the vehicle's own.
 // Fails when the file names its units and --units names others.
