@@ -43,6 +43,7 @@
 #include "app/startup_probe.h"
 #include "bench_data.h"
 #include "cli/command_line.h"
+#include "costs/cost_file.h"
 #include "fuel/fuel_figures.h"
 #include "fuel/mileage_update_logic.h"
 #include "status/main_screen.h"
@@ -298,7 +299,8 @@ void costs_json(benchmark::State& state) {
 }
 
 // What the costs command cannot do with less: read and decode every
-// vehicle's fuel and maintenance logs and read its costs file.
+// vehicle's files, its fuel and maintenance logs into their records and its
+// costs file into its lines (not yet matched to the entries).
 void plain_read_costs(benchmark::State& state) {
     const BenchWork& work = cost_garage();
     for (auto _ : state) {
@@ -312,10 +314,14 @@ void plain_read_costs(benchmark::State& state) {
                 state.SkipWithError("the garage's files cannot be read");
                 return;
             }
-            const QByteArray bytes = costs.readAll();
+            const Result<StoredCosts> lines = read_cost_lines(costs.readAll());
+            if (!lines) {
+                state.SkipWithError(qPrintable(lines.error()));
+                return;
+            }
             benchmark::DoNotOptimize(gas->constData());
             benchmark::DoNotOptimize(maint->constData());
-            benchmark::DoNotOptimize(bytes.constData());
+            benchmark::DoNotOptimize(lines->entries.constData());
         }
     }
 }

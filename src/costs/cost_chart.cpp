@@ -2,9 +2,10 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPainterPath>
+#include <QPolygonF>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "store/values.h"
 #include "ui/readable_colours.h"
@@ -202,6 +203,50 @@ void draw_months(QPainter& painter, const CostChart& chart, const QRectF& area,
     }
 }
 
+// The points of a line through the prices, at most two in a pixel column:
+// the highest and the lowest there, in the order they came. A history at
+// capacity has more fill-ups than the chart has columns, and stroking a
+// segment per fill-up cost more than all the rest of the window's first
+// paint; the line drawn looks the same.
+template <typename At>
+QPolygonF line_through(const QList<FuelPricePoint>& prices, const At& at) {
+    QPolygonF line;
+    line.reserve(prices.size());
+    qint64 column = std::numeric_limits<qint64>::min();
+    QPointF top;     // the highest point of the column (least y)
+    QPointF bottom;  // its lowest
+    bool top_first = true;
+    const auto flush = [&] {
+        if (column == std::numeric_limits<qint64>::min()) {
+            return;
+        }
+        line.append(top_first ? top : bottom);
+        if (top != bottom) {
+            line.append(top_first ? bottom : top);
+        }
+    };
+    for (const FuelPricePoint& price : prices) {
+        const QPointF point = at(price);
+        const auto here = qint64(std::floor(point.x()));
+        if (here != column) {
+            flush();
+            column = here;
+            top = bottom = point;
+            top_first = true;
+            continue;
+        }
+        if (point.y() < top.y()) {
+            top = point;
+            top_first = false;
+        } else if (point.y() > bottom.y()) {
+            bottom = point;
+            top_first = true;
+        }
+    }
+    flush();
+    return line;
+}
+
 // The price of each fill-up with a cost, joined by a line, the first and last
 // dates under it.
 void draw_prices(QPainter& painter, const CostChart& chart, const QRectF& area,
@@ -247,15 +292,19 @@ void draw_prices(QPainter& painter, const CostChart& chart, const QRectF& area,
     };
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
-    QPen pen(ink.price, 2);
+    // A few prices: a 2-pixel line with a dot on each. Many: a line of one
+    // pixel, the width the painter strokes without outlining the line first
+    // (a 2-pixel line through a history at capacity took longer to stroke
+    // than the rest of the window took to open); it is as plain beside the
+    // bars' colours. At a larger font (a high-DPI desktop) the line is
+    // drawn 2 pixels wide again.
+    const bool dense = chart.prices.size() > 60;
+    const bool large = metrics.height() > 24;
+    QPen pen(ink.price, dense && !large ? 1 : 2);
     pen.setCosmetic(true);
     painter.setPen(pen);
-    QPainterPath path(at(chart.prices.first()));
-    for (const FuelPricePoint& p : chart.prices) {
-        path.lineTo(at(p));
-    }
-    painter.drawPath(path);
-    if (chart.prices.size() <= 60) {
+    painter.drawPolyline(line_through(chart.prices, at));
+    if (!dense) {
         painter.setBrush(ink.price);
         for (const FuelPricePoint& p : chart.prices) {
             painter.drawEllipse(at(p), 2.5, 2.5);

@@ -6,14 +6,13 @@
 
 namespace mantivo {
 
-CostFigures cost_figures(const CostPeriod& period, const CostInputs& inputs,
-                         const VehicleCostData& data) {
+CostFigures cost_figures(const CostPeriod& period, const CostInputs& inputs) {
     CostFigures figures;
     figures.period = period;
     figures.costs =
         period_costs(period, inputs.entry_costs, inputs.purchases, inputs.fixed, inputs.readings);
     figures.months = monthly_costs(period, inputs);
-    figures.kept_aside = int(data.costs.kept_aside.size());
+    figures.kept_aside = inputs.kept_aside;
     return figures;
 }
 
@@ -32,7 +31,7 @@ QList<FigureLine> cost_figure_lines(const CostFigures& figures, const VehicleUni
             lines.append({category_name(category), format_money(it->second, currency, locale)});
         }
     }
-    lines.append({QStringLiteral("Total"), format_money(figures.costs.total, currency, locale)});
+    lines.append({QStringLiteral("Total"), format_amount(figures.costs.total, currency, locale)});
     lines.append({QStringLiteral("Distance driven"),
                   figures.costs.distance
                       ? locale.toString(qlonglong(std::llround(*figures.costs.distance))) +

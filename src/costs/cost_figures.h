@@ -19,14 +19,11 @@ struct CostFigures {
     PeriodCosts costs;
     QList<MonthCosts> months;  // every month of the period, empty ones included
     int kept_aside = 0;        // costs whose entry was changed or deleted elsewhere
-    // The period holds a cost (without one there is no total to tell).
-    bool has_costs() const { return !costs.by_category.empty(); }
 };
 
 // inputs are cost_inputs(data), worked out once by a caller that also needs
 // them to choose the period.
-CostFigures cost_figures(const CostPeriod& period, const CostInputs& inputs,
-                         const VehicleCostData& data);
+CostFigures cost_figures(const CostPeriod& period, const CostInputs& inputs);
 
 // The period as the command and the report write it: "2024-01-01 to 2024-12-31".
 QString period_text(const CostPeriod& period);

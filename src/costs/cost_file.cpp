@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QStringList>
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -21,23 +23,6 @@ constexpr qint64 kMostBytes = 4 * 1024 * 1024;
 constexpr int kFingerprintBytes = 8;
 
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
-
-// FNV-1a, 64 bits: stable across Qt versions and machines (the file keeps it)
-// and cheap enough to fingerprint two full logs of 50 vehicles at once. It
-// only has to tell one entry's bytes from another's, not resist forgery: a
-// cost also names its entry's position.
-QByteArray fingerprint_of(const QByteArray& stored) {
-    quint64 hash = 14695981039346656037ULL;
-    for (const char byte : stored) {
-        hash = (hash ^ quint8(byte)) * 1099511628211ULL;
-    }
-    QByteArray hex(2 * kFingerprintBytes, '0');
-    static constexpr char kDigits[] = "0123456789abcdef";
-    for (int k = 2 * kFingerprintBytes - 1; k >= 0; --k, hash >>= 4) {
-        hex[k] = kDigits[hash & 0xf];
-    }
-    return hex;
-}
 
 QString log_key(CostLog log) {
     return log == CostLog::Fuel ? QStringLiteral("fuel") : QStringLiteral("maint");
@@ -60,16 +45,30 @@ std::optional<qint64> cents_from(const QString& text) {
     return ok && !text.startsWith(QLatin1Char('+')) ? std::optional(cents) : std::nullopt;
 }
 
-bool is_fingerprint(QByteArrayView text) {
+// 16 lower-case hex digits, as fingerprint_text() writes them.
+std::optional<quint64> fingerprint_from(QByteArrayView text) {
     if (text.size() != 2 * kFingerprintBytes) {
-        return false;
+        return std::nullopt;
     }
+    // The value of each byte as a digit, -1 for a byte that is none.
+    static constexpr std::array<qint8, 256> kDigit = [] {
+        std::array<qint8, 256> digit{};
+        digit.fill(-1);
+        for (int k = 0; k < 10; ++k) digit['0' + k] = qint8(k);
+        for (int k = 0; k < 6; ++k) digit['a' + k] = qint8(10 + k);
+        return digit;
+    }();
+    quint64 value = 0;
+    int any_bad = 0;
     for (const char c : text) {
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
-            return false;
-        }
+        const qint8 digit = kDigit[static_cast<unsigned char>(c)];
+        any_bad |= digit;  // only -1 sets the sign bit
+        value = (value << 4) | quint64(digit & 0xf);
     }
-    return true;
+    if (any_bad < 0) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 // A whole number of plain digits, an optional minus first (a refund), that a
@@ -94,24 +93,54 @@ std::optional<qint64> whole_number(QByteArrayView text) {
     return negative ? qint64(0 - value) : qint64(value);
 }
 
+// Where byte c is in text from `from` on, or -1: memchr, as the file is
+// read a line and a field at a time.
+qsizetype find_byte(QByteArrayView text, char c, qsizetype from = 0) {
+    if (from >= text.size()) {
+        return -1;
+    }
+    const void* at = std::memchr(text.data() + from, c, size_t(text.size() - from));
+    return at ? static_cast<const char*>(at) - text.data() : -1;
+}
+
 // "position;fingerprint;cents", read straight from the file's bytes: a log of
 // 1500 entries has as many of these lines.
 std::optional<EntryCost> entry_cost_from(CostLog log, QByteArrayView value) {
-    const qsizetype first = value.indexOf(';');
-    const qsizetype second = first < 0 ? -1 : value.sliced(first + 1).indexOf(';');
+    const qsizetype first = find_byte(value, ';');
+    const qsizetype second = first < 0 ? -1 : find_byte(value.sliced(first + 1), ';');
     if (second < 0) {
         return std::nullopt;
     }
     const QByteArrayView position_text = value.first(first);
-    const QByteArrayView print = value.sliced(first + 1, second);
+    const std::optional<quint64> print = fingerprint_from(value.sliced(first + 1, second));
     const std::optional<qint64> position =
         position_text.startsWith('-') ? std::nullopt : whole_number(position_text);
     const std::optional<qint64> cents = whole_number(value.sliced(first + 1 + second + 1));
-    if (!position || *position < 1 || *position > kMaxLogEntries || !is_fingerprint(print) ||
-        !cents) {
+    if (!position || *position < 1 || *position > kMaxLogEntries || !print || !cents) {
         return std::nullopt;
     }
-    return EntryCost{log, int(*position), print.toByteArray(), *cents};
+    return EntryCost{log, int(*position), *print, *cents};
+}
+
+// "yyyy-MM-dd" exactly, as the file writes dates: read by hand, as Qt's
+// date parser costs more than the rest of a fixed cost's line.
+QDate date_from(const QString& text) {
+    if (text.size() != 10 || text[4] != QLatin1Char('-') || text[7] != QLatin1Char('-')) {
+        return {};
+    }
+    int parts[3] = {0, 0, 0};
+    const int starts[3] = {0, 5, 8};
+    const int lengths[3] = {4, 2, 2};
+    for (int p = 0; p < 3; ++p) {
+        for (int k = starts[p]; k < starts[p] + lengths[p]; ++k) {
+            const char16_t c = text[k].unicode();
+            if (c < u'0' || c > u'9') {
+                return {};
+            }
+            parts[p] = parts[p] * 10 + (c - u'0');
+        }
+    }
+    return QDate(parts[0], parts[1], parts[2]);  // invalid for a day no calendar has
 }
 
 std::optional<FixedCost> fixed_cost_from(const QString& value) {
@@ -122,7 +151,7 @@ std::optional<FixedCost> fixed_cost_from(const QString& value) {
     FixedCost cost;
     const std::optional<CostCategory> category = category_from_code(fields[0]);
     const std::optional<qint64> cents = cents_from(fields[1]);
-    cost.date = QDate::fromString(fields[2], kDateFormat);
+    cost.date = date_from(fields[2]);
     bool ok = false;
     cost.repeat_months = fields[3].toInt(&ok);
     if (!category || !cents || !cost.date.isValid() || !ok || cost.repeat_months < 0) {
@@ -131,7 +160,7 @@ std::optional<FixedCost> fixed_cost_from(const QString& value) {
     cost.category = *category;
     cost.amount = Money{*cents};
     if (!fields[4].isEmpty()) {
-        cost.until = QDate::fromString(fields[4], kDateFormat);
+        cost.until = date_from(fields[4]);
         if (!cost.until->isValid()) {
             return std::nullopt;
         }
@@ -140,30 +169,31 @@ std::optional<FixedCost> fixed_cost_from(const QString& value) {
     return cost;
 }
 
-// The file's lines as stored, before they are matched to the logs.
-struct StoredCosts {
-    QString vehicle;
-    QList<EntryCost> entries;
-    QList<FixedCost> fixed;
-};
+}  // namespace
 
-Result<StoredCosts> parse(const QByteArray& bytes) {
+Result<StoredCosts> read_cost_lines(const QByteArray& bytes) {
     const auto damaged = [](const QString& why) {
         return fail(QStringLiteral("the costs file is damaged (%1)").arg(why));
     };
-    QList<QByteArrayView> lines;
-    for (qsizetype from = 0; from < bytes.size();) {
-        const qsizetype end = bytes.indexOf("\r\n", from);
-        if (end < 0) {
-            return damaged(QStringLiteral("it does not end with a complete line"));
+    // Lines end with CR LF; a line feed alone (or a carriage return within
+    // a line) makes the file unreadable, as written by no version of it.
+    // Each line is read as it is found.
+    const QByteArrayView all(bytes);
+    qsizetype from = 0;
+    const auto next_line = [&]() -> std::optional<QByteArrayView> {
+        const qsizetype end = find_byte(all, '\n', from);
+        if (end <= from || all[end - 1] != '\r') {
+            return std::nullopt;
         }
-        lines.append(QByteArrayView(bytes).sliced(from, end - from));
-        from = end + 2;
-    }
-    if (lines.isEmpty()) {
+        const QByteArrayView line = all.sliced(from, end - 1 - from);
+        from = end + 1;
+        return line;
+    };
+    const std::optional<QByteArrayView> first_line = next_line();
+    if (!first_line) {
         return damaged(QStringLiteral("it does not end with a complete line"));
     }
-    const QString header = QString::fromUtf8(lines.first());
+    const QString header = QString::fromUtf8(*first_line);
     bool ok = false;
     const int version = header.startsWith(kHeader) ? header.mid(kHeader.size()).toInt(&ok) : 0;
     if (!ok || version < 1) {
@@ -176,10 +206,15 @@ Result<StoredCosts> parse(const QByteArray& bytes) {
                         .arg(kVersion));
     }
     StoredCosts stored;
+    stored.entries.reserve(bytes.size() / 24);  // an entry's cost takes some 25 bytes
     std::optional<QString> vehicle;
-    for (qsizetype k = 1; k < lines.size(); ++k) {
-        const QByteArrayView line = lines[k];
-        const qsizetype equals = line.indexOf('=');
+    for (qsizetype number = 2; from < all.size(); ++number) {
+        const std::optional<QByteArrayView> read = next_line();
+        if (!read) {
+            return damaged(QStringLiteral("it does not end with a complete line"));
+        }
+        const QByteArrayView line = *read;
+        const qsizetype equals = find_byte(line, '=');
         const QByteArrayView key = equals > 0 ? line.first(equals) : QByteArrayView();
         const QByteArrayView value = line.sliced(equals + 1);
         bool known = equals > 0;
@@ -203,7 +238,7 @@ Result<StoredCosts> parse(const QByteArray& bytes) {
         }
         if (!known) {
             return damaged(QStringLiteral("line %1 cannot be read: \"%2\"")
-                               .arg(k + 1)
+                               .arg(number)
                                .arg(QString::fromUtf8(line)));
         }
     }
@@ -214,6 +249,8 @@ Result<StoredCosts> parse(const QByteArray& bytes) {
     return stored;
 }
 
+namespace {
+
 // Each cost takes at most one entry and each entry at most one cost, in the
 // file's order: its own position when the fingerprint agrees there, else the
 // only entry of the log with its fingerprint. Entries are fingerprinted as
@@ -221,15 +258,17 @@ Result<StoredCosts> parse(const QByteArray& bytes) {
 template <typename Entry>
 void match(const QList<EntryCost>& entries, CostLog log, const QList<Entry>& today,
            VehicleCosts& out) {
-    QList<QByteArray> prints(today.size());
-    const auto print_at = [&](qsizetype at) -> const QByteArray& {
-        if (prints[at].isEmpty()) {
+    QList<std::optional<quint64>> prints(today.size());
+    const auto print_at = [&](qsizetype at) {
+        if (!prints[at]) {
             prints[at] = entry_fingerprint(today[at]);
         }
-        return prints[at];
+        return *prints[at];
     };
-    QHash<QByteArray, int> count;  // filled when first needed
+    QHash<quint64, qsizetype> count;  // filled when first needed
+    QHash<quint64, qsizetype> where;  // the entry of a fingerprint (the last, when many)
     QList<bool> taken(today.size(), false);
+    out.matched.reserve(out.matched.size() + today.size());
     for (EntryCost cost : entries) {
         if (cost.log != log) {
             continue;
@@ -237,9 +276,12 @@ void match(const QList<EntryCost>& entries, CostLog log, const QList<Entry>& tod
         qsizetype at = cost.position - 1;
         if (at >= today.size() || print_at(at) != cost.fingerprint) {
             if (count.isEmpty()) {
-                for (qsizetype k = 0; k < today.size(); ++k) ++count[print_at(k)];
+                for (qsizetype k = 0; k < today.size(); ++k) {
+                    ++count[print_at(k)];
+                    where[print_at(k)] = k;
+                }
             }
-            at = count.value(cost.fingerprint) == 1 ? prints.indexOf(cost.fingerprint) : -1;
+            at = count.value(cost.fingerprint) == 1 ? where.value(cost.fingerprint) : -1;
         }
         if (at < 0 || taken[at]) {
             out.kept_aside.append(cost);
@@ -252,7 +294,7 @@ void match(const QList<EntryCost>& entries, CostLog log, const QList<Entry>& tod
 }
 
 void set_cost(StoreChange& change, const CarInfo& car, VehicleCosts& costs, CostLog log,
-              int position, const QByteArray& fingerprint, qint64 cents) {
+              int position, quint64 fingerprint, qint64 cents) {
     const auto at = std::find_if(costs.matched.begin(), costs.matched.end(), [&](const auto& c) {
         return c.log == log && c.position == position;
     });
@@ -267,14 +309,23 @@ void set_cost(StoreChange& change, const CarInfo& car, VehicleCosts& costs, Cost
 
 }  // namespace
 
-QByteArray entry_fingerprint(const GasEntry& entry) {
+quint64 entry_fingerprint(const GasEntry& entry) {
     GasEntry stored = entry;
     stored.mpg = 0.0f;
-    return fingerprint_of(encode_record(stored));
+    return record_hash(stored);
 }
 
-QByteArray entry_fingerprint(const MaintEntry& entry) {
-    return fingerprint_of(encode_record(entry));
+quint64 entry_fingerprint(const MaintEntry& entry) {
+    return record_hash(entry);
+}
+
+QByteArray fingerprint_text(quint64 fingerprint) {
+    QByteArray hex(2 * kFingerprintBytes, '0');
+    static constexpr char kDigits[] = "0123456789abcdef";
+    for (int k = 2 * kFingerprintBytes - 1; k >= 0; --k, fingerprint >>= 4) {
+        hex[k] = kDigits[fingerprint & 0xf];
+    }
+    return hex;
 }
 
 QString cost_file_name(const QString& car_file) {
@@ -290,7 +341,8 @@ QByteArray cost_file_bytes(const VehicleCosts& costs, const CarInfo& car) {
         for (const EntryCost& cost : *list) {
             text += QStringLiteral("%1=%2;%3;%4\r\n")
                         .arg(log_key(cost.log), QString::number(cost.position),
-                             QString::fromLatin1(cost.fingerprint), QString::number(cost.cents));
+                             QString::fromLatin1(fingerprint_text(cost.fingerprint)),
+                             QString::number(cost.cents));
         }
     }
     for (const FixedCost& cost : costs.fixed) {
@@ -306,7 +358,7 @@ QByteArray cost_file_bytes(const VehicleCosts& costs, const CarInfo& car) {
 
 Result<VehicleCosts> decode_cost_file(const QByteArray& bytes, const CarInfo& car,
                                       const QList<GasEntry>& fuel, const QList<MaintEntry>& maint) {
-    Result<StoredCosts> stored = parse(bytes);
+    Result<StoredCosts> stored = read_cost_lines(bytes);
     if (!stored) {
         return stored.failure();
     }

@@ -40,7 +40,7 @@ enum class CostLog { Fuel, Maint };
 struct EntryCost {
     CostLog log = CostLog::Fuel;
     int position = 0;  // record number in its log, from 1
-    QByteArray fingerprint;
+    quint64 fingerprint = 0;
     qint64 cents = 0;
 
     bool operator==(const EntryCost&) const = default;
@@ -62,8 +62,19 @@ struct VehicleCosts {
 // The fingerprint of an entry as stored: a fill-up's date, mileage and
 // gallons (its mpg is left out: the log works it out again from the entry
 // before it), a maintenance entry's date, mileage and text.
-QByteArray entry_fingerprint(const GasEntry& entry);
-QByteArray entry_fingerprint(const MaintEntry& entry);
+quint64 entry_fingerprint(const GasEntry& entry);
+quint64 entry_fingerprint(const MaintEntry& entry);
+// A fingerprint as the costs file writes it: 16 lower-case hex digits.
+QByteArray fingerprint_text(quint64 fingerprint);
+
+// The file's lines as written, before they are matched to the logs; fails
+// on a damaged file or one of a newer format, saying why.
+struct StoredCosts {
+    QString vehicle;
+    QList<EntryCost> entries;
+    QList<FixedCost> fixed;
+};
+Result<StoredCosts> read_cost_lines(const QByteArray& bytes);
 
 QString cost_file_name(const QString& car_file);
 QByteArray cost_file_bytes(const VehicleCosts& costs, const CarInfo& car);

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <map>
 #include <optional>
 
@@ -37,6 +38,32 @@ enum class CostCategory {
     Loan,
     ParkingTolls,
     Other,
+};
+
+// Sums by category while costs are counted: every cost of a history passes
+// through, so an array by category rather than a map, which is made once
+// the counting is done (only the categories that had a cost).
+class CategorySums {
+public:
+    void add(CostCategory category, Money amount) {
+        const auto k = static_cast<std::size_t>(category);
+        sums_[k] += amount;
+        counted_[k] = true;
+    }
+    std::map<CostCategory, Money> by_category() const {
+        std::map<CostCategory, Money> map;
+        for (std::size_t k = 0; k < kCount; ++k) {
+            if (counted_[k]) {
+                map.emplace(static_cast<CostCategory>(k), sums_[k]);
+            }
+        }
+        return map;
+    }
+
+private:
+    static constexpr std::size_t kCount = std::size_t(CostCategory::Other) + 1;
+    std::array<Money, kCount> sums_{};
+    std::array<bool, kCount> counted_{};
 };
 
 // A cost on a day: a fill-up's or a service's (entries without a cost are
@@ -78,7 +105,8 @@ std::optional<CostCategory> category_from_code(const QString& code);
 // reading before it, or less the first reading in it when there is none
 // before. None when no reading falls in the period, or when the readings go
 // backwards (a typo or a changed odometer: no honest figure then).
-std::optional<double> distance_in_period(QList<OdometerReading> readings, const CostPeriod& period);
+std::optional<double> distance_in_period(const QList<OdometerReading>& readings,
+                                         const CostPeriod& period);
 
 // The fixed cost's monthly parts that fall in the period. Each payment is
 // spread over the months it covers in whole minor units, the remainder going
@@ -91,7 +119,9 @@ QList<DatedCost> fixed_cost_parts(const FixedCost& cost, const CostPeriod& perio
 // The figures of the Costs window for one period.
 struct PeriodCosts {
     std::map<CostCategory, Money> by_category;  // only categories with a cost
-    Money total;
+    // None when the period holds no cost: an entry without a cost is never a
+    // cost of zero, so a period of such entries has no total, not a total of 0.
+    std::optional<Money> total;
     std::optional<double> distance;
     // Rates, derived for display only (never summed or kept): fractions of a
     // minor unit. None where there is no figure: no cost in the period (an
@@ -117,5 +147,8 @@ double months_in_period(const CostPeriod& period);
 // or zero.
 QString format_rate(std::optional<double> minor_units, const QString& currency,
                     const QLocale& locale);
+// An amount as shown, or "—" when there is none.
+QString format_amount(const std::optional<Money>& amount, const QString& currency,
+                      const QLocale& locale);
 
 }  // namespace mantivo

@@ -198,7 +198,7 @@ QString cost_report_title() {
 void lay_out_cost_report(ui::ReportPrinter& printer, const CarInfo& car, const VehicleUnits& units,
                          const CostPeriod& period, const VehicleCostData& data,
                          const QLocale& locale) {
-    const CostFigures figures = cost_figures(period, cost_inputs(data), data);
+    const CostFigures figures = cost_figures(period, cost_inputs(data));
     printer.set_origin(8, 2);
     printer.set_font_size(12);
     printer.new_line();

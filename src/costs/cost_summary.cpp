@@ -58,6 +58,9 @@ Result<VehicleCostData> read_vehicle_cost_data(const DataDir& dir, const CarInfo
 
 CostInputs cost_inputs(const VehicleCostData& data) {
     CostInputs inputs;
+    inputs.readings.reserve(data.fuel.size() + data.maint.size());
+    inputs.entry_costs.reserve(data.costs.matched.size());
+    inputs.purchases.reserve(data.fuel.size());
     for (const GasEntry& e : data.fuel) {
         if (e.mileage > 0) {
             inputs.readings.append({ole_to_date(e.date), double(e.mileage)});
@@ -82,6 +85,7 @@ CostInputs cost_inputs(const VehicleCostData& data) {
         }
     }
     inputs.fixed = data.costs.fixed;
+    inputs.kept_aside = int(data.costs.kept_aside.size());
     return inputs;
 }
 
@@ -121,18 +125,27 @@ QList<MonthCosts> monthly_costs(const CostPeriod& period, const CostInputs& inpu
     for (QDate m = first; m <= period.to; m = m.addMonths(1)) {
         months.append({m, {}, {}});
     }
+    QList<CategorySums> sums(months.size());
+    // Each cost's month from its year and month, worked out once per cost:
+    // a history at capacity has thousands of them.
+    const int first_month = first.year() * 12 + first.month();
     const auto count = [&](const DatedCost& c) {
         if (!period.contains(c.date)) {
             return;
         }
-        const qsizetype k = (c.date.year() - first.year()) * 12 + (c.date.month() - first.month());
-        MonthCosts& month = months[k];
-        month.by_category[c.category] += c.amount;
-        month.total += c.amount;
+        int year = 0;
+        int month_of_year = 0;
+        c.date.getDate(&year, &month_of_year, nullptr);
+        const qsizetype k = year * 12 + month_of_year - first_month;
+        sums[k].add(c.category, c.amount);
+        months[k].total += c.amount;
     };
     for (const DatedCost& c : inputs.entry_costs) count(c);
     for (const FixedCost& f : inputs.fixed) {
         for (const DatedCost& part : fixed_cost_parts(f, period)) count(part);
+    }
+    for (qsizetype k = 0; k < months.size(); ++k) {
+        months[k].by_category = sums[k].by_category();
     }
     return months;
 }

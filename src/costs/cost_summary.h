@@ -38,6 +38,7 @@ struct CostInputs {
     QList<FuelPurchase> purchases;  // the fill-ups that have a cost
     QList<FixedCost> fixed;
     QList<OdometerReading> readings;  // every reading of both logs (none of 0)
+    int kept_aside = 0;               // costs whose entry was changed or deleted elsewhere
 };
 CostInputs cost_inputs(const VehicleCostData& data);
 

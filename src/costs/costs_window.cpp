@@ -478,9 +478,7 @@ void CostsWindow::show_figures() {
                                 ? kNoFigure
                                 : format_money(found->second, currency, locale_));
     }
-    // No cost at all is no figure, not a total of nothing.
-    const bool any = !costs.by_category.empty();
-    lbltotal_->setText(any ? format_money(costs.total, currency, locale_) : kNoFigure);
+    lbltotal_->setText(format_amount(costs.total, currency, locale_));
     lbldistance_->setText(
         costs.distance ? QStringLiteral("%1 %2").arg(locale_.toString(*costs.distance, 'f', 0),
                                                      distance_name(units.distance))

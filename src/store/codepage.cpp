@@ -11,7 +11,9 @@ constexpr std::array<char16_t, 32> kHighTable = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-char encode_char(char16_t c) {
+}  // namespace
+
+char encode_cp1252_char(char16_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
         return static_cast<char>(c);
     }
@@ -23,23 +25,23 @@ char encode_char(char16_t c) {
     return '?';
 }
 
-}  // namespace
-
+// Both directions write straight into a buffer of the final size: every
+// record of a log goes through here, most of a maintenance entry its text.
 QString decode_cp1252(QByteArrayView bytes) {
-    QString text;
-    text.reserve(bytes.size());
+    QString text(bytes.size(), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
     for (char b : bytes) {
         const auto u = static_cast<unsigned char>(b);
-        text.append(QChar(u >= 0x80 && u <= 0x9F ? kHighTable[u - 0x80] : char16_t(u)));
+        *out++ = u >= 0x80 && u <= 0x9F ? kHighTable[u - 0x80] : char16_t(u);
     }
     return text;
 }
 
 QByteArray encode_cp1252(QStringView text) {
-    QByteArray bytes;
-    bytes.reserve(text.size());
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char* out = bytes.data();
     for (QChar c : text) {
-        bytes.append(encode_char(c.unicode()));
+        *out++ = encode_cp1252_char(c.unicode());
     }
     return bytes;
 }

@@ -13,5 +13,7 @@ QString decode_cp1252(QByteArrayView bytes);
 
 // Characters outside the code page are written as '?'.
 QByteArray encode_cp1252(QStringView text);
+// One character: its byte in the code page, or '?'.
+char encode_cp1252_char(char16_t c);
 
 }  // namespace mantivo

@@ -8,6 +8,47 @@
 namespace mantivo {
 namespace {
 
+// Where a record's bytes go: into a byte array (the record as written), or
+// through a hash of those same bytes (record_hash), so both follow one layout.
+class ByteSink {
+public:
+    ByteSink() { bytes_.reserve(kSlotSize); }
+    void put(const char* data, qsizetype size) { bytes_.append(data, size); }
+    void text(QStringView text) { bytes_.append(encode_cp1252(text)); }
+    void spaces(qsizetype count) { bytes_.append(count, ' '); }
+    QByteArray take() { return std::move(bytes_); }
+
+private:
+    QByteArray bytes_;
+};
+
+// FNV-1a, 64 bits, one byte at a time.
+class HashSink {
+public:
+    void put(const char* data, qsizetype size) {
+        for (qsizetype k = 0; k < size; ++k) {
+            byte(data[k]);
+        }
+    }
+    void text(QStringView text) {
+        for (QChar c : text) {
+            const char16_t u = c.unicode();
+            byte(u < 0x80 ? char(u) : encode_cp1252_char(u));
+        }
+    }
+    void spaces(qsizetype count) {
+        for (qsizetype k = 0; k < count; ++k) {
+            byte(' ');
+        }
+    }
+    quint64 hash() const { return hash_; }
+
+private:
+    void byte(char c) { hash_ = (hash_ ^ quint8(c)) * 1099511628211ULL; }
+    quint64 hash_ = 14695981039346656037ULL;
+};
+
+template <typename Sink>
 class Writer {
 public:
     void i16(qint16 v) { put(qToLittleEndian(v)); }
@@ -22,23 +63,41 @@ public:
         std::memcpy(&bits, &v, sizeof bits);
         put(qToLittleEndian(bits));
     }
+    // The text cut or padded with spaces to width, as fixed_text() makes it.
     void fixed(const QString& text, int width) {
-        bytes_.append(encode_cp1252(fixed_text(text, width)));
+        const QStringView kept = QStringView(text).first(qMin<qsizetype>(text.size(), width));
+        sink_.text(kept);
+        sink_.spaces(width - kept.size());
     }
     void variable(const QString& text) {
         const QByteArray b = encode_cp1252(text);
         i16(static_cast<qint16>(static_cast<quint16>(b.size())));
-        bytes_.append(b);
+        sink_.put(b.constData(), b.size());
     }
-    QByteArray take() { return std::move(bytes_); }
+    Sink& sink() { return sink_; }
 
 private:
     template <typename T>
     void put(T v) {
-        bytes_.append(reinterpret_cast<const char*>(&v), sizeof v);
+        sink_.put(reinterpret_cast<const char*>(&v), sizeof v);
     }
-    QByteArray bytes_;
+    Sink sink_;
 };
+
+template <typename Sink>
+void write_fields(Writer<Sink>& w, const MaintEntry& entry) {
+    w.f64(entry.date);
+    w.i32(entry.mileage);
+    w.fixed(entry.text, kDescriptionWidth);
+}
+
+template <typename Sink>
+void write_fields(Writer<Sink>& w, const GasEntry& entry) {
+    w.f64(entry.date);
+    w.i32(entry.mileage);
+    w.f32(entry.gallons);
+    w.f32(entry.mpg);
+}
 
 // Reads fields from one slot; every read checks that its bytes lie inside it.
 class Reader {
@@ -98,7 +157,7 @@ QString fixed_text(const QString& text, int width) {
 }
 
 QByteArray encode_record(const CarInfo& car) {
-    Writer w;
+    Writer<ByteSink> w;
     w.variable(car.year);
     w.variable(car.description);
     w.variable(car.mileage);
@@ -106,11 +165,11 @@ QByteArray encode_record(const CarInfo& car) {
     w.variable(car.maint_log_flag);
     w.variable(car.file_name);
     w.f64(car.mileage_date);
-    return w.take();
+    return w.sink().take();
 }
 
 QByteArray encode_record(const ServiceItem& item) {
-    Writer w;
+    Writer<ByteSink> w;
     w.i16(item.item_number);
     w.i16(item.ticked);
     w.fixed(item.description, kDescriptionWidth);
@@ -118,24 +177,31 @@ QByteArray encode_record(const ServiceItem& item) {
     w.i16(item.month_interval);
     w.i32(item.last_mileage);
     w.f64(item.last_date);
-    return w.take();
+    return w.sink().take();
 }
 
 QByteArray encode_record(const MaintEntry& entry) {
-    Writer w;
-    w.f64(entry.date);
-    w.i32(entry.mileage);
-    w.fixed(entry.text, kDescriptionWidth);
-    return w.take();
+    Writer<ByteSink> w;
+    write_fields(w, entry);
+    return w.sink().take();
 }
 
 QByteArray encode_record(const GasEntry& entry) {
-    Writer w;
-    w.f64(entry.date);
-    w.i32(entry.mileage);
-    w.f32(entry.gallons);
-    w.f32(entry.mpg);
-    return w.take();
+    Writer<ByteSink> w;
+    write_fields(w, entry);
+    return w.sink().take();
+}
+
+quint64 record_hash(const MaintEntry& entry) {
+    Writer<HashSink> w;
+    write_fields(w, entry);
+    return w.sink().hash();
+}
+
+quint64 record_hash(const GasEntry& entry) {
+    Writer<HashSink> w;
+    write_fields(w, entry);
+    return w.sink().hash();
 }
 
 bool decode_record(QByteArrayView slot, CarInfo& out) {

@@ -77,6 +77,12 @@ QByteArray encode_record(const ServiceItem& item);
 QByteArray encode_record(const MaintEntry& entry);
 QByteArray encode_record(const GasEntry& entry);
 
+// FNV-1a (64 bits) of exactly the bytes encode_record writes, worked out
+// without making them: stable across machines and versions, so a file may
+// keep it to know an entry again.
+quint64 record_hash(const MaintEntry& entry);
+quint64 record_hash(const GasEntry& entry);
+
 // Decoding reads one slot as the file holds it (at most 128 bytes; the last
 // slot of a file may be shorter). It fails when the record would need bytes
 // beyond the slot: a record cut short by the end of the file, or a length field

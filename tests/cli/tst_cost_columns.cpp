@@ -34,9 +34,9 @@ struct Cost {
 void write_costs(const TempWorkDir& work, const QString& currency, const QList<Cost>& costs) {
     VehicleCosts file;
     for (const Cost& c : costs) {
-        const QByteArray print = c.log == CostLog::Fuel
-                                     ? entry_fingerprint(kGarageFuel[c.position - 1])
-                                     : entry_fingerprint(kGarageMaint[c.position - 1]);
+        const quint64 print = c.log == CostLog::Fuel
+                                  ? entry_fingerprint(kGarageFuel[c.position - 1])
+                                  : entry_fingerprint(kGarageMaint[c.position - 1]);
         file.matched.append(EntryCost{c.log, c.position, print, c.minor});
     }
     if (!file.empty()) {

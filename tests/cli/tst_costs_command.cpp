@@ -44,7 +44,7 @@ QString figure(const QString& caption, const QString& value, int width = 22) {
 
 // A period without costs or distance, in miles and gallons or in km and litres.
 QString no_figures(const QString& period, bool km = false) {
-    return figure("Period", period) + figure("Total", "$0.00") + figure("Distance driven", "—") +
+    return figure("Period", period) + figure("Total", "—") + figure("Distance driven", "—") +
            figure(km ? "Cost per km" : "Cost per mile", "—") +
            figure(km ? "Fuel price per litre" : "Fuel price per gallon", "—") +
            figure("Cost per month", "—") + figure("Cost per day", "—");
@@ -112,7 +112,7 @@ void CostsCommandTest::text_data() {
     QTest::newRow("a period without costs")
         << QStringList{"Red Wagon", "--to", "2024-04-15"}
         << QStringLiteral("2005 Red Wagon\n") + figure("Period", "2024-04-01 to 2024-04-15", 21) +
-               figure("Total", "$0.00", 21) + figure("Distance driven", "0 km", 21) +
+               figure("Total", "—", 21) + figure("Distance driven", "0 km", 21) +
                figure("Cost per km", "—", 21) + figure("Fuel price per litre", "—", 21) +
                figure("Cost per month", "—", 21) + figure("Cost per day", "—", 21);
 }
@@ -192,15 +192,15 @@ void CostsCommandTest::json_data() {
         << QJsonObject{{"from", "2024-06-15"},
                        {"to", "2024-06-15"},
                        {"by_category", QJsonObject{}},
-                       {"total", 0},
+                       {"total", QJsonValue::Null},
                        {"distance", QJsonValue::Null},
                        {"per_distance", QJsonValue::Null},
                        {"per_fuel_unit", QJsonValue::Null},
                        {"per_month", QJsonValue::Null},
                        {"per_day", QJsonValue::Null},
-                       {"months",
-                        QJsonArray{QJsonObject{
-                            {"month", "2024-06"}, {"by_category", QJsonObject{}}, {"total", 0}}}}};
+                       {"months", QJsonArray{QJsonObject{{"month", "2024-06"},
+                                                         {"by_category", QJsonObject{}},
+                                                         {"total", QJsonValue::Null}}}}};
 }
 
 void CostsCommandTest::json() {

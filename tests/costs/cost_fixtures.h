@@ -63,7 +63,7 @@ inline VehicleCostData sedan_data() {
         EntryCost{CostLog::Fuel, 3, entry_fingerprint(data.fuel[2]), 4200},
         EntryCost{CostLog::Maint, 1, entry_fingerprint(data.maint[0]), 8999},
     };
-    data.costs.kept_aside = {EntryCost{CostLog::Fuel, 4, QByteArray("0123456789abcdef"), 999}};
+    data.costs.kept_aside = {EntryCost{CostLog::Fuel, 4, 0x0123456789abcdefULL, 999}};
     data.costs.fixed = {FixedCost{CostCategory::Insurance, Money{60000}, QDate(2024, 1, 1), 12,
                                   std::nullopt, QStringLiteral("Yearly premium")}};
     data.currency = QStringLiteral("USD");

@@ -106,8 +106,8 @@ private slots:
 
 void CostFileTest::writes_the_documented_format() {
     VehicleCosts costs;
-    costs.matched = {EntryCost{CostLog::Fuel, 2, "9c1e0f4a7b3d2e18", 4150},
-                     EntryCost{CostLog::Maint, 1, "0d4c7e2a9f11b356", 12999}};
+    costs.matched = {EntryCost{CostLog::Fuel, 2, 0x9c1e0f4a7b3d2e18ULL, 4150},
+                     EntryCost{CostLog::Maint, 1, 0x0d4c7e2a9f11b356ULL, 12999}};
     costs.fixed = {FixedCost{CostCategory::Insurance, Money{45000}, QDate(2024, 1, 1), 6,
                              std::nullopt, QStringLiteral("Half-yearly premium")}};
     QCOMPARE(cost_file_bytes(costs, kCar),
@@ -220,7 +220,8 @@ void CostFileTest::costs_move_with_a_sorted_rewrite() {
         QVERIFY(read->matched.contains(cost));
     }
     // The file names today's positions: the costs need no search to be found.
-    QVERIFY(work.read_data(kCostFile).contains("fuel=3;" + fuel_cost(3, 0, fuel).fingerprint));
+    QVERIFY(work.read_data(kCostFile).contains(
+        "fuel=3;" + fingerprint_text(fuel_cost(3, 0, fuel).fingerprint)));
 }
 
 void CostFileTest::changed_entry_cost_kept_aside_data() {
@@ -294,6 +295,15 @@ void CostFileTest::refuses_files_it_cannot_trust_data() {
         << damaged;
     QTest::newRow("short fingerprint")
         << QByteArray("mantivo-costs 1\r\nvehicle=Blue Sedan\r\nfuel=2;9c1e0f;4150\r\n") << damaged;
+    QTest::newRow("fingerprint in capitals")
+        << QByteArray("mantivo-costs 1\r\nvehicle=Blue Sedan\r\nfuel=2;9C1E0F4A7B3D2E18;4150\r\n")
+        << damaged;
+    QTest::newRow("line feed alone")
+        << QByteArray("mantivo-costs 1\nvehicle=Blue Sedan\r\nfuel=2;9c1e0f4a7b3d2e18;4150\r\n")
+        << damaged;
+    QTest::newRow("date with a sign")
+        << QByteArray("mantivo-costs 1\r\nvehicle=Blue Sedan\r\nfixed=tax;100;+024-02-01;0;;\r\n")
+        << damaged;
     QTest::newRow("position 0")
         << QByteArray("mantivo-costs 1\r\nvehicle=Blue Sedan\r\nmaint=0;9c1e0f4a7b3d2e18;1\r\n")
         << damaged;

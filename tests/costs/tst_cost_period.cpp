@@ -218,7 +218,7 @@ void CostPeriodTest::totals_by_category() {
                                                  {CostCategory::Insurance, Money{75002}},
                                                  {CostCategory::Tax, Money{6000}}};
     QVERIFY(figures.by_category == expected);
-    QCOMPARE(figures.total, Money{119002});
+    QCOMPARE(figures.total, std::optional(Money{119002}));
     QCOMPARE(figures.distance, Ratio(10000));
     QCOMPARE(*figures.per_distance, 11.9002);
     QCOMPARE(*figures.per_fuel_unit, 162.5);  // 130.00 over 80 litres
@@ -260,6 +260,11 @@ void CostPeriodTest::shown_rate() {
     QCOMPARE(no_cost.per_distance, Ratio());
     QCOMPARE(no_cost.per_month, Ratio());
     QCOMPARE(no_cost.per_day, Ratio());
+    QVERIFY(!no_cost.total.has_value());
+    QCOMPARE(format_amount(no_cost.total, "USD", us), QString("—"));
+    // A cost of nothing kept on purpose (a free fill-up) is a total of 0.
+    const PeriodCosts free = period_costs(year(2026), {fuel("2026-01-01", 0)}, {}, {}, {});
+    QCOMPARE(format_amount(free.total, "USD", us), QString("$0.00"));
 }
 
 QTEST_GUILESS_MAIN(CostPeriodTest)

@@ -153,7 +153,7 @@ void CostSummaryTest::months_stack_entry_costs_and_premium_parts() {
         period_costs(period, inputs.entry_costs, inputs.purchases, inputs.fixed, inputs.readings);
     Money sum;
     for (const MonthCosts& m : months) sum += m.total;
-    QCOMPARE(sum, totals.total);
+    QCOMPARE(std::optional(sum), totals.total);
 
     // A period that ends before it begins has no months.
     QVERIFY(monthly_costs({QDate(2024, 5, 1), QDate(2024, 4, 1)}, inputs).isEmpty());

@@ -84,8 +84,8 @@ VehicleCosts fixture_costs() {
     }
     costs.matched.append(EntryCost{CostLog::Maint, 2, entry_fingerprint(log[1]), 6000});
     costs.matched.append(EntryCost{CostLog::Maint, 3, entry_fingerprint(log[2]), 2500});
-    costs.matched.append(EntryCost{CostLog::Fuel, 3, QByteArray("0123456789abcdef"), 9900});
-    costs.matched.append(EntryCost{CostLog::Maint, 1, QByteArray("fedcba9876543210"), 8800});
+    costs.matched.append(EntryCost{CostLog::Fuel, 3, 0x0123456789abcdefULL, 9900});
+    costs.matched.append(EntryCost{CostLog::Maint, 1, 0xfedcba9876543210ULL, 8800});
     costs.fixed = {premium()};
     return costs;
 }
@@ -549,6 +549,46 @@ private slots:
             image.copy(0, image.height() * 2 / 3, image.width(), image.height() / 3);
         QCOMPARE(pixels_of(lower, ink.price) > 0, !chart.prices.isEmpty());
         QCOMPARE(chart.prices.size(), dates.isEmpty() ? 2 : 0);
+    }
+
+    // A history at capacity has more prices than the chart has pixel
+    // columns: the line drawn through them still reaches the dearest and the
+    // cheapest fill-up, wherever they fall among the others.
+    void dense_price_line_reaches_its_highest_and_lowest_prices() {
+        CostChart chart;
+        chart.per_fuel = QStringLiteral("per gallon");
+        const QDate first(2020, 1, 1);
+        for (int k = 0; k < 1500; ++k) {
+            const double price = k == 701 ? 500.0 : k == 1203 ? 100.0 : 300.0 + k % 3;
+            chart.prices.append({first.addDays(k), price});
+        }
+        const QPalette palette(QColor(240, 240, 240));
+        const ChartInk ink = chart_ink(palette);
+        QImage image(640, 360, QImage::Format_RGB32);
+        image.fill(palette.color(QPalette::Window));
+        {
+            QPainter painter(&image);
+            painter.setFont(QFont());
+            draw_cost_chart(painter, chart, QRectF(image.rect()), ink);
+        }
+        // The rows the line (antialiased: pixels near its colour) runs through.
+        const QColor want = ink.price;
+        int top = image.height();
+        int bottom = -1;
+        for (int y = image.height() / 2; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor got = QColor::fromRgb(image.pixel(x, y));
+                if (std::abs(got.red() - want.red()) + std::abs(got.green() - want.green()) +
+                        std::abs(got.blue() - want.blue()) <
+                    60) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        // Steady prices alone would make a line a few pixels high.
+        QVERIFY2(bottom - top > image.height() / 6,
+                 qPrintable(QStringLiteral("line from row %1 to %2").arg(top).arg(bottom)));
     }
 
     void kilometre_litre_vehicle_names_its_units() {

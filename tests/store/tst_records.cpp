@@ -125,6 +125,8 @@ private slots:
     void slot_boundaries_data();
     void slot_boundaries();
     void zero_slot_is_an_empty_vehicle();
+    void record_hash_is_of_the_encoded_bytes_data();
+    void record_hash_is_of_the_encoded_bytes();
 };
 
 void RecordLayoutTest::encode_layout_data() {
@@ -334,6 +336,45 @@ void RecordLayoutTest::zero_slot_is_an_empty_vehicle() {
     car.description = QStringLiteral("old");
     QVERIFY(decode_record(QByteArray(kSlotSize, '\0'), car));
     QVERIFY(car == CarInfo{});
+}
+
+// FNV-1a, 64 bits, over bytes as given: what record_hash must give for the
+// bytes encode_record writes, worked out here the plain way.
+quint64 fnv1a(const QByteArray& bytes) {
+    quint64 hash = 14695981039346656037ULL;
+    for (const char byte : bytes) {
+        hash = (hash ^ quint8(byte)) * 1099511628211ULL;
+    }
+    return hash;
+}
+
+void RecordLayoutTest::record_hash_is_of_the_encoded_bytes_data() {
+    QTest::addColumn<QByteArray>("encoded");
+    QTest::addColumn<quint64>("hash");
+    const double day = 45000.0;
+    const auto maint = [&](const QString& text) {
+        const MaintEntry entry{day, 61234, text};
+        return std::pair(encode_record(entry), record_hash(entry));
+    };
+    const auto row = [](const char* name, const std::pair<QByteArray, quint64>& pair) {
+        QTest::newRow(name) << pair.first << pair.second;
+    };
+    row("worked entry",
+        std::pair(encode_record(first_log_entry()), record_hash(first_log_entry())));
+    row("short text padded", maint(QStringLiteral("Oil")));
+    row("empty text", maint(QString()));
+    row("text longer than its width", maint(QString(90, QLatin1Char('x'))));
+    row("upper half of the code page", maint(QStringLiteral("Öl und Zündkerzen — 12 €")));
+    row("character outside the code page", maint(QStringLiteral("Ölwechsel 漢字")));
+    row("fill-up", std::pair(encode_record(fill_up()), record_hash(fill_up())));
+    const GasEntry odd{-1.5, -3, 1e-30f, -0.0f};
+    row("fill-up of odd numbers", std::pair(encode_record(odd), record_hash(odd)));
+}
+
+void RecordLayoutTest::record_hash_is_of_the_encoded_bytes() {
+    QFETCH(QByteArray, encoded);
+    QFETCH(quint64, hash);
+    QCOMPARE(hash, fnv1a(encoded));
 }
 
 QTEST_GUILESS_MAIN(RecordLayoutTest)

@@ -1,13 +1,11 @@
 #include "cli/commands/costs_command.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <algorithm>
 
 #include "cli/command_line.h"
 #include "cli/commands/all_commands.h"
 #include "cli/commands/status_command.h"
+#include "cli/json_writer.h"
 #include "cli/log_export.h"
 #include "costs/currency_file.h"
 #include "costs/money.h"
@@ -34,16 +32,17 @@ CostPeriod command_period(QDate from, QDate to, QDate today, const CostInputs& i
 
 namespace {
 
-QJsonValue rate_json(std::optional<double> rate) {
-    return rate ? QJsonValue(*rate) : QJsonValue(QJsonValue::Null);
+// Each category with a cost, by its code, in whole minor units.
+void write_categories(JsonWriter& json, const std::map<CostCategory, Money>& by_category) {
+    json.begin_object();
+    for (const auto& [category, amount] : by_category) {
+        json.key(category_code(category).toLatin1().constData()).value(qint64(amount.minor));
+    }
+    json.end_object();
 }
 
-QJsonObject categories_json(const std::map<CostCategory, Money>& by_category) {
-    QJsonObject o;
-    for (const auto& [category, amount] : by_category) {
-        o[category_code(category)] = qint64(amount.minor);
-    }
-    return o;
+std::optional<qint64> minor_units(const std::optional<Money>& amount) {
+    return amount ? std::optional(qint64(amount->minor)) : std::nullopt;
 }
 
 }  // namespace
@@ -74,40 +73,46 @@ QString costs_text(const QList<VehicleCostReport>& vehicles, const QString& curr
 }
 
 QByteArray costs_json(const QList<VehicleCostReport>& vehicles, const QString& currency) {
-    QJsonArray list;
+    JsonWriter json;
+    json.begin_object();
+    json.key("currency").value(currency);
+    json.key("minor_digits").value(currency_minor_digits(currency));
+    json.key("vehicles").begin_array();
     for (const VehicleCostReport& v : vehicles) {
         const CostFigures& f = v.figures;
-        QJsonObject o;
-        o[QStringLiteral("vehicle")] = v.line;
-        o[QStringLiteral("description")] = v.description;
-        o[QStringLiteral("from")] = f.period.from.toString(Qt::ISODate);
-        o[QStringLiteral("to")] = f.period.to.toString(Qt::ISODate);
-        o[QStringLiteral("distance_unit")] = distance_code(v.units.distance);
-        o[QStringLiteral("fuel_unit")] = fuel_code(v.units.fuel);
-        o[QStringLiteral("by_category")] = categories_json(f.costs.by_category);
-        o[QStringLiteral("total")] = qint64(f.costs.total.minor);
-        o[QStringLiteral("distance")] = rate_json(f.costs.distance);
-        o[QStringLiteral("per_distance")] = rate_json(f.costs.per_distance);
-        o[QStringLiteral("per_fuel_unit")] = rate_json(f.costs.per_fuel_unit);
-        o[QStringLiteral("per_month")] = rate_json(f.costs.per_month);
-        o[QStringLiteral("per_day")] = rate_json(f.costs.per_day);
-        o[QStringLiteral("kept_aside")] = f.kept_aside;
-        QJsonArray months;
+        json.begin_object();
+        json.key("vehicle").value(v.line);
+        json.key("description").value(v.description);
+        json.key("from").value(f.period.from.toString(Qt::ISODate));
+        json.key("to").value(f.period.to.toString(Qt::ISODate));
+        json.key("distance_unit").value(distance_code(v.units.distance));
+        json.key("fuel_unit").value(fuel_code(v.units.fuel));
+        json.key("by_category");
+        write_categories(json, f.costs.by_category);
+        json.key("total").value(minor_units(f.costs.total));
+        json.key("distance").value(f.costs.distance);
+        json.key("per_distance").value(f.costs.per_distance);
+        json.key("per_fuel_unit").value(f.costs.per_fuel_unit);
+        json.key("per_month").value(f.costs.per_month);
+        json.key("per_day").value(f.costs.per_day);
+        json.key("kept_aside").value(f.kept_aside);
+        json.key("months").begin_array();
         for (const MonthCosts& m : f.months) {
-            QJsonObject month;
-            month[QStringLiteral("month")] = m.month.toString(QStringLiteral("yyyy-MM"));
-            month[QStringLiteral("by_category")] = categories_json(m.by_category);
-            month[QStringLiteral("total")] = qint64(m.total.minor);
-            months.append(month);
+            json.begin_object();
+            json.key("month").value(m.month.toString(QStringLiteral("yyyy-MM")));
+            json.key("by_category");
+            write_categories(json, m.by_category);
+            // A month without a cost has no total, as the period has none.
+            json.key("total").value(m.by_category.empty() ? std::nullopt
+                                                          : std::optional(qint64(m.total.minor)));
+            json.end_object();
         }
-        o[QStringLiteral("months")] = months;
-        list.append(o);
+        json.end_array();
+        json.end_object();
     }
-    QJsonObject root;
-    root[QStringLiteral("currency")] = currency;
-    root[QStringLiteral("minor_digits")] = currency_minor_digits(currency);
-    root[QStringLiteral("vehicles")] = list;
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    json.end_array();
+    json.end_object();
+    return json.finish();
 }
 
 namespace {
@@ -119,11 +124,13 @@ struct CostsChoice {
     bool json = false;
 };
 
-// What is read of one vehicle while the data folder is held.
+// What is kept of one vehicle read while the data folder is held: what its
+// figures are worked out from, not its logs (fifty vehicles' logs at once
+// would be tens of megabytes).
 struct ReadVehicle {
     int index = 0;
     VehicleUnits units;
-    VehicleCostData data;
+    CostInputs inputs;
 };
 
 Result<int> run_costs(Session& session, const QStringList& names, const CostsChoice& choice) {
@@ -148,21 +155,20 @@ Result<int> run_costs(Session& session, const QStringList& names, const CostsCho
         if (!units) {
             return failed(units.error());
         }
-        Result<VehicleCostData> data = read_vehicle_cost_data(*session.dir, car);
+        const Result<VehicleCostData> data = read_vehicle_cost_data(*session.dir, car);
         if (!data) {
             return failed(data.error());
         }
-        read.append({index, *units, std::move(data).value()});
+        read.append({index, *units, cost_inputs(*data)});
     }
     session.let_go();  // everything is read
 
     QList<VehicleCostReport> reports;
     for (const ReadVehicle& v : read) {
         const CarInfo& car = session.state->car_list[v.index];
-        const CostInputs inputs = cost_inputs(v.data);
-        const CostPeriod period = command_period(choice.from, choice.to, session.today, inputs);
-        reports.append({vehicle_list_line(car), car.description, v.units,
-                        cost_figures(period, inputs, v.data)});
+        const CostPeriod period = command_period(choice.from, choice.to, session.today, v.inputs);
+        reports.append(
+            {vehicle_list_line(car), car.description, v.units, cost_figures(period, v.inputs)});
     }
     if (choice.json) {
         session.out << QString::fromUtf8(costs_json(reports, *currency));
