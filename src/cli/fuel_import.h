@@ -31,13 +31,16 @@ struct ImportPlan {
 };
 
 // The command's choices: the columns of another shape (--columns), the order
-// of the file's dates (--date-order) and the units of a file that does not
-// name them (--units DIST,FUEL).
+// of the file's dates (--date-order), the units of a file that does not
+// name them (--units DIST,FUEL) and the decimal mark of its numbers
+// (--decimal); and the command as called, for the messages that show it.
 struct ImportOptions {
     std::optional<ColumnMap> columns;
     DateOrder date_order = DateOrder::Unsettled;
     std::optional<DistanceUnit> distance;
     std::optional<FuelUnit> fuel;
+    DecimalMark decimal = DecimalMark::Unsettled;
+    QString command = QStringLiteral("mantivo import-fuel VEHICLE FILE");
 };
 
 // --units DIST,FUEL (km,l; mi,gal; mi,impgal; ...), set in options.
