@@ -311,9 +311,9 @@ void ImportPipelineTest::shapes_data() {
         << "date=d,odometer=o,fuel=f,full=Full tank"
         << "error: line 1: the header row has no \"Full tank\" column (it needs the columns "
            "--columns names)";
-    QTest::newRow("numbers that read two ways and nothing settling them")
-        << "date;odometer;gallons\n2024-06-05;28100;15,021\n"
-        << QString()
+    QTest::newRow("numbers of any CSV that read two ways, nothing settling them")
+        << "d;o;f\n2024-06-05;28100;15,021\n"
+        << "date=d,odometer=o,fuel=f"
         << "error: the file's numbers read two ways (line 2: 15,021 is 15.021 or 15021), and no "
            "number settles which; say which with --decimal comma or point";
     QTest::newRow("--columns naming columns the file lacks")

@@ -58,9 +58,11 @@ struct TrackerShape {
     ColumnPlace cost{};
     ColumnPlace unit_price{};
     bool zero_cost_counts = false;  // see ShapeTable
-    // Its numbers are never grouped into thousands (15,021 has a decimal
-    // comma): the tracker writes them as its language's plain numbers.
-    bool never_groups = false;
+    // Its numbers may be grouped into thousands (15,021 may be fifteen
+    // thousand): any CSV. The trackers write plain numbers in their
+    // language's decimal mark, and this program's files as the update dialog
+    // takes them, never grouped: 15,021 has a decimal comma.
+    bool groups_thousands = false;
 
     // How it names its units; each fills what those before it left open.
     // A settings section ("##vehicle": a header row, then a row of values)
@@ -87,7 +89,6 @@ struct TrackerShape {
 // section markers first, then the header names, the plain path last.
 const QList<TrackerShape>& shape_table() {
     static const QList<TrackerShape> table{
-        // It writes its numbers with a point and no grouping ("28420.0").
         {.shape = ImportShape::Fuelio,
          .name = "Fuelio",
          .markers = {"##log"},
@@ -100,7 +101,7 @@ const QList<TrackerShape>& shape_table() {
          .missed = {.column = {.shown = "Missed", .names = {{"missed"}}}},
          .cost = {.shown = "Price", .prefixes = {"price"}},
          .unit_price = {.shown = "VolumePrice", .names = {{"volumeprice"}}},
-         .never_groups = true,
+
          .settings_marker = "##vehicle",
          .distance_code_column = "distunit",
          .distance_code_shown = "DistUnit",
@@ -116,7 +117,6 @@ const QList<TrackerShape>& shape_table() {
         // "Full tank" 2). Each column is found by its name in English,
         // Portuguese, Spanish or German; the first of a name is the first
         // fuel's. The total is read, else the price per unit times the fuel.
-        // No grouping in its numbers.
         {.shape = ImportShape::Drivvo,
          .name = "Drivvo",
          .markers = {"##refuelling", "#reabastecimiento", "##reabastecimiento"},
@@ -139,8 +139,7 @@ const QList<TrackerShape>& shape_table() {
                              "coste total", "precio total", "importe total", "gesamtkosten",
                              "gesamtpreis", "gesamtbetrag"}}},
          .unit_price = {.shown = "price",
-                        .prefixes = {"price /", "preco /", "precio /", "preis /"}},
-         .never_groups = true},
+                        .prefixes = {"price /", "preco /", "precio /", "preis /"}}},
         {.shape = ImportShape::LubeLogger,
          .name = "LubeLogger",
          .header_name = "fuelconsumed",
@@ -151,9 +150,7 @@ const QList<TrackerShape>& shape_table() {
          .partial = {.column = {.shown = "IsFillToFull", .names = {{"isfilltofull"}}},
                      .says_full = true},
          .missed = {.column = {.shown = "MissedFuelUp", .names = {{"missedfuelup"}}}},
-         .cost = {.shown = "Cost", .names = {{"cost"}}},
-         // .NET's plain numbers of the server's culture: 15,021 is a decimal.
-         .never_groups = true},
+         .cost = {.shown = "Cost", .names = {{"cost"}}}},
         // Its fuel column is named after its unit: gallons first, then
         // litres by either spelling.
         {.shape = ImportShape::Fuelly,
@@ -172,7 +169,8 @@ const QList<TrackerShape>& shape_table() {
         {.shape = ImportShape::Mapped,
          .name = "CSV",
          .by_columns_option = true,
-         .needs = "the columns --columns names"},
+         .needs = "the columns --columns names",
+         .groups_thousands = true},
         // This program's own files: the export's columns, named after the
         // vehicle's units, or "odometer".
         {.shape = ImportShape::Own,
@@ -653,7 +651,7 @@ Result<ShapeTable> read_as(const TrackerShape& entry, const QList<csv::Record>& 
         table.rows.append(take_row(entry, columns, record));
     }
     const Result<DecimalMark> mark =
-        settle_decimal_mark(number_cells(table.rows), options.decimal, !entry.never_groups);
+        settle_decimal_mark(number_cells(table.rows), options.decimal, entry.groups_thousands);
     if (!mark) {
         return mark.failure();
     }
