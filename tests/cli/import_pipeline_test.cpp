@@ -227,7 +227,7 @@ void ImportPipelineTest::shapes_data() {
            "2024-06-14 09:05:00,28350,Gasoline,170.81,5.89,29.00,No,Ethanol,3.5,Yes,\"a, b\"\r\n"
            "##Service\r\nOdometer (km),Date,Total cost\r\n"
         << QString()
-        << "Drivvo | units -,- | drops Fuel,Second fuel,Volume,Full tank 2,Note | "
+        << "Drivvo | units km,- | drops Fuel,Second fuel,Volume,Full tank 2,Note | "
            "3: 2024-06-14 09:05:00 28350 29.00 cost 170.81 price 5.89 partial";
     QTest::newRow("Drivvo in Spanish, its older section marker")
         << QString::fromUtf8(
@@ -243,7 +243,7 @@ void ImportPipelineTest::shapes_data() {
                "Gesamtkosten,Menge,Voller Tank,Notiz\n"
                "28350,14.06.2024,Super,1.789,51.88,29.00,Nein,\n")
         << QString()
-        << "Drivvo | units -,- | drops Kraftstoff | "
+        << "Drivvo | units km,- | drops Kraftstoff | "
            "3: 14.06.2024 28350 29.00 cost 51.88 price 1.789 partial";
     QTest::newRow("Drivvo: a header without its fuel amount, named")
         << "##Refuelling\nOdometer,Date\n"

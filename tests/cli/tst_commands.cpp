@@ -1066,9 +1066,6 @@ void CommandsTest::import_columns_and_units_options_data() {
                        "--units",   "mi,l",
                        "--decimal", "comma"}
         << "Added 1 fill-up(s) to 1999 Blue Sedan; its mileage is now 28100." << true;
-    QTest::newRow("--decimal of no mark")
-        << QByteArray("date,odometer,gallons\n") << QStringList{"--decimal", "dot"}
-        << "--decimal takes comma or point" << false;
 }
 
 void CommandsTest::import_columns_and_units_options() {

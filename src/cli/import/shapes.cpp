@@ -112,7 +112,7 @@ const QList<TrackerShape>& shape_table() {
          .units_in_brackets = true},
         // Its section markers are English ("##Refuelling"; older Spanish
         // exports "#Reabastecimiento"), its headers in the language of the
-        // app, the unit in brackets ("Odômetro (km)", "Odometer (km)"), the
+        // app, the distance unit in brackets ("Odômetro (km)"), the
         // second and third fuel's columns repeating the first's ("Volume",
         // "Full tank" 2). Each column is found by its name in English,
         // Portuguese, Spanish or German; the first of a name is the first
@@ -139,7 +139,8 @@ const QList<TrackerShape>& shape_table() {
                              "coste total", "precio total", "importe total", "gesamtkosten",
                              "gesamtpreis", "gesamtbetrag"}}},
          .unit_price = {.shown = "price",
-                        .prefixes = {"price /", "preco /", "precio /", "preis /"}}},
+                        .prefixes = {"price /", "preco /", "precio /", "preis /"}},
+         .units_in_brackets = true},
         {.shape = ImportShape::LubeLogger,
          .name = "LubeLogger",
          .header_name = "fuelconsumed",
