@@ -52,7 +52,8 @@ Result<void> units_from_option(const QString& text, ImportOptions& options);
 // vehicle's units; a comma or a semicolon between fields) into the current
 // vehicle's fuel log, through the steps of the import, each in its own file
 // of import/, in this order:
-//   read_shape            the file's shape, and its rows as written
+//   read_shape            the file's shape, its rows as written and the
+//                         decimal mark of its numbers
 //   read_dates            the dates, all read in one order
 //   settle_units          the file's units; rows_in_vehicle_units: its figures
 //                         in the vehicle's units

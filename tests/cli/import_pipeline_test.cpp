@@ -427,7 +427,8 @@ void ImportPipelineTest::decimals_data() {
     QTest::newRow("both marks in one file: refused")
         << QStringList{"3,5", "4.5"} << unsettled << true
         << "error: the numbers are not of one decimal mark: line 3 (4.5) can only have a decimal "
-           "point, line 2 (3,5) only a decimal comma";
+           "point, line 2 (3,5) only a decimal comma; say which the file has with --decimal "
+           "comma or point (the other mark then groups thousands)";
     QTest::newRow("--decimal decides")
         << QStringList{"15,021"} << DecimalMark::Point << true << "point";
 }
@@ -592,6 +593,10 @@ void ImportPipelineTest::costs_data() {
     QTest::newRow("LubeLogger, decimal comma")
         << "Date;Odometer;FuelConsumed;Cost;IsFillToFull\n6/3/2024;28150;4,5;16,2;False\n"
         << "EUR" << QStringList{"1620"};
+    QTest::newRow("LubeLogger, decimal comma quoted between commas")
+        << "Date,Odometer,FuelConsumed,Cost,IsFillToFull\n"
+           "03/06/2024,45210,\"15,021\",\"27,02\",True\n13/06/2024,45700,40,\"1.027,5\",True\n"
+        << "EUR" << QStringList{"2702", "102750"};
     // Fuelly gives a price per unit: times the fuel as written, halves up.
     QTest::newRow("Fuelly, price per gallon")
         << "fuelup_date,odometer,gallons,price\n6/5/2024,28100,9.25,3.459\n"

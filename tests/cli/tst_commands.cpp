@@ -1054,12 +1054,17 @@ void CommandsTest::import_columns_and_units_options_data() {
         << QByteArray("Date,Odometer,FuelConsumed\n2024-06-05,\"28 100\",3.5\n") << QStringList()
         << "line 2: the odometer \"28 100\" is no number" << false;
     // LubeLogger never groups thousands: its 28,100 has a decimal comma, and
-    // 3.5 a point.
+    // 3.5 a point; --decimal point makes the comma a grouping.
     QTest::newRow("numbers of both decimal marks")
         << QByteArray("Date,Odometer,FuelConsumed\n2024-06-05,\"28,100\",3.5\n") << QStringList()
         << "the numbers are not of one decimal mark: line 2 (3.5) can only have a decimal point, "
-           "line 2 (28,100) only a decimal comma"
+           "line 2 (28,100) only a decimal comma; say which the file has with --decimal comma or "
+           "point (the other mark then groups thousands)"
         << false;
+    QTest::newRow("numbers of both decimal marks, the point given")
+        << QByteArray("Date,Odometer,FuelConsumed\n2024-06-05,\"28,100\",3.5\n")
+        << QStringList{"--decimal", "point"}
+        << "Added 1 fill-up(s) to 1999 Blue Sedan; its mileage is now 28100." << true;
     QTest::newRow("--decimal for numbers that read two ways")
         << QByteArray("When;Odo;Litres bought\n2024-06-05;28100;13,250\n")
         << QStringList{"--columns", "date=when,odometer=Odo,fuel=Litres bought",

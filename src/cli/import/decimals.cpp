@@ -108,7 +108,9 @@ Result<DecimalMark> settle_decimal_mark(const QList<NumberCell>& cells, DecimalM
     }
     if (point_only && comma_only) {
         return fail(QStringLiteral("the numbers are not of one decimal mark: line %1 (%2) can "
-                                   "only have a decimal point, line %3 (%4) only a decimal comma")
+                                   "only have a decimal point, line %3 (%4) only a decimal comma; "
+                                   "say which the file has with --decimal comma or point (the "
+                                   "other mark then groups thousands)")
                         .arg(point_only->line)
                         .arg(point_only->text.trimmed())
                         .arg(comma_only->line)

@@ -28,8 +28,9 @@ bool decimal_mark_from_option(const QString& text, DecimalMark& mark);
 // fifteen and a bit or as fifteen thousand: unless another number settles
 // the mark, the file is refused, naming it (never a silent guess), until the
 // mark is given. A tracker that never groups (groups false) writes 15,021
-// only with a decimal comma. Numbers of both marks are refused; a file whose
-// numbers have no mark needs none (a point is taken).
+// only with a decimal comma. Numbers of both marks are refused, until the
+// mark is given (the other mark then groups); a file whose numbers have no
+// mark needs none (a point is taken).
 struct NumberCell {
     int line = 0;
     QString text;

@@ -10,11 +10,12 @@
 namespace mantivo::cli {
 namespace {
 
-// Where a shape finds one of its columns.
+// Where a shape finds one of its columns, by its header's name, never by its
+// place: headers are compared in lower case, their accents left out and
+// blanks trimmed ("Odômetro (km)" is "odometro (km)"), and the names below
+// are written so.
 // (Every member has its default written out, so that an entry of the table
 // below names only what it has.)
-// Headers are compared in lower case, their accents left out and blanks
-// trimmed ("Odômetro (km)" is "odometro (km)"): the names below are written so.
 struct ColumnPlace {
     QString shown{};  // its name in the messages: "date", "Data", "IsFillToFull"
     // Tried in order; in each, the first column whose header is one of the
@@ -45,7 +46,7 @@ struct TrackerShape {
     QString header_name{};
 
     // Its rows are below its header: the file's first row, or the row after
-    // the marker, up to the next "##" line.
+    // the marker, up to the next section's marker line ("#...").
     ColumnPlace date{};
     ColumnPlace odometer{};
     ColumnPlace fuel{};
