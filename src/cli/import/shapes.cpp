@@ -174,14 +174,14 @@ const QList<TrackerShape>& shape_table() {
          .needs = "the columns --columns names",
          .groups_thousands = true},
         // This program's own files: the export's columns, named after the
-        // vehicle's units, or "odometer".
+        // vehicle's units, or "odometer". A file without them is of no shape
+        // the table knows (unknown_shape).
         {.shape = ImportShape::Own,
          .name = "Mantivo",
          .date = {.shown = "date", .names = {{"date"}}},
          .odometer = {.shown = "odometer",
                       .names = {QStringList{"odometer"} + export_unit_columns().distance_words()}},
          .fuel = {.shown = "gallons", .names = {export_unit_columns().fuel_words()}},
-         .needs = "date, odometer and gallons",
          .cost = {.shown = "cost", .prefixes = {"cost"}},
          .zero_cost_counts = true,
          .read_column_names = &export_unit_columns(),
@@ -212,7 +212,8 @@ const TrackerShape& entry_of(ImportShape shape) {
     return shape_table().constLast();
 }
 
-// The entry of the plain CSV path, its three columns named by --columns.
+// The entry of the plain CSV path, its three columns and its yes-or-no
+// columns named by --columns.
 TrackerShape mapped_shape(const ColumnMap& map) {
     TrackerShape entry = entry_of(ImportShape::Mapped);
     const auto place = [](const QString& name) {
