@@ -1050,6 +1050,12 @@ void CommandsTest::import_columns_and_units_options_data() {
     QTest::newRow("a flag that is neither yes nor no")
         << QByteArray("Date,Odometer,FuelConsumed,IsFillToFull\n2024-06-05,28100,3.5,maybe\n")
         << QStringList() << "line 2: its IsFillToFull \"maybe\" is neither yes nor no" << false;
+    QTest::newRow("a row after a note of two lines keeps its line")
+        << QByteArray(
+               "Date,Odometer,FuelConsumed,IsFillToFull,Notes\r\n"
+               "2024-06-05,28100,3.5,True,\"two\r\nlines\"\r\n"
+               "2024-06-06,28200,3,maybe,\r\n")
+        << QStringList() << "line 4: its IsFillToFull \"maybe\" is neither yes nor no" << false;
     QTest::newRow("an odometer that is no number")
         << QByteArray("Date,Odometer,FuelConsumed\n2024-06-05,\"28 100\",3.5\n") << QStringList()
         << "line 2: the odometer \"28 100\" is no number" << false;
