@@ -28,6 +28,9 @@ QChar detect_separator(const QString& text) {
     bool in_quotes = false;
     // Section markers ("## Vehicle", "##Refuelling") say nothing of the separator.
     QStringView rest(text);
+    if (rest.startsWith(QChar(0xFEFF))) {
+        rest = rest.mid(1);
+    }
     while (rest.startsWith(QLatin1Char('#')) || rest.startsWith(QLatin1String("\"#"))) {
         const qsizetype end = rest.indexOf(QLatin1Char('\n'));
         if (end < 0) {
@@ -52,7 +55,8 @@ QChar detect_separator(const QString& text) {
 Result<QList<Record>> parse(const QString& text, QChar separator) {
     QList<Record> out;
     const qsizetype n = text.size();
-    qsizetype i = 0;
+    // A byte order mark before the first field is no part of it.
+    qsizetype i = text.startsWith(QChar(0xFEFF)) ? 1 : 0;
     int line = 1;
     while (i < n) {
         Record rec;
@@ -88,9 +92,12 @@ Result<QList<Record>> parse(const QString& text, QChar separator) {
                     return fail(
                         QStringLiteral("line %1: a quoted field is not closed").arg(opened_on));
                 }
-                if (i < n && text[i] != separator && text[i] != QLatin1Char('\r') &&
-                    text[i] != QLatin1Char('\n')) {
-                    return fail(QStringLiteral("line %1: text after a closing quote").arg(line));
+                // Text after the closing quote belongs to the field, as the
+                // common readers take it: Drivvo writes "Full tank" 2.
+                while (i < n && text[i] != separator && text[i] != QLatin1Char('\r') &&
+                       text[i] != QLatin1Char('\n')) {
+                    value += text[i];
+                    ++i;
                 }
             } else {
                 while (i < n && text[i] != separator && text[i] != QLatin1Char('\r') &&

@@ -26,10 +26,13 @@ struct Record {
 // marker lines (beginning with "#") are passed over.
 QChar detect_separator(const QString& text);
 
-// Reads every record of the text with the given separator. Records may end
-// with CR LF, LF or CR; a quoted field may span lines. Empty lines are
-// skipped. Fails on a quote left open or text after a closing quote, naming
-// the line.
+// Reads every record of the text with the given separator, as the common
+// readers (Python's csv, LibreOffice) read what real exporters write: a byte
+// order mark at the start is left out; records may end with CR LF, LF or CR,
+// the last one with nothing; a quoted field may hold separators, doubled
+// quotes and line ends; text after a closing quote is kept as part of the
+// field ("Full tank" 2 is Full tank 2). Empty lines are skipped; each record
+// keeps the line it starts on. Fails on a quote left open, naming its line.
 Result<QList<Record>> parse(const QString& text, QChar separator);
 
 }  // namespace mantivo::csv

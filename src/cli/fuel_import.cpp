@@ -22,7 +22,7 @@
 namespace mantivo::cli {
 namespace {
 
-// "cost", "cost and notes", "cost, notes and tags".
+// "a", "a and b", "a, b and c".
 QString and_list(const QStringList& items) {
     if (items.size() <= 1) {
         return items.join(QString());
@@ -39,17 +39,22 @@ QStringList shape_notes(ImportShape shape) {
     return {QStringLiteral("Read as %1's export.").arg(shape_name(shape))};
 }
 
-// What the report says of the values the log has no place for ("cost" is
-// one thing, "notes" and "tags" are many).
+// What the report says of the file's columns not kept, each named once.
 QStringList dropped_notes(const QStringList& dropped) {
     if (dropped.isEmpty()) {
         return {};
     }
-    const bool one = dropped.size() == 1 && dropped.first() == QLatin1String("cost");
-    return {one ? QStringLiteral("The file's %1 is not kept: the fuel log has no place for it.")
-                      .arg(dropped.first())
-                : QStringLiteral("The file's %1 are not kept: the fuel log has no place for them.")
-                      .arg(and_list(dropped))};
+    QStringList quoted;
+    for (const QString& name : dropped) {
+        quoted.append(QLatin1Char('"') + name + QLatin1Char('"'));
+    }
+    return {dropped.size() == 1
+                ? QStringLiteral("The file's column %1 is not kept: the fuel log has no place "
+                                 "for it, or works it out itself.")
+                      .arg(quoted.first())
+                : QStringLiteral("The file's columns %1 are not kept: the fuel log has no place "
+                                 "for them, or works them out itself.")
+                      .arg(and_list(quoted))};
 }
 
 QList<DateCell> date_cells(const QList<ShapeRow>& rows) {
@@ -79,7 +84,8 @@ Result<ImportPlan> plan_fuel_import(const SharedState& state, const VehicleUnits
     if (!state.gas_log_on) {
         return fail(QStringLiteral("This vehicle keeps no fuel log."));
     }
-    const Result<ShapeTable> table = read_shape(text, options.columns);
+    const Result<ShapeTable> table = read_shape(
+        text, {.columns = options.columns, .decimal = options.decimal, .command = options.command});
     if (!table) {
         return table.failure();
     }

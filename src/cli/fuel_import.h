@@ -31,13 +31,16 @@ struct ImportPlan {
 };
 
 // The command's choices: the columns of another shape (--columns), the order
-// of the file's dates (--date-order) and the units of a file that does not
-// name them (--units DIST,FUEL).
+// of the file's dates (--date-order), the units of a file that does not
+// name them (--units DIST,FUEL) and the decimal mark of its numbers
+// (--decimal); and the command as called, for the messages that show it.
 struct ImportOptions {
     std::optional<ColumnMap> columns;
     DateOrder date_order = DateOrder::Unsettled;
     std::optional<DistanceUnit> distance;
     std::optional<FuelUnit> fuel;
+    DecimalMark decimal = DecimalMark::Unsettled;
+    QString command = QStringLiteral("mantivo import-fuel VEHICLE FILE");
 };
 
 // --units DIST,FUEL (km,l; mi,gal; mi,impgal; ...), set in options.
@@ -49,7 +52,8 @@ Result<void> units_from_option(const QString& text, ImportOptions& options);
 // vehicle's units; a comma or a semicolon between fields) into the current
 // vehicle's fuel log, through the steps of the import, each in its own file
 // of import/, in this order:
-//   read_shape            the file's shape, and its rows as written
+//   read_shape            the file's shape, its rows as written and the
+//                         decimal mark of its numbers
 //   read_dates            the dates, all read in one order
 //   settle_units          the file's units; rows_in_vehicle_units: its figures
 //                         in the vehicle's units

@@ -14,6 +14,8 @@ private slots:
     void writing();
     void reading_data();
     void reading();
+    void quirks_data();
+    void quirks();
     void refusals_data();
     void refusals();
 };
@@ -88,14 +90,54 @@ void CsvTest::reading() {
     QCOMPARE(records.constLast().fields, last_fields);
 }
 
+// Files as real exporters write them, read as Python's csv and LibreOffice
+// read them: every record, "line: field|field|...".
+void CsvTest::quirks_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("records");
+
+    QTest::newRow("text after a closing quote joins the field")
+        << "Odometer,\"Full tank\",\"Full tank\" 2,Notes\r\n1,Yes,,x\r\n"
+        << QStringList{"1: Odometer|Full tank|Full tank 2|Notes", "2: 1|Yes||x"};
+    QTest::newRow("a byte order mark is no part of the first header")
+        << QString(QChar(0xFEFF)) + "Date,Odometer\n6/1/24,100\n"
+        << QStringList{"1: Date|Odometer", "2: 6/1/24|100"};
+    QTest::newRow("CR only") << "a,b\r1,2\r3,4\r" << QStringList{"1: a|b", "2: 1|2", "3: 3|4"};
+    QTest::newRow("CR LF and LF mixed, no last line end")
+        << "a,b\r\n1,2\n3,4" << QStringList{"1: a|b", "2: 1|2", "3: 3|4"};
+    QTest::newRow("quoted separators, quotes and a decimal comma")
+        << "Date,FuelConsumed,Notes\n3.6.2024,\"15,021\",\"said \"\"hi\"\", then left\"\n"
+        << QStringList{"1: Date|FuelConsumed|Notes", "2: 3.6.2024|15,021|said \"hi\", then left"};
+    QTest::newRow("line breaks in quotes keep later lines right")
+        << "h,n\r\n1,\"a\r\nb\r\nc\"\r\n2,\"d\re\"\r\n3,x\r\n"
+        << QStringList{"1: h|n", "2: 1|a\r\nb\r\nc", "5: 2|d\re", "7: 3|x"};
+    QTest::newRow("a quote inside an unquoted field is kept")
+        << "a,b\n5\" tyre,2\n"
+        << QStringList{"1: a|b", "2: 5\" tyre|2"};
+    QTest::newRow("empty fields and a trailing separator") << "a,b,\n,,\n"
+                                                           << QStringList{"1: a|b|", "2: ||"};
+}
+
+void CsvTest::quirks() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, records);
+    const Result<QList<csv::Record>> parsed = csv::parse(text, csv::detect_separator(text));
+    QVERIFY2(parsed, qPrintable(parsed.error()));
+    QStringList got;
+    for (const csv::Record& r : *parsed) {
+        got.append(QStringLiteral("%1: %2").arg(r.line).arg(r.fields.join(QLatin1Char('|'))));
+    }
+    QCOMPARE(got, records);
+}
+
 void CsvTest::refusals_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("error");
 
     QTest::newRow("quote left open") << "h\nx\n\"abc\n"
                                      << "line 3: a quoted field is not closed";
-    QTest::newRow("text after closing quote") << "h\n\"ab\"c,d\n"
-                                              << "line 2: text after a closing quote";
+    QTest::newRow("quote left open after a closed one") << "h\n\"ab\"c,d\n\"x,\"\"y\n"
+                                                        << "line 3: a quoted field is not closed";
 }
 
 void CsvTest::refusals() {

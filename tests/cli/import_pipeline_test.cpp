@@ -7,6 +7,7 @@
 #include "cli/import/boxes.h"
 #include "cli/import/costs.h"
 #include "cli/import/dates.h"
+#include "cli/import/decimals.h"
 #include "cli/import/dialog_check.h"
 #include "cli/import/duplicates.h"
 #include "cli/import/fold.h"
@@ -19,6 +20,7 @@ using namespace mantivo::cli;
 
 Q_DECLARE_METATYPE(mantivo::cli::FuelRow)
 Q_DECLARE_METATYPE(mantivo::cli::DateOrder)
+Q_DECLARE_METATYPE(mantivo::cli::DecimalMark)
 Q_DECLARE_METATYPE(mantivo::cli::ImportShape)
 
 namespace {
@@ -126,6 +128,8 @@ private slots:
     void shapes();
     void dates_data();
     void dates();
+    void decimals_data();
+    void decimals();
     void units_data();
     void units();
     void costs_data();
@@ -166,7 +170,7 @@ void ImportPipelineTest::shapes_data() {
         << "Fuelly | units km,l | drops tags | 2: 05/06/2024 8:10 45400 20.5 price 1.80 partial";
     QTest::newRow("Fuelly in miles and gallons, gallons before litres")
         << "fuelup_date,odometer,litres,miles,gallons\n6/5/2024,28100,,101,3.5\n"
-        << QString() << "Fuelly | units mi,gal | 2: 6/5/2024 28100 3.5";
+        << QString() << "Fuelly | units mi,gal | drops miles | 2: 6/5/2024 28100 3.5";
     QTest::newRow("Fuelio: units and date order by its vehicle section, rows to the next section")
         << "\"## Vehicle\"\n"
            "\"Name\",\"DistUnit\",\"FuelUnit\",\"ImportCSVDateFormat\"\n"
@@ -201,7 +205,7 @@ void ImportPipelineTest::shapes_data() {
         << QString()
         << "error: line 2: the header row has no Odo column (it needs Fuelio's Data, Odo and "
            "Fuel)";
-    QTest::newRow("Drivvo by its section, its columns by position")
+    QTest::newRow("Drivvo by its section, its columns by their Portuguese names")
         << QString::fromUtf8(
                "##Refuelling,,,,,,,,,,,,,,,,,,\n"
                "Odômetro,Data,Combustível,Preço,Valor total,Litros,Tanque cheio,,,,,,,,,,,,"
@@ -210,33 +214,108 @@ void ImportPipelineTest::shapes_data() {
                "##Service,,,\n"
                "Odômetro,Data,Valor\n")
         << QString()
-        << "Drivvo | units -,- | drops notes | 3: 14/06/2024 09:05 28350 29.00 cost 170.81 partial";
-    QTest::newRow("Drivvo: a header too short for its columns")
+        << QString::fromUtf8(
+               "Drivvo | units -,- | drops Combustível,Preço,Observação | "
+               "3: 14/06/2024 09:05 28350 29.00 cost 170.81 partial");
+    // As Drivvo writes it in English: a second fuel's columns repeat the
+    // first's, "Full tank" 2 with its number after the quote; here in another
+    // order, a note holding a separator.
+    QTest::newRow("Drivvo in English, columns in another order, the first of a name read")
+        << "##Refuelling,,,,,,,,,\r\n"
+           "Date,Odometer (km),Fuel,Total cost,Price / L,Volume,\"Full tank\",Second fuel,"
+           "Volume,\"Full tank\" 2,Note\r\n"
+           "2024-06-14 09:05:00,28350,Gasoline,170.81,5.89,29.00,No,Ethanol,3.5,Yes,\"a, b\"\r\n"
+           "##Service\r\nOdometer (km),Date,Total cost\r\n"
+        << QString()
+        << "Drivvo | units km,- | drops Fuel,Second fuel,Volume,Full tank 2,Note | "
+           "3: 2024-06-14 09:05:00 28350 29.00 cost 170.81 price 5.89 partial";
+    QTest::newRow("Drivvo in Spanish, its older section marker")
+        << QString::fromUtf8(
+               "#Reabastecimiento\nOdómetro;Fecha;Combustible;Precio / L;"
+               "Costo total;Volumen;Tanque lleno\n"
+               "28350;14/06/2024;Gasolina;1,589;46,08;29,00;Sí\n#Servicio\n")
+        << QString()
+        << "Drivvo | units -,- | decimal comma | drops Combustible | "
+           "3: 14/06/2024 28350 29,00 cost 46,08 price 1,589";
+    QTest::newRow("Drivvo in German")
+        << QString::fromUtf8(
+               "##Refuelling\nKilometerstand (km),Datum,Kraftstoff,Preis / L,"
+               "Gesamtkosten,Menge,Voller Tank,Notiz\n"
+               "28350,14.06.2024,Super,1.789,51.88,29.00,Nein,\n")
+        << QString()
+        << "Drivvo | units km,- | drops Kraftstoff | "
+           "3: 14.06.2024 28350 29.00 cost 51.88 price 1.789 partial";
+    QTest::newRow("Drivvo: a header without its fuel amount, named")
         << "##Refuelling\nOdometer,Date\n"
         << QString()
-        << "error: line 1: the \"##Refuelling\" section has no header row of Drivvo's columns";
+        << "error: line 2: the header row has no fuel amount column (it needs Drivvo's odometer, "
+           "date and fuel amount: Odometer, Date and Volume in English, Odômetro, Data and "
+           "Volume in Portuguese)";
     QTest::newRow("our export in km and litres names its units")
         << "date,mileage_km,litres,l_per_100km\n2024-06-05,45100,13.25,3.00\n"
-        << QString() << "Mantivo | units km,l | 2: 2024-06-05 45100 13.25";
+        << QString() << "Mantivo | units km,l | drops l_per_100km | 2: 2024-06-05 45100 13.25";
     QTest::newRow("our export in miles and gallons names none")
         << "date,mileage,gallons,mpg\n2024-06-05,28100,3.5,0.00\n"
         << QString() << "Mantivo | units -,- | 2: 2024-06-05 28100 3.5";
     QTest::newRow("our export's cost column names its currency; a price column is still dropped")
         << "date,mileage,gallons,mpg,price,cost_eur\n2024-06-05,28100,3.5,0.00,9,41.50\n"
         << QString()
-        << "Mantivo | units -,- | costs in EUR | drops cost | 2: 2024-06-05 28100 3.5 cost 41.50";
+        << "Mantivo | units -,- | costs in EUR | drops price | 2: 2024-06-05 28100 3.5 cost 41.50";
     QTest::newRow("semicolons: a decimal comma, columns in any order and case")
         << "Station;GALLONS;date;Odometer\nShell;3,5;6/5/2024;28100\n"
-        << QString() << "Mantivo | units -,- | decimal comma | 2: 6/5/2024 28100 3,5";
-    QTest::newRow("unknown headers fall to the plain path")
+        << QString()
+        << "Mantivo | units -,- | decimal comma | drops Station | 2: 6/5/2024 28100 3,5";
+    // LubeLogger on a server in a decimal-comma culture: commas between
+    // fields, decimals quoted; it never groups thousands.
+    QTest::newRow("a quoted decimal comma in a comma-separated file")
+        << "Date,Odometer,FuelConsumed,Cost,FuelEconomy,IsFillToFull,MissedFuelUp,Notes\n"
+           "03/06/2024,45210,\"15,021\",\"27,02\",0,True,False,\n"
+        << QString()
+        << "LubeLogger | units -,- | decimal comma | 2: 03/06/2024 45210 15,021 cost 27,02";
+    QTest::newRow("a file of another shape: its header and the --columns that read it")
         << "when,odo,fuel\n2024-06-05,28100,3.5\n"
         << QString()
-        << "error: line 1: the header row has no date, odometer, gallons column (it needs date, "
-           "odometer and gallons)";
+        << "error: line 1: the header row (when,odo,fuel) is of no shape import-fuel knows (this "
+           "program's date, odometer and gallons, LubeLogger, Fuelly, Fuelio, Drivvo); name its "
+           "columns with --columns, as in:\n"
+           "  mantivo import-fuel VEHICLE FILE --columns date=COL,odometer=odo,fuel=fuel";
+    QTest::newRow("a header's likely columns guessed, a fuel amount before a fuel sort")
+        << "Datum;Kilometerstand;Strecke;Kraftstoffsorte;Menge;Voll getankt;Bemerkung\n"
+           "03.06.2024;45210;512;7;43,51;ja;\n"
+        << QString()
+        << "error: line 1: the header row (Datum;Kilometerstand;Strecke;Kraftstoffsorte;Menge;"
+           "Voll getankt;Bemerkung) is of no shape import-fuel knows (this program's date, "
+           "odometer and gallons, LubeLogger, Fuelly, Fuelio, Drivvo); name its columns with "
+           "--columns, as in:\n  mantivo import-fuel VEHICLE FILE --columns "
+           "\"date=Datum,odometer=Kilometerstand,fuel=Menge,full=Voll getankt\"";
     QTest::newRow("--columns win over the shape the headers would have")
         << "fuelup_date,When,Odo,Fuel,Notes\n1/1/2024,2024-06-05,28100,3.5,ok\n"
         << "date=when,odometer=ODO,fuel=Fuel"
-        << "CSV | units -,- | drops notes | 2: 2024-06-05 28100 3.5";
+        << "CSV | units -,- | drops fuelup_date,Notes | 2: 2024-06-05 28100 3.5";
+    QTest::newRow("--columns with a full column in another language")
+        << "Datum;Km;Menge;Voll\n03.06.2024;45210;43,51;nein\n13.06.2024;45700;40;Ja\n"
+           "20.06.2024;46100;38;vielleicht\n"
+        << "date=Datum,odometer=Km,fuel=Menge,full=voll"
+        << "CSV | units -,- | decimal comma | 2: 03.06.2024 45210 43,51 partial | "
+           "3: 13.06.2024 45700 40 | "
+           "4: 20.06.2024 46100 38 (its \"voll\" \"vielleicht\" is neither yes nor no)";
+    QTest::newRow("--columns with both a full and a partial column")
+        << "d,o,f,partial,full\n2024-06-05,100,3,1,\n2024-06-06,200,3,,no\n"
+           "2024-06-07,300,3,0,1\n2024-06-08,400,3,1,1\n"
+        << "date=d,odometer=o,fuel=f,full=full,partial=partial"
+        << "CSV | units -,- | 2: 2024-06-05 100 3 partial | 3: 2024-06-06 200 3 partial | "
+           "4: 2024-06-07 300 3 | 5: 2024-06-08 400 3 partial (its \"full\" and \"partial\" "
+           "disagree)";
+    QTest::newRow("--columns naming a full column the file lacks")
+        << "d,o,f\n2024-06-05,100,3\n"
+        << "date=d,odometer=o,fuel=f,full=Full tank"
+        << "error: line 1: the header row has no \"Full tank\" column (it needs the columns "
+           "--columns names)";
+    QTest::newRow("numbers of any CSV that read two ways, nothing settling them")
+        << "d;o;f\n2024-06-05;28100;15,021\n"
+        << "date=d,odometer=o,fuel=f"
+        << "error: the file's numbers read two ways (line 2: 15,021 is 15.021 or 15021), and no "
+           "number settles which; say which with --decimal comma or point";
     QTest::newRow("--columns naming columns the file lacks")
         << "When,Odo,Fuel\n2024-06-05,28100,3.5\n"
         << "date=When,odometer=Km,fuel=Litres"
@@ -255,7 +334,7 @@ void ImportPipelineTest::shapes() {
         QVERIFY2(given, qPrintable(given.error()));
         map = *given;
     }
-    const Result<ShapeTable> table = read_shape(text, map);
+    const Result<ShapeTable> table = read_shape(text, {.columns = map});
     QCOMPARE(table ? summary(*table) : QStringLiteral("error: ") + table.error(), expected);
 }
 
@@ -319,6 +398,58 @@ void ImportPipelineTest::dates() {
     QCOMPARE(got, expected);
 }
 
+void ImportPipelineTest::decimals_data() {
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<DecimalMark>("given");
+    QTest::addColumn<bool>("groups");       // the tracker may group thousands
+    QTest::addColumn<QString>("expected");  // "comma" or "point", or "error: " and why
+
+    const DecimalMark unsettled = DecimalMark::Unsettled;
+    const QString two_ways = QStringLiteral(
+        "error: the file's numbers read two ways (line 2: 15,021 is 15.021 or 15021), and no "
+        "number settles which; say which with --decimal comma or point");
+    QTest::newRow("no mark anywhere: nothing to settle")
+        << QStringList{"28100", "", "x"} << unsettled << true << "point";
+    QTest::newRow("reads both ways, nothing settles: refused")
+        << QStringList{"15,021", "28100"} << unsettled << true << two_ways;
+    QTest::newRow("a comma without a group of three after it settles the file")
+        << QStringList{"15,021", "27,02"} << unsettled << true << "comma";
+    QTest::newRow("a leading zero is no group")
+        << QStringList{"0,500"} << unsettled << true << "comma";
+    QTest::newRow("two marks: the last is the decimal mark")
+        << QStringList{"15.021", "1.234,5"} << unsettled << true << "comma";
+    QTest::newRow("a point settles the file")
+        << QStringList{"15,021", "3.5"} << unsettled << true << "point";
+    QTest::newRow("a comma twice can only group")
+        << QStringList{"1,234,567"} << unsettled << true << "point";
+    QTest::newRow("a tracker that never groups: 15,021 has a decimal comma")
+        << QStringList{"15,021"} << unsettled << false << "comma";
+    QTest::newRow("both marks in one file: refused")
+        << QStringList{"3,5", "4.5"} << unsettled << true
+        << "error: the numbers are not of one decimal mark: line 3 (4.5) can only have a decimal "
+           "point, line 2 (3,5) only a decimal comma; say which the file has with --decimal "
+           "comma or point (the other mark then groups thousands)";
+    QTest::newRow("--decimal decides")
+        << QStringList{"15,021"} << DecimalMark::Point << true << "point";
+}
+
+void ImportPipelineTest::decimals() {
+    QFETCH(QStringList, cells);
+    QFETCH(DecimalMark, given);
+    QFETCH(bool, groups);
+    QFETCH(QString, expected);
+    QList<NumberCell> numbers;
+    for (const QString& text : cells) {
+        numbers.append({int(numbers.size()) + 2, text});
+    }
+    const Result<DecimalMark> mark = settle_decimal_mark(numbers, given, groups);
+    const QString got = !mark                         ? QStringLiteral("error: ") + mark.error()
+                        : *mark == DecimalMark::Comma ? QStringLiteral("comma")
+                        : *mark == DecimalMark::Point ? QStringLiteral("point")
+                                                      : QStringLiteral("unsettled");
+    QCOMPARE(got, expected);
+}
+
 void ImportPipelineTest::units_data() {
     QTest::addColumn<ImportShape>("shape");
     QTest::addColumn<QString>("file_units");  // the units the file names ("km,l"); empty: none
@@ -366,18 +497,31 @@ void ImportPipelineTest::units_data() {
                "28100.000 3.500"};
     QTest::newRow("cells that are no numbers")
         << ImportShape::Mapped << QString() << QString() << "mi,gal" << false
-        << QStringList{"28,100|3.5", "28100|3.5.1", "28100|", "1e3|4"}
-        << QStringList{not_named, "problem: the odometer \"28,100\" is no number",
+        << QStringList{"28.100,5|3.5", "28100|3.5.1", "28100|", "1e3|4"}
+        << QStringList{not_named, "problem: the odometer \"28.100,5\" is no number",
                        "problem: the fuel \"3.5.1\" is no number",
                        "problem: the fuel \"\" is no number",
                        "problem: the odometer \"1e3\" is no number"};
     QTest::newRow("a decimal comma in a file split by semicolons")
         << ImportShape::Mapped << QString() << QString() << "km,l" << true
-        << QStringList{"45100|13,25", "45200|.5"}
+        << QStringList{"45100|13,25", "45200|,5"}
         << QStringList{
                "The file does not name its units: its figures are taken as the vehicle's own (km, "
                "litres); --units DIST,FUEL names others.",
                "45100.000 13.250", "45200.000 0.500"};
+    QTest::newRow("thousands grouped by the mark that is not the file's")
+        << ImportShape::Mapped << QString() << QString() << "km,l" << true
+        << QStringList{"45.100|1.013,25", "1.045.200|3", "45.1000|3", "45.10|3"}
+        << QStringList{
+               "The file does not name its units: its figures are taken as the vehicle's own (km, "
+               "litres); --units DIST,FUEL names others.",
+               "45100.000 1013.250", "1045200.000 3.000",
+               "problem: the odometer \"45.1000\" is no number",
+               "problem: the odometer \"45.10\" is no number"};
+    QTest::newRow("our own file with grouped thousands: typed without them")
+        << ImportShape::Own << QString() << QString() << "mi,gal" << false
+        << QStringList{"28,100|3.5", "28 100|3.5"}
+        << QStringList{"typed 28100 3.5", "typed 28 100 3.5"};
 }
 
 void ImportPipelineTest::units() {
@@ -449,6 +593,10 @@ void ImportPipelineTest::costs_data() {
     QTest::newRow("LubeLogger, decimal comma")
         << "Date;Odometer;FuelConsumed;Cost;IsFillToFull\n6/3/2024;28150;4,5;16,2;False\n"
         << "EUR" << QStringList{"1620"};
+    QTest::newRow("LubeLogger, decimal comma quoted between commas")
+        << "Date,Odometer,FuelConsumed,Cost,IsFillToFull\n"
+           "03/06/2024,45210,\"15,021\",\"27,02\",True\n13/06/2024,45700,40,\"1.027,5\",True\n"
+        << "EUR" << QStringList{"2702", "102750"};
     // Fuelly gives a price per unit: times the fuel as written, halves up.
     QTest::newRow("Fuelly, price per gallon")
         << "fuelup_date,odometer,gallons,price\n6/5/2024,28100,9.25,3.459\n"
@@ -464,7 +612,7 @@ void ImportPipelineTest::costs_data() {
            "2024-06-05,28100,33.04,1172.92,35.5\n2024-06-09,28500,33.04,0,35.5\n"
            "2024-06-12,28900,10,,\n"
         << "CZK" << QStringList{"117292", "117292", "none"};
-    QTest::newRow("Drivvo, its total by position, decimal comma")
+    QTest::newRow("Drivvo, its total by name, decimal comma")
         << QString::fromUtf8(
                "##Refuelling;;;;;;\nOdômetro;Data;Combustível;Preço;Valor total;"
                "Litros;Tanque cheio\n28350;14/06/2024;Gasolina;5,89;170,81;29,00;"
@@ -500,7 +648,7 @@ void ImportPipelineTest::costs() {
     QFETCH(QString, text);
     QFETCH(QString, currency);
     QFETCH(QStringList, expected);
-    const Result<ShapeTable> table = read_shape(text, std::nullopt);
+    const Result<ShapeTable> table = read_shape(text, {});
     QVERIFY2(table, qPrintable(table.error()));
     QList<FuelRow> rows(table->rows.size());
     read_costs(*table, currency, rows);
@@ -548,7 +696,7 @@ void ImportPipelineTest::cost_cells() {
     // What the export writes, the import reads back as it was.
     const Result<ShapeTable> table = read_shape(
         QStringLiteral("date,odometer,gallons,%1\n2024-06-05,28100,3.5,%2\n").arg(column, cell),
-        std::nullopt);
+        {});
     QVERIFY2(table, qPrintable(table.error()));
     QCOMPARE(table->cost_currency, currency);
     QList<FuelRow> rows(1);

@@ -106,8 +106,11 @@ void CommandTableTest::wrong_options_leave_the_data_folder_alone_data() {
                        QStringLiteral("--columns"),
                        QStringLiteral("nonsense")}
         << QStringLiteral(
-               "--columns takes date=COLUMN,odometer=COLUMN,fuel=COLUMN (\"nonsense\" is none of "
-               "them)");
+               "--columns takes date=COLUMN,odometer=COLUMN,fuel=COLUMN and full=COLUMN or "
+               "partial=COLUMN (\"nonsense\" is none of them)");
+    QTest::newRow("import-fuel --decimal")
+        << QStringList{import, sedan, csv, QStringLiteral("--decimal"), QStringLiteral("dot")}
+        << QStringLiteral("--decimal takes comma or point");
     QTest::newRow("import-fuel without its file")
         << QStringList{import, sedan}
         << to_import + QStringLiteral(" (mantivo import-fuel --help tells more)");

@@ -82,6 +82,7 @@ private slots:
     void import_run_again_adds_nothing();
     void import_tracker_files_data();
     void import_tracker_files();
+    void import_shows_the_columns_of_another_shape();
     void import_date_orders_data();
     void import_date_orders();
     void import_columns_and_units_options_data();
@@ -376,17 +377,23 @@ void CommandsTest::export_refusals() {
 
 void CommandsTest::import_good_file_data() {
     QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("notes");  // after the "Added" line
 
     QTest::newRow("comma, ISO dates")
-        << QByteArray("Date,Odometer,Gallons\r\n2024-06-05,28100,3.5\r\n2024-06-10,28400,10\r\n");
-    QTest::newRow("semicolon, month first, decimal comma, other columns, BOM") << QByteArray(
-        "\xEF\xBB\xBF"
-        "Station;GALLONS;date;mileage\n\"Shell; Main St\";3,5;6/5/2024;28100\n"
-        "x;10;6/10/24;28400\n");
+        << QByteArray("Date,Odometer,Gallons\r\n2024-06-05,28100,3.5\r\n2024-06-10,28400,10\r\n")
+        << QString();
+    QTest::newRow("semicolon, month first, decimal comma, other columns, BOM")
+        << QByteArray(
+               "\xEF\xBB\xBF"
+               "Station;GALLONS;date;mileage\n\"Shell; Main St\";3,5;6/5/2024;28100\n"
+               "x;10;6/10/24;28400\n")
+        << "The file's column \"Station\" is not kept: the fuel log has no place for it, or works "
+           "it out itself.\n";
 }
 
 void CommandsTest::import_good_file() {
     QFETCH(QByteArray, file);
+    QFETCH(QString, notes);
     TempWorkDir work;
     write_fixture(work);
     const QString csv = work.path() + QStringLiteral("/fill-ups.csv");
@@ -399,7 +406,8 @@ void CommandsTest::import_good_file() {
     QCOMPARE(run.err, QString());
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out,
-             QStringLiteral("Added 2 fill-up(s) to 1999 Blue Sedan; its mileage is now 28400.\n"));
+             QStringLiteral("Added 2 fill-up(s) to 1999 Blue Sedan; its mileage is now 28400.\n") +
+                 notes);
 
     // Appended after the file's last record as the update dialog appends:
     // MPG from the highest mileage before each entry.
@@ -474,14 +482,20 @@ void CommandsTest::import_refuses_bad_rows() {
     QCOMPARE(work.read_data(QStringLiteral("Blueedan.gas")), gas_before);
     QCOMPARE(work.read_data(kCarInfoFile), cars_before);
 
-    // A file without the columns, and a vehicle without a fuel log.
+    // A file of no shape it knows, and a vehicle without a fuel log. The
+    // message shows the command, as called, with the --columns that would
+    // read the file (the odometer guessed from its header).
     write_file(csv, "when,odometer\n2024-06-05,28100\n");
     const Run columns =
         run_program(on(work, {QStringLiteral("import-fuel"), QStringLiteral("Blue Sedan"), csv}));
     QCOMPARE(columns.status, 2);
-    QVERIFY2(
-        columns.err.contains(QStringLiteral("line 1: the header row has no date, gallons column")),
-        qPrintable(columns.err));
+    QCOMPARE(columns.err,
+             QStringLiteral("mantivo: %1: line 1: the header row (when,odometer) is of no shape "
+                            "import-fuel knows (this program's date, odometer and gallons, "
+                            "LubeLogger, Fuelly, Fuelio, Drivvo); name its columns with "
+                            "--columns, as in:\n  mantivo import-fuel \"Blue Sedan\" %1 "
+                            "--columns date=COL,odometer=odometer,fuel=COL\n")
+                 .arg(csv));
     const Run no_log =
         run_program(on(work, {QStringLiteral("import-fuel"), QStringLiteral("Red Wagon"), csv}));
     QCOMPARE(no_log.status, 2);
@@ -683,7 +697,9 @@ void CommandsTest::import_run_again_adds_nothing() {
         on(work, {QStringLiteral("import-fuel"), QStringLiteral("Blue Sedan"), exported}));
     QCOMPARE(round_trip.status, 0);
     QCOMPARE(round_trip.out, QStringLiteral("Nothing to add to 1999 Blue Sedan: all 6 rows are "
-                                            "already in its fuel log. Nothing was written.\n"));
+                                            "already in its fuel log. Nothing was written.\n"
+                                            "The file's column \"mpg\" is not kept: the fuel log "
+                                            "has no place for it, or works it out itself.\n"));
     QCOMPARE(snapshot(work), imported);
 }
 
@@ -728,7 +744,8 @@ void CommandsTest::import_tracker_files_data() {
            "Read as LubeLogger's export.\n"
            "The file does not name its units: its figures are taken as the vehicle's own "
            "(miles, gallons); --units DIST,FUEL names others.\n"
-           "The file's notes are not kept: the fuel log has no place for them.\n"
+           "The file's columns \"FuelEconomy\" and \"Notes\" are not kept: the fuel log has no "
+           "place for them, or works them out itself.\n"
            "Partial fill-ups are folded into the next full one: line 2 into line 3.\n"
         << QStringList{"49.50"};  // 16.20 of the partial fill-up and 33.30
     // Day first (13/06 settles it), km and litres named by its columns,
@@ -741,7 +758,9 @@ void CommandsTest::import_tracker_files_data() {
            "Read as Fuelly's export.\n"
            "Its figures were converted from km and litres into the vehicle's miles and gallons "
            "(odometer readings to whole miles).\n"
-           "The file's tags are not kept: the fuel log has no place for them.\n"
+           "The file's columns \"car_name\", \"model\", \"l/100km\", \"km\", \"city_percentage\", "
+           "\"date_added\" and \"tags\" are not kept: the fuel log has no place for them, or "
+           "works them out itself.\n"
            "Partial fill-ups are folded into the next full one: line 2 into line 3.\n"
            "Line 3 followed a missed fill-up: the figure counts distance whose fuel was never "
            "recorded.\n"
@@ -766,8 +785,57 @@ void CommandsTest::import_tracker_files_data() {
            "Read as Drivvo's export.\n"
            "Its figures were converted from miles and litres into the vehicle's miles and "
            "gallons (odometer readings to whole miles).\n"
-           "The file's notes are not kept: the fuel log has no place for them.\n"
+           "The file's columns \"Combustível\", \"Preço\" and \"Observação\" are not kept: the "
+           "fuel log has no place for them, or works them out itself.\n"
         << QStringList{"170.81"};
+    // Drivvo as it writes its export, in English and in Portuguese: a byte
+    // order mark, CR LF, newest first, a second and third fuel's columns
+    // repeating the first's ("Full tank" 2), a note holding a comma, a
+    // service section after; the same fill-ups either way.
+    const QList<GasEntry> drivvo_added{fill_up(QDate(2024, 6, 4), 28100, "30.15", 27999),
+                                       fill_up(QDate(2024, 6, 14), 28420, "43.2", 28100)};
+    const auto drivvo_notes = [](const QString& columns) {
+        return "Costs kept: 2 of the fill-ups, 128.33 USD in all.\n"
+               "Read as Drivvo's export.\n"
+               "The file's columns " +
+               columns +
+               " are not kept: the fuel log has no place for them, or works them out itself.\n"
+               "Partial fill-ups are folded into the next full one: line 4 into line 3.\n";
+    };
+    QTest::newRow("Drivvo in English by its headers' names")
+        << "drivvo_en.csv"
+        << "km,l,l/100km" << QStringList{QStringLiteral("--units"), QStringLiteral("km,l")}
+        << drivvo_added
+        << drivvo_notes(QStringLiteral(
+               "\"Fuel\", \"Full tank 2\", \"Full tank 3\", \"Distance\", \"Gas station\", "
+               "\"Driver\", \"Reason\", \"Payment method\", \"Note\" and \"Vehicle\""))
+        << QStringList{"52.73", "75.60"};
+    QTest::newRow("Drivvo in Portuguese by its headers' names")
+        << "drivvo_pt_br.csv"
+        << "km,l,l/100km" << QStringList{QStringLiteral("--units"), QStringLiteral("km,l")}
+        << drivvo_added
+        << drivvo_notes(QString::fromUtf8(
+               "\"Combustível\", \"Completou o tanque 2\", \"Completou o tanque 3\", "
+               "\"Posto de combustível\", \"Forma de pagamento\", \"Observação\" and "
+               "\"Veiculo\""))
+        << QStringList{"52.73", "75.60"};
+    // LubeLogger on a server in a French culture: day first, decimals with a
+    // comma in quotes ("15,021"), which a tracker that never groups
+    // thousands settles.
+    QTest::newRow("LubeLogger of a decimal-comma culture into km and litres")
+        << "lubelogger_fuel_fr.csv"
+        << "km,l,l/100km" << QStringList()
+        << QList<GasEntry>{fill_up(QDate(2024, 6, 4), 28100, "30.15", 27999),
+                           fill_up(QDate(2024, 6, 14), 28420, "46.22", 28100)}
+        << "Costs kept: 2 of the fill-ups, 128.40 USD in all.\n"
+           "Read as LubeLogger's export.\n"
+           "The file does not name its units: its figures are taken as the vehicle's own (km, "
+           "litres); --units DIST,FUEL names others.\n"
+           "The file's columns \"FuelEconomy\", \"Notes\" and \"Tags\" are not kept: the fuel "
+           "log has no place for them, or works them out itself.\n"
+           "Partial fill-ups are folded into the next full one: line 3 into line 4.\n"
+           "1 fuel figure(s) rounded to the 5 characters the update dialog's gallons box takes.\n"
+        << QStringList{"52.76", "75.64"};  // 21.04 of the partial fill-up and 54.60
     QTest::newRow("Fuelio into imperial gallons: converted")
         << "fuelio_km_litres.csv"
         << "mi,impgal,mpg-imp" << QStringList()
@@ -829,6 +897,45 @@ void CommandsTest::import_tracker_files() {
     QVERIFY2(again.out.startsWith(QStringLiteral("Nothing to add to 1999 Blue Sedan")),
              qPrintable(again.out));
     QCOMPARE(snapshot(work), imported);
+}
+
+// A file of a shape it does not know (Spritmonitor's fuelings export) is
+// refused, naming its header and showing the command, as called, with the
+// --columns that would read it; that --columns reads it.
+void CommandsTest::import_shows_the_columns_of_another_shape() {
+    TempWorkDir work;
+    write_fixture(work);
+    set_units(work, QStringLiteral("km,l,l/100km"));
+    const QString file = sample(QStringLiteral("spritmonitor_fuelings.csv"));
+    const auto before = snapshot(work);
+    const Run refused =
+        run_program(on(work, {QStringLiteral("import-fuel"), QStringLiteral("Blue Sedan"), file}));
+    QCOMPARE(refused.status, 2);
+    QVERIFY2(refused.err.contains(QStringLiteral(
+                 "line 1: the header row (Date;Odometer;Trip;Quantity;Total price;Currency;Type;")),
+             qPrintable(refused.err));
+    QCOMPARE(snapshot(work), before);
+    const qsizetype at =
+        refused.err.indexOf(QStringLiteral("\n  mantivo import-fuel \"Blue Sedan\" "));
+    QVERIFY2(at > 0, qPrintable(refused.err));
+    const QString shown = refused.err.mid(at).trimmed();
+    QVERIFY2(shown.endsWith(QStringLiteral(" --columns date=Date,odometer=Odometer,fuel=Quantity")),
+             qPrintable(shown));
+
+    const Run run = run_program(
+        on(work, {QStringLiteral("import-fuel"), QStringLiteral("Blue Sedan"), file,
+                  QStringLiteral("--columns"), shown.section(QStringLiteral(" --columns "), 1),
+                  QStringLiteral("--units"), QStringLiteral("km,l")}));
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.out.startsWith(QStringLiteral(
+                 "Added 2 fill-up(s) to 1999 Blue Sedan; its mileage is now 28420.")),
+             qPrintable(run.out));
+    // Day first (14.06 settles it), decimal commas (31,2 settles them).
+    QCOMPARE(work.read_data(QStringLiteral("Blueedan.gas")),
+             record_file_bytes(kGarageFuel +
+                               QList<GasEntry>{fill_up(QDate(2024, 6, 4), 28100, "30.15", 27999),
+                                               fill_up(QDate(2024, 6, 14), 28420, "31.2", 28100)}));
 }
 
 void CommandsTest::import_date_orders_data() {
@@ -943,9 +1050,33 @@ void CommandsTest::import_columns_and_units_options_data() {
     QTest::newRow("a flag that is neither yes nor no")
         << QByteArray("Date,Odometer,FuelConsumed,IsFillToFull\n2024-06-05,28100,3.5,maybe\n")
         << QStringList() << "line 2: its IsFillToFull \"maybe\" is neither yes nor no" << false;
+    QTest::newRow("a row after a note of two lines keeps its line")
+        << QByteArray(
+               "Date,Odometer,FuelConsumed,IsFillToFull,Notes\r\n"
+               "2024-06-05,28100,3.5,True,\"two\r\nlines\"\r\n"
+               "2024-06-06,28200,3,maybe,\r\n")
+        << QStringList() << "line 4: its IsFillToFull \"maybe\" is neither yes nor no" << false;
     QTest::newRow("an odometer that is no number")
+        << QByteArray("Date,Odometer,FuelConsumed\n2024-06-05,\"28 100\",3.5\n") << QStringList()
+        << "line 2: the odometer \"28 100\" is no number" << false;
+    // LubeLogger never groups thousands: its 28,100 has a decimal comma, and
+    // 3.5 a point; --decimal point makes the comma a grouping.
+    QTest::newRow("numbers of both decimal marks")
         << QByteArray("Date,Odometer,FuelConsumed\n2024-06-05,\"28,100\",3.5\n") << QStringList()
-        << "line 2: the odometer \"28,100\" is no number" << false;
+        << "the numbers are not of one decimal mark: line 2 (3.5) can only have a decimal point, "
+           "line 2 (28,100) only a decimal comma; say which the file has with --decimal comma or "
+           "point (the other mark then groups thousands)"
+        << false;
+    QTest::newRow("numbers of both decimal marks, the point given")
+        << QByteArray("Date,Odometer,FuelConsumed\n2024-06-05,\"28,100\",3.5\n")
+        << QStringList{"--decimal", "point"}
+        << "Added 1 fill-up(s) to 1999 Blue Sedan; its mileage is now 28100." << true;
+    QTest::newRow("--decimal for numbers that read two ways")
+        << QByteArray("When;Odo;Litres bought\n2024-06-05;28100;13,250\n")
+        << QStringList{"--columns", "date=when,odometer=Odo,fuel=Litres bought",
+                       "--units",   "mi,l",
+                       "--decimal", "comma"}
+        << "Added 1 fill-up(s) to 1999 Blue Sedan; its mileage is now 28100." << true;
 }
 
 void CommandsTest::import_columns_and_units_options() {
@@ -1205,13 +1336,20 @@ void CommandsTest::an_export_in_other_units_imports_back_data() {
                                fill_up(QDate(2024, 5, 3), 27650, "11.5", 27300),
                                fill_up(QDate(2024, 6, 1), 27999, "12.25", 27650)};
     };
+    // Its economy column is worked out again, and named as not kept.
+    const auto not_kept = [](const char* column) {
+        return QStringLiteral(
+                   "The file's column \"%1\" is not kept: the fuel log has no place "
+                   "for it, or works it out itself.\n")
+            .arg(QLatin1String(column));
+    };
     QTest::newRow("km and litres into km and litres")
         << "km,l,l/100km"
-        << "km,l,l/100km" << 27000 << as_written(27000) << QString();
+        << "km,l,l/100km" << 27000 << as_written(27000) << not_kept("l_per_100km");
     // The economy column plays no part: each figure is worked out again.
     QTest::newRow("km and litres shown as km/L into km and litres")
         << "km,l,km/l"
-        << "km,l,l/100km" << 27000 << as_written(27000) << QString();
+        << "km,l,l/100km" << 27000 << as_written(27000) << not_kept("km_per_l");
     // 27000 km are 16777 miles, 27300 16963, 27650 17181, 27999 17398;
     // 10 litres are 2.642 US gallons, 11.5 3.038, 12.25 3.236.
     QTest::newRow("km and litres into miles and US gallons")
@@ -1220,7 +1358,8 @@ void CommandsTest::an_export_in_other_units_imports_back_data() {
                            fill_up(QDate(2024, 5, 3), 17181, "3.038", 16963),
                            fill_up(QDate(2024, 6, 1), 17398, "3.236", 17181)}
         << "Its figures were converted from km and litres into the vehicle's miles and gallons "
-           "(odometer readings to whole miles).\n";
+           "(odometer readings to whole miles).\n" +
+               not_kept("l_per_100km");
     // "mileage" beside "imperial_gallons" is miles: 27000 miles are 43452 km,
     // 27300 43935, 27650 44498, 27999 45060; 10 imperial gallons are 45.46
     // litres, 11.5 52.28, 12.25 55.69.
@@ -1231,11 +1370,12 @@ void CommandsTest::an_export_in_other_units_imports_back_data() {
                            fill_up(QDate(2024, 5, 3), 44498, "52.28", 43935),
                            fill_up(QDate(2024, 6, 1), 45060, "55.69", 44498)}
         << "Its figures were converted from miles and imperial gallons into the vehicle's km and "
-           "litres (odometer readings to whole km).\n";
+           "litres (odometer readings to whole km).\n" +
+               not_kept("mpg_imperial");
     // The header of miles and US gallons names no units: its figures are the
     // vehicle's own, as they always were.
     QTest::newRow("the default header into km and litres")
-        << QString() << "km,l,l/100km" << 27000 << as_written(27000) << QString();
+        << QString() << "km,l,l/100km" << 27000 << as_written(27000) << not_kept("mpg");
 }
 
 void CommandsTest::an_export_in_other_units_imports_back() {

@@ -71,17 +71,13 @@ void tell_notes(Session& session, const ImportPlan& plan) {
     }
 }
 
-// The file's text, without a byte order mark.
+// The file's text (a byte order mark is left to the CSV reader).
 Result<QString> read_import_file(const QString& file_name) {
     QFile file(file_name);
     if (!file.open(QIODevice::ReadOnly)) {
         return fail(QStringLiteral("could not read %1: %2").arg(file_name, file.errorString()));
     }
-    QString text = QString::fromUtf8(file.readAll());
-    if (text.startsWith(QChar(0xFEFF))) {
-        text.remove(0, 1);
-    }
-    return text;
+    return QString::fromUtf8(file.readAll());
 }
 
 // text: the file as it was read before the data folder was opened, so that a
@@ -205,14 +201,21 @@ Command import_fuel_command() {
     const QCommandLineOption columns(
         QStringLiteral("columns"),
         QStringLiteral("The header names of the date, odometer and fuel columns of a file of "
-                       "another shape."),
-        QStringLiteral("date=COL,odometer=COL,fuel=COL"));
+                       "another shape, and of a yes-or-no column saying a fill-up was full or "
+                       "partial."),
+        QStringLiteral("date=COL,odometer=COL,fuel=COL[,full=COL][,partial=COL]"));
+    const QCommandLineOption decimal(
+        QStringLiteral("decimal"),
+        QStringLiteral("The decimal mark of the file's numbers, where they read both ways: comma "
+                       "(15,021 is fifteen and a bit) or point."),
+        QStringLiteral("comma|point"));
     Command command;
     command.name = QStringLiteral("import-fuel");
     command.usage = {
         QStringLiteral(
             "VEHICLE FILE.csv [--dry-run] [--units DIST,FUEL] [--date-order mdy|dmy|ymd]"),
-        QStringLiteral("[--columns date=COL,odometer=COL,fuel=COL]")};
+        QStringLiteral("[--decimal comma|point] [--columns date=COL,odometer=COL,fuel=COL"
+                       "[,full=COL][,partial=COL]]")};
     command.summary = {QStringLiteral("adds fill-ups to a fuel log, from this program's"),
                        QStringLiteral("export or LubeLogger, Fuelly, Fuelio or Drivvo")};
     command.about = QStringLiteral(
@@ -221,23 +224,27 @@ Command import_fuel_command() {
         "units; columns named after other units, mileage_km, imperial_gallons or litres, "
         "in those units), LubeLogger's fuel records, Fuelly's export, Fuelio's (\"## Vehicle\" "
         "and "
-        "\"## Log\") and Drivvo's (\"##Refuelling\"); any other CSV with --columns. A comma "
+        "\"## Log\") and Drivvo's (\"##Refuelling\", its headers in the app's language); "
+        "their columns found by their names; any other CSV with --columns (a file of no known "
+        "shape is refused naming its header and the --columns that would read it). A comma "
         "or a semicolon between fields. Dates ISO, month first or day first: a file whose "
-        "dates read both ways needs --date-order. The trackers' figures are converted into "
+        "dates read both ways needs --date-order. A decimal comma or point, settled by the "
+        "file's numbers: a file whose numbers read both ways (15,021) needs --decimal. The "
+        "trackers' figures are converted into "
         "the vehicle's units; their partial fill-ups are added to the next full one. Each "
         "fill-up's cost is kept (LubeLogger's Cost, Fuelly's price per unit times its fuel, "
         "Fuelio's Price or else VolumePrice times its fuel, Drivvo's total, this program's "
-        "cost column) in the data folder's currency; notes and tags are not kept. A row the "
+        "cost column) in the data folder's currency; the columns not kept are named. A row the "
         "fuel log already holds (same date, odometer and fuel) is skipped and counted. Every "
         "other row is checked as the mileage and fuel update checks it (fuel as its box of 5 "
         "characters takes it); all of them are added or none.");
-    command.options = {dry_run, units, date_order, columns};
+    command.options = {dry_run, units, date_order, decimal, columns};
     command.arguments = {{QStringLiteral("VEHICLE"), QStringLiteral("The vehicle."), QString()},
                          {QStringLiteral("FILE"), QStringLiteral("The CSV file."), QString()}};
     command.required_arguments = 2;
     command.arguments_wanted = QStringLiteral("a vehicle and a file");
     command.access = Access::Write;
-    command.prepare = [dry_run, units, date_order,
+    command.prepare = [dry_run, units, date_order, decimal,
                        columns](const Invocation& call) -> Result<Plan> {
         ImportOptions options;
         if (call.parser.isSet(units)) {
@@ -249,6 +256,12 @@ Command import_fuel_command() {
             !date_order_from_option(call.parser.value(date_order), options.date_order)) {
             return fail(QStringLiteral("--date-order takes mdy, dmy or ymd"));
         }
+        if (call.parser.isSet(decimal) &&
+            !decimal_mark_from_option(call.parser.value(decimal), options.decimal)) {
+            return fail(QStringLiteral("--decimal takes comma or point"));
+        }
+        options.command = QStringLiteral("mantivo import-fuel %1 %2")
+                              .arg(shell_word(call.arguments[0]), shell_word(call.arguments[1]));
         if (call.parser.isSet(columns)) {
             const Result<ColumnMap> map = column_map_from_option(call.parser.value(columns));
             if (!map) {

@@ -21,8 +21,8 @@ QString cost_column(const QString& currency);
 // table's cells (rows and table.rows in the same order, as
 // rows_in_vehicle_units gives them): its cost in all, else its price per
 // unit of fuel times its fuel as written, rounded to whole minor units
-// (halves up). Numbers are read as the file's other figures are: digits with
-// at most one decimal point, or comma in a file split by semicolons. A cost
+// (halves up). Numbers are read as the file's other figures are, in its
+// decimal mark (plain_number_text). A cost
 // that cannot be read, or a total with more decimals than the currency has,
 // is the row's problem: it is never taken as 0. An empty cell is no cost,
 // and so is a 0 from another tracker, which writes 0 for none.

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "cli/import/dates.h"
+#include "cli/import/decimals.h"
 #include "store/result.h"
 #include "units/units.h"
 
@@ -24,20 +25,28 @@ enum class ImportShape {
                  // partial_fuelup, ...
     Fuelio,      // "## Vehicle" (with DistUnit, FuelUnit) and "## Log" (Data, Odo, Fuel, Full,
                  // Price (in all), Missed, VolumePrice)
-    Drivvo,      // "##Refuelling": odometer, date, ..., total cost, fuel amount, full tank
-                 // (localised headers)
+    Drivvo,      // "##Refuelling": odometer, date, fuel, price, total cost, volume, full tank,
+                 // ..., headers in the language of the app
     Mapped,      // any other CSV, its columns named with --columns
 };
 QString shape_name(ImportShape shape);
 
-// --columns date=COL,odometer=COL,fuel=COL: the header names (any case) of
-// the three columns of a file of another shape.
+// --columns date=COL,odometer=COL,fuel=COL[,full=COL][,partial=COL]: the
+// header names (any case) of the columns of a file of another shape; full and
+// partial name yes-or-no columns (yes, 1, true, and the words of other
+// languages), either or both.
 struct ColumnMap {
     QString date;
     QString odometer;
     QString fuel;
+    QString full;
+    QString partial;
 };
 Result<ColumnMap> column_map_from_option(const QString& text);
+
+// A word of a command line as a shell takes it: as it is when it holds only
+// letters, digits and ./_=,-, else in double quotes ("Blue Sedan").
+QString shell_word(const QString& word);
 
 // One fill-up of the file, its cells as written.
 struct ShapeRow {
@@ -63,7 +72,9 @@ struct ShapeTable {
     std::optional<DistanceUnit> distance;
     std::optional<FuelUnit> fuel;
     DateOrder declared_order = DateOrder::Unsettled;  // Fuelio's ImportCSVDateFormat
-    bool decimal_comma = false;  // fields split by semicolons: 3,5 is three and a half
+    // The decimal mark of the file's numbers, settled by settle_decimal_mark
+    // (or given): 3,5 is three and a half.
+    bool decimal_comma = false;
     // The currency the cost column's header names ("cost_eur" of this
     // program's export), in capitals; empty when it names none (the costs are
     // then taken in the data folder's currency).
@@ -71,17 +82,29 @@ struct ShapeTable {
     // A cost of 0 is a real cost (this program's own files, where a fill-up
     // without a cost has an empty cell); the trackers write 0 for "none".
     bool zero_cost_counts = false;
-    // What the file holds that the fuel log has no place for ("notes",
-    // "tags", a cost column other than the one read), each named once when
-    // some row holds it.
+    // The headers of the columns not read, each once, in the file's order,
+    // of those where some row holds something (not empty, no zero): what the
+    // fuel log has no place for, or works out itself.
     QStringList dropped;
+};
+
+// What the command was given that reading a file's shape uses.
+struct ShapeOptions {
+    std::optional<ColumnMap> columns;              // --columns
+    DecimalMark decimal = DecimalMark::Unsettled;  // --decimal
+    // The command as it was called, which the message on a file of unknown
+    // shape completes with the --columns that would read it.
+    QString command = QStringLiteral("mantivo import-fuel VEHICLE FILE");
 };
 
 // The first steps of the import: the file's shape, then its rows. Reads the
 // CSV text, recognises the file by walking the table of shapes (or reads the
-// columns of map when given) and takes its fill-ups, their cells as written.
-// Fails, naming the line, on a file that is no CSV, is empty, or lacks the
-// columns or sections its shape needs.
-Result<ShapeTable> read_shape(const QString& text, const std::optional<ColumnMap>& map);
+// columns --columns names), finds each column by its header name, takes its
+// fill-ups, their cells as written, and settles the decimal mark of its
+// numbers (settle_decimal_mark). Fails, naming the line, on a file that is no
+// CSV, is empty, lacks the columns or sections its shape needs (naming them),
+// or whose decimal mark cannot be settled; a file of no known shape is
+// refused naming its header and the --columns command that would read it.
+Result<ShapeTable> read_shape(const QString& text, const ShapeOptions& options);
 
 }  // namespace mantivo::cli

@@ -1,21 +1,8 @@
 #include "cli/import/units.h"
 
-#include <QRegularExpression>
 #include <cmath>
 
 namespace mantivo::cli {
-
-std::optional<QString> plain_number_text(QString text, bool decimal_comma) {
-    text = text.trimmed();
-    if (decimal_comma) {
-        text.replace(QLatin1Char(','), QLatin1Char('.'));
-    }
-    static const QRegularExpression pattern(QStringLiteral("^([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
-    if (!pattern.match(text).hasMatch()) {
-        return std::nullopt;
-    }
-    return text;
-}
 
 namespace {
 
@@ -73,11 +60,12 @@ QList<FuelRow> rows_in_vehicle_units(const ShapeTable& table, const QList<QDate>
         row.missed = cells.missed;
         row.problem = cells.problem;
         if (units.typed) {
-            row.mileage_text = cells.odometer;
-            row.gallons_text = cells.fuel;
-            if (table.decimal_comma) {
-                row.gallons_text.replace(QLatin1Char(','), QLatin1Char('.'));
-            }
+            // In the file's decimal mark, without grouping; a cell that is no
+            // such number stays as written, for the dialog's checks to name.
+            row.mileage_text =
+                plain_number_text(cells.odometer, table.decimal_comma).value_or(cells.odometer);
+            row.gallons_text =
+                plain_number_text(cells.fuel, table.decimal_comma).value_or(cells.fuel);
             rows.append(row);
             continue;
         }

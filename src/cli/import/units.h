@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "cli/import/decimals.h"
 #include "cli/import/fuel_row.h"
 #include "cli/import/shapes.h"
 #include "store/result.h"
@@ -25,11 +26,6 @@ struct FileUnits {
     QStringList notes;
 };
 
-// A figure as another tracker writes it: digits with at most one decimal
-// point (a decimal comma when decimal_comma), and nothing else. The text with
-// a decimal point; nothing for any other text.
-std::optional<QString> plain_number_text(QString text, bool decimal_comma);
-
 // The units step. The file's units are those it names, else those of --units
 // (option_distance and option_fuel, given together), else the vehicle's own.
 // Fails when the file names its units and --units names others.
@@ -37,11 +33,12 @@ Result<FileUnits> settle_units(const ShapeTable& table, std::optional<DistanceUn
                                std::optional<FuelUnit> option_fuel, const VehicleUnits& vehicle);
 
 // The table's rows, with their dates (one per row, as read_dates gives them),
-// their figures in the vehicle's units: the cells as they are when the file is
-// typed (a decimal comma made a point), else read as numbers (digits with at
-// most one decimal point, or comma in a file split by semicolons) and
-// converted from the file's units (the one place an import converts). A cell
-// that is no number is the row's problem; the row keeps the table's order.
+// their figures in the vehicle's units: the cells as typed when the file is
+// typed (in a decimal point and without grouping where plain_number_text reads
+// them, else as written), else read as numbers in the file's decimal mark
+// (plain_number_text) and converted from the file's units (the one place an
+// import converts). A cell that is no number is the row's problem; the row
+// keeps the table's order.
 QList<FuelRow> rows_in_vehicle_units(const ShapeTable& table, const QList<QDate>& dates,
                                      const FileUnits& units, const VehicleUnits& vehicle);
 
