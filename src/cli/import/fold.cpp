@@ -75,6 +75,7 @@ FoldedRows fold_partials(QList<FuelRow> rows) {
                                            "%1.")
                                 .arg(folds.join(QStringLiteral("; "))));
     }
+    folded.partials_left_out = int(pending_lines.size());
     if (!pending_lines.isEmpty()) {
         folded.notes.append(capitalised(lines_text(pending_lines)) +
                             QStringLiteral(": a partial fill-up with no full one after it, "
