@@ -594,6 +594,11 @@ void ImportPipelineTest::fold_data() {
         << QList<FuelRow>{figures(2, 28100, 10), figures(3, 28200, 5, partial)}
         << QStringList{"2 10"}
         << QStringList{"Line 3: a partial fill-up with no full one after it, left out."};
+    QTest::newRow("partials last are left out, all named")
+        << QList<FuelRow>{figures(2, 28100, 10), figures(3, 28200, 5, partial),
+                          figures(4, 28300, 5, partial)}
+        << QStringList{"2 10"}
+        << QStringList{"Lines 3, 4: partial fill-ups with no full one after them, left out."};
     QTest::newRow("full ones after a missed fill-up are named")
         << QList<FuelRow>{figures(2, 28100, 10, false, true), figures(3, 28200, 12),
                           figures(4, 28300, 11, false, true)}

@@ -271,10 +271,14 @@ Command import_fuel_command() {
         "the vehicle's units; their partial fill-ups are added to the next full one. Each "
         "fill-up's cost is kept (LubeLogger's Cost, Fuelly's price per unit times its fuel, "
         "Fuelio's Price or else VolumePrice times its fuel, Drivvo's total, this program's "
-        "cost column) in the data folder's currency; notes and tags are not kept. A row the "
-        "fuel log already holds (same date, odometer and fuel) is skipped and counted. Every "
-        "other row is checked as the mileage and fuel update checks it (fuel as its box of 5 "
-        "characters takes it); all of them are added or none.");
+        "cost column) in the data folder's currency; notes and tags are not kept. A fill-up "
+        "written twice in the file is taken once. A row the fuel log already holds (its "
+        "odometer, its date or a day off, its fuel within the last decimal written, 0.01 at "
+        "least) is skipped and counted. Rows after the log's last entry are checked as the "
+        "mileage and fuel update checks them (fuel as its box of 5 characters takes it); older "
+        "rows are merged into the log in odometer order, the lowest below its opening entry "
+        "becoming the new one, and refused where their dates disagree with the entries "
+        "around them. The vehicle's mileage never goes down; all rows are added or none.");
     command.options = {dry_run, units, date_order, columns};
     command.arguments = {{QStringLiteral("VEHICLE"), QStringLiteral("The vehicle."), QString()},
                          {QStringLiteral("FILE"), QStringLiteral("The CSV file."), QString()}};
