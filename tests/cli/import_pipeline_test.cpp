@@ -152,6 +152,7 @@ private slots:
     void merge_data();
     void merge();
     void merge_is_the_log_typed_in_order();
+    void merge_asks_of_the_entry_after_a_row();
 };
 
 void ImportPipelineTest::shapes_data() {
@@ -1127,6 +1128,21 @@ void ImportPipelineTest::merge_is_the_log_typed_in_order() {
         }
     }
     QCOMPARE(asked, QStringList{"6"});
+}
+
+void ImportPipelineTest::merge_asks_of_the_entry_after_a_row() {
+    // A fill-up 10 miles before the log's 27300 leaves that entry 1 MPG:
+    // the question the dialog would ask of it goes with the row.
+    const MergedLog merged =
+        merge_into_log(std::span<const GasEntry>(kLog),
+                       {typed(2, QDate(2024, 3, 30), "27290", "10")}, VehicleUnits{}, kToday);
+    QCOMPARE(merged.refusals, QStringList());
+    QCOMPARE(merged.rows.size(), 1);
+    QCOMPARE(merged.rows.first().questions,
+             QStringList{"(the log's entry of 2024-04-02 at 27300 after it, at 1.00 MPG) " +
+                         values_plausible_question()});
+    QCOMPARE(merged.notes, QStringList{"The log's figure of 2024-04-02 at 27300 is worked out "
+                                       "again from the fill-up now before it."});
 }
 
 QTEST_GUILESS_MAIN(ImportPipelineTest)
