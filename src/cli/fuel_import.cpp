@@ -1,6 +1,7 @@
 #include "cli/fuel_import.h"
 
 #include <algorithm>
+#include <memory>
 #include <span>
 #include <utility>
 
@@ -8,15 +9,18 @@
 #include "cli/import/costs.h"
 #include "cli/import/duplicates.h"
 #include "cli/import/fold.h"
+#include "cli/import/merge.h"
 #include "cli/import/unit_words.h"
 #include "cli/import/units.h"
 #include "costs/cost_summary.h"
 #include "costs/currency_file.h"
 #include "fuel/fuel_figures.h"
 #include "fuel/mileage_update_logic.h"
+#include "store/input_checks.h"
 #include "store/ole_date.h"
 #include "store/record_file.h"
 #include "store/store_change.h"
+#include "store/values.h"
 #include "store/writer_lock.h"
 
 namespace mantivo::cli {
@@ -63,6 +67,11 @@ QList<DateCell> date_cells(const QList<ShapeRow>& rows) {
         cells.append({row.line, row.date});
     }
     return cells;
+}
+
+// The file's line a refusal names ("line 4: ...").
+int refusal_line(const QString& refusal) {
+    return refusal.section(QLatin1Char(' '), 1, 1).remove(QLatin1Char(':')).toInt();
 }
 
 }  // namespace
@@ -116,23 +125,88 @@ Result<ImportPlan> plan_fuel_import(const SharedState& state, const VehicleUnits
     plan.currency = currency;
     plan.notes = shape_notes(table->shape) + units->notes + dropped_notes(table->dropped);
 
+    plan.file_rows = int(table->rows.size());
+
     QList<FuelRow> rows = rows_in_vehicle_units(*table, *dates, *units, vehicle);
     read_costs(*table, currency, rows);
+    UniqueRows unique = drop_repeated_rows(std::move(rows));
+    rows = std::move(unique.rows);
+    plan.repeated = unique.repeated;
+    plan.notes += unique.notes;
     if (!units->typed) {
         FoldedRows folded = fold_partials(std::move(rows));
         BoxedRows boxed = type_into_boxes(std::move(folded.rows), units->converts);
         rows = std::move(boxed.rows);
         plan.notes += folded.notes + boxed.notes;
+        plan.partials_left_out = folded.partials_left_out;
     }
-    NewRows fresh = drop_rows_in_log(
-        std::span<const GasEntry>(state.gas_log.data() + 1, state.gas_count), std::move(rows));
+    const std::span<const GasEntry> log(state.gas_log.data() + 1, state.gas_count);
+    NewRows fresh = drop_rows_in_log(log, std::move(rows));
     plan.skipped = fresh.skipped;
-    Result<CheckedRows> checked = check_as_dialog(state, vehicle, fresh.rows, today);
-    if (!checked) {
-        return checked.failure();
+
+    // Rows at or below the vehicle's reading, dated no later than the log's
+    // last entry, go into the log in odometer order; the rest follow it as
+    // the dialog would add them (and refuse those that cannot follow it).
+    const qint32 reading = std::max(state.cur_mi, log.empty() ? 0 : log.back().mileage);
+    const QDate last_date = log.empty() ? QDate() : ole_to_date(log.back().date);
+    QList<FuelRow> history;
+    QList<FuelRow> after;
+    for (FuelRow& row : fresh.rows) {
+        const std::optional<qint32> mileage =
+            row.problem.isEmpty() && is_digits_only(row.mileage_text)
+                ? to_int32(round_half_even(leading_number(row.mileage_text)))
+                : std::nullopt;
+        const bool before_last =
+            row.date.isValid() && (!last_date.isValid() || row.date <= last_date);
+        (mileage && *mileage <= reading && before_last ? history : after).append(std::move(row));
     }
-    plan.rows = std::move(checked->rows);
-    plan.refusals = std::move(checked->refusals);
+    if (history.isEmpty()) {
+        Result<CheckedRows> checked = check_as_dialog(state, vehicle, after, today);
+        if (!checked) {
+            return checked.failure();
+        }
+        plan.rows = std::move(checked->rows);
+        plan.refusals = std::move(checked->refusals);
+    } else {
+        if (state.gas_count + fresh.rows.size() > kMaxLogEntries) {
+            return fail(QStringLiteral("The fuel log holds %1 entries; %2 more would pass the %3 "
+                                       "it can hold.")
+                            .arg(state.gas_count)
+                            .arg(fresh.rows.size())
+                            .arg(kMaxLogEntries));
+        }
+        MergedLog merged = merge_into_log(log, history, vehicle, today);
+        // The rows after the log's last reading are checked against the
+        // merged log, as if typed after it.
+        auto merged_state = std::make_unique<SharedState>(state);
+        merged_state->gas_count = int(merged.entries.size());
+        for (qsizetype i = 0; i < merged.entries.size(); ++i) {
+            merged_state->gas_log[i + 1] = merged.entries[i].entry;
+        }
+        if (const double average = running_average(*merged_state); average != 0.0) {
+            merged_state->avg_mpg = average;
+        }
+        Result<CheckedRows> checked = check_as_dialog(*merged_state, vehicle, after, today);
+        if (!checked) {
+            return checked.failure();
+        }
+        plan.rows = std::move(merged.rows);
+        plan.log_after = std::move(merged.entries);
+        for (ImportRow& row : checked->rows) {
+            plan.log_after.append({row.entry, 0, int(plan.rows.size())});
+            plan.rows.append(std::move(row));
+        }
+        plan.refusals = merged.refusals + checked->refusals;
+        std::stable_sort(
+            plan.refusals.begin(), plan.refusals.end(),
+            [](const QString& a, const QString& b) { return refusal_line(a) < refusal_line(b); });
+        plan.notes += merged.notes;
+    }
+    for (const ImportRow& row : plan.rows) {
+        if (row.entry.mileage > state.cur_mi) {
+            plan.mileage_after = row.mileage_text;
+        }
+    }
     return plan;
 }
 
@@ -141,7 +215,8 @@ Result<void> apply_fuel_import(SharedState& state, const DataDir& dir, const Imp
     if (plan.rows.isEmpty() || !plan.refusals.isEmpty()) {
         return fail(QStringLiteral("Nothing to add."));
     }
-    const Result<QString> named = dir.data_file(fuel_log_file_name(state.car_file));
+    const QString log_name = fuel_log_file_name(state.car_file);
+    const Result<QString> named = dir.data_file(log_name);
     if (!named) {
         return named.failure();
     }
@@ -162,6 +237,29 @@ Result<void> apply_fuel_import(SharedState& state, const DataDir& dir, const Imp
     if (count != state.gas_count) {
         return changed_meanwhile(path);
     }
+    // A log rewritten must still be, entry for entry, the one the rows were
+    // merged into; file_positions: where each entry of the sorted log stands
+    // in the file (from 1).
+    QList<int> file_positions;
+    if (!plan.log_after.isEmpty()) {
+        const Result<QList<GasEntry>> on_disk =
+            record_file::read_all<GasEntry>(path, kMaxLogEntries);
+        if (!on_disk) {
+            return fail(on_disk.error() + QStringLiteral("; nothing was added."));
+        }
+        for (int p = 1; p <= int(on_disk->size()); ++p) {
+            file_positions.append(p);
+        }
+        std::stable_sort(file_positions.begin(), file_positions.end(), [&](int a, int b) {
+            return (*on_disk)[a - 1].mileage < (*on_disk)[b - 1].mileage;
+        });
+        for (int i = 0; i < int(file_positions.size()); ++i) {
+            if (encode_record((*on_disk)[file_positions[i] - 1]) !=
+                encode_record(state.gas_log[i + 1])) {
+                return changed_meanwhile(path);
+            }
+        }
+    }
     QString read_error;
     if (!read_current_vehicle(state, dir, car, changed, read_error)) {
         // A record that cannot be read keeps its own reason.
@@ -178,36 +276,73 @@ Result<void> apply_fuel_import(SharedState& state, const DataDir& dir, const Imp
         return changed_meanwhile(*dir.data_file(kCurrencyFileName));
     }
     VehicleCosts costs = cost_data->costs;
-    car.mileage = plan.rows.constLast().mileage_text;
-    car.mileage_date = date_to_ole(today);
-    // The new entries go where appends would place them, their costs and the
-    // vehicle's mileage follow them in the same change: all or none are saved.
+    // The new entries and their costs, and the vehicle's mileage when it
+    // rises, in the same change: all or none are saved.
     StoreChange change(dir);
     // Each cost is set on a change of its own that is never committed, and
     // the costs file, with all of them, goes into the real change once.
     StoreChange cost_steps(dir);
-    bool any_cost = false;
-    for (qsizetype i = 0; i < plan.rows.size(); ++i) {
-        const ImportRow& row = plan.rows[i];
-        change.write_at(fuel_log_file_name(state.car_file), (count + i) * kSlotSize,
-                        encode_record(row.entry));
-        if (row.cost) {
-            add_entry_cost_change(cost_steps, car, costs, int(count + i + 1), row.entry,
-                                  row.cost->minor);
-            any_cost = true;
+    bool costs_change = false;
+    QList<GasEntry> log_after;
+    if (plan.log_after.isEmpty()) {
+        // Appended after the last complete entry, as the dialog appends.
+        for (qsizetype i = 0; i < plan.rows.size(); ++i) {
+            const ImportRow& row = plan.rows[i];
+            change.write_at(log_name, (count + i) * kSlotSize, encode_record(row.entry));
+            if (row.cost) {
+                add_entry_cost_change(cost_steps, car, costs, int(count + i + 1), row.entry,
+                                      row.cost->minor);
+                costs_change = true;
+            }
         }
+    } else {
+        // The whole log written anew in odometer order; each entry's cost
+        // goes where its entry goes (an MPG worked out again keeps the
+        // entry's fingerprint), a dropped entry's goes with it.
+        QList<int> new_positions(file_positions.size(), 0);
+        QList<QByteArray> records;
+        for (int k = 0; k < int(plan.log_after.size()); ++k) {
+            const MergedEntry& entry = plan.log_after[k];
+            log_after.append(entry.entry);
+            records.append(encode_record(entry.entry));
+            if (entry.from_log > 0) {
+                new_positions[file_positions[entry.from_log - 1] - 1] = k + 1;
+            }
+        }
+        if (!costs.empty()) {
+            add_log_rewrite(cost_steps, car, costs, CostLog::Fuel, new_positions);
+            costs_change = true;
+        }
+        for (int k = 0; k < int(plan.log_after.size()); ++k) {
+            const MergedEntry& entry = plan.log_after[k];
+            if (entry.row >= 0 && plan.rows[entry.row].cost) {
+                add_entry_cost_change(cost_steps, car, costs, k + 1, entry.entry,
+                                      plan.rows[entry.row].cost->minor);
+                costs_change = true;
+            }
+        }
+        change.replace(log_name, record_file::whole_file_bytes(records));
     }
-    if (any_cost) {
+    if (costs_change) {
         add_costs_change(change, car, costs);
     }
-    change.write_at(kCarInfoFile, qint64(state.car_index - 1) * kSlotSize, encode_record(car));
+    if (!plan.mileage_after.isEmpty()) {
+        car.mileage = plan.mileage_after;
+        car.mileage_date = date_to_ole(today);
+        change.write_at(kCarInfoFile, qint64(state.car_index - 1) * kSlotSize, encode_record(car));
+    }
     if (Result<void> saved = change.commit(); !saved) {
         return saved;
     }
     state.car_list[state.car_index] = car;
-    for (const ImportRow& row : plan.rows) {
-        state.gas_count += 1;
-        state.gas_log[state.gas_count] = row.entry;
+    if (plan.log_after.isEmpty()) {
+        for (const ImportRow& row : plan.rows) {
+            state.gas_count += 1;
+            state.gas_log[state.gas_count] = row.entry;
+        }
+    } else {
+        std::copy(log_after.cbegin(), log_after.cend(), state.gas_log.begin() + 1);
+        state.gas_count = int(log_after.size());
     }
     return success();
 }

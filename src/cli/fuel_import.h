@@ -8,6 +8,7 @@
 
 #include "cli/import/dates.h"
 #include "cli/import/dialog_check.h"
+#include "cli/import/merge.h"
 #include "cli/import/shapes.h"
 #include "store/data_dir.h"
 #include "store/records.h"
@@ -23,11 +24,21 @@ namespace mantivo::cli {
 // partial fill-ups folded, rows after a missed fill-up, values not kept).
 struct ImportPlan {
     ImportShape shape = ImportShape::Own;
-    QString currency;  // the data folder's, which the rows' costs are in
-    QList<ImportRow> rows;
+    QString currency;       // the data folder's, which the rows' costs are in
+    QList<ImportRow> rows;  // in the log's order
     QStringList refusals;
     int skipped = 0;
     QStringList notes;
+    int file_rows = 0;          // the rows below the file's header
+    int repeated = 0;           // rows that repeat another row of the file
+    int partials_left_out = 0;  // partial fill-ups with no full one after them
+    // When rows go before the log's last reading: the whole log after the
+    // import, lowest reading first (rows index plan.rows). Empty: the rows
+    // are appended.
+    QList<MergedEntry> log_after;
+    // The vehicle's mileage after the import: the last row's when it passes
+    // the vehicle's, else empty (it stays as it is: it never goes down).
+    QString mileage_after;
 };
 
 // The command's choices: the columns of another shape (--columns), the order
@@ -58,12 +69,17 @@ Result<void> units_from_option(const QString& text, ImportOptions& options);
 //   settle_units          the file's units; rows_in_vehicle_units: its figures
 //                         in the vehicle's units
 //   read_costs            what each fill-up cost, in the folder's currency
+//   drop_repeated_rows    a fill-up written twice in the file taken once
 //   fold_partials         (another tracker's figures) partial fill-ups into
 //                         the next full one, in odometer order
 //   type_into_boxes       (another tracker's figures) as the dialog's boxes
 //                         would take them
-//   drop_rows_in_log      the rows the fuel log holds already left out
-//   check_as_dialog       the update dialog's checks, row after row
+//   drop_rows_in_log      the rows the fuel log holds already (also as a
+//                         re-export writes them) left out
+//   merge_into_log        the rows at or below the vehicle's reading merged
+//                         into the log in odometer order
+//   check_as_dialog       the update dialog's checks of the rows after it,
+//                         row after row
 // This program's own files in the vehicle's units hold the figures as typed
 // into the dialog: they skip the fold and the boxes.
 // The vehicle's part of the shared state and its fuel log (gas_log sorted by
@@ -77,12 +93,14 @@ Result<ImportPlan> plan_fuel_import(const SharedState& state, const VehicleUnits
                                     const QString& currency, QDate today);
 
 // Adds the new rows of the plan after the last complete entry of the
-// vehicle's fuel log, their costs to its costs file, and stores the last
-// row's odometer and today as the vehicle's mileage in carinfo.dat, as one
-// change of the store: all or none are saved, whatever stops the program.
-// Under the writer lock; fails without writing when the log, the vehicle's
-// record or the folder's currency changed since they were loaded, or when
-// the vehicle's costs file cannot be read (it is left as it is).
+// vehicle's fuel log, or rewrites the log as log_after (in odometer order,
+// the costs of its entries following them), their costs to its costs file,
+// and, when it rises, stores the last row's odometer and today as the
+// vehicle's mileage in carinfo.dat, as one change of the store: all or none
+// are saved, whatever stops the program. Under the writer lock; fails
+// without writing when the log, the vehicle's record or the folder's
+// currency changed since they were loaded, or when the vehicle's costs file
+// cannot be read (it is left as it is).
 Result<void> apply_fuel_import(SharedState& state, const DataDir& dir, const ImportPlan& plan,
                                QDate today);
 

@@ -62,6 +62,24 @@ FuelTrend fuel_trend(const std::vector<GasEntry>& sorted_log, int count) {
     return {QStringLiteral("STEADY "), kTrendSteadyColour};
 }
 
+std::optional<double> log_average_mpg(std::span<const GasEntry> entries) {
+    if (entries.size() < 2) {
+        return std::nullopt;
+    }
+    double total_gallons = 0.0;
+    for (const GasEntry& entry : entries) {
+        const double gallons = single_as_decimal(entry.gallons);
+        if (!std::isfinite(gallons)) {
+            return std::nullopt;
+        }
+        total_gallons += gallons > 0 ? gallons : 0.0;
+    }
+    if (total_gallons <= 0) {
+        return std::nullopt;
+    }
+    return (double(entries.back().mileage) - double(entries.front().mileage)) / total_gallons;
+}
+
 QString mpg_text(double mpg) {
     return format_picture(mpg, u"##.00");
 }
@@ -81,10 +99,9 @@ Result<FuelFigures> compute_fuel_figures(SharedState& state, const DataDir& dir)
     const QList<GasEntry>& entries = *read;
     FuelFigures figures;
 
-    // One pass in file order: total fuel, highest from 0 over every entry,
+    // One pass in file order: highest from 0 over every entry,
     // lowest from 9999 over the entries after the creation record.
     const int n = static_cast<int>(entries.size());
-    double total_gallons = 0.0;
     double highest = 0.0;
     double lowest = 9999.0;
     // A figure that is no number or infinite is damaged data: the figures it
@@ -96,8 +113,6 @@ Result<FuelFigures> compute_fuel_figures(SharedState& state, const DataDir& dir)
         const double mpg = single_as_decimal(entries[i].mpg);
         if (!std::isfinite(gallons)) {
             damaged_gallons = true;
-        } else if (gallons > 0) {
-            total_gallons += gallons;
         }
         if (!std::isfinite(mpg)) {
             damaged_mpg = true;
@@ -133,9 +148,10 @@ Result<FuelFigures> compute_fuel_figures(SharedState& state, const DataDir& dir)
         // Without any fuel there is no average to give; the last one is kept.
         if (damaged_gallons) {
             figures.average_text = damaged_figure_text();
-        } else if (total_gallons > 0) {
-            state.avg_mpg =
-                (double(entries[n - 1].mileage) - double(entries[0].mileage)) / total_gallons;
+        } else if (const std::optional<double> average =
+                       log_average_mpg(std::span<const GasEntry>(entries));
+                   average) {
+            state.avg_mpg = *average;
             figures.average_text = shown(state.avg_mpg);
         }
         figures.low_text = damaged_mpg ? damaged_figure_text() : shown(lowest);

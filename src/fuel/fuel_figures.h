@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "store/data_dir.h"
@@ -49,6 +51,12 @@ void sort_gas_log_by_mileage(std::vector<GasEntry>& log, int count);
 // older and a newer half of equal size; when their number is odd the oldest of
 // them (position 2) is left out, so both halves end at the newest entries.
 FuelTrend fuel_trend(const std::vector<GasEntry>& sorted_log, int count);
+
+// The log's average as the load works it out: the distance from the first
+// entry to the last (in the order given) over the fuel of every entry.
+// Nothing when the log holds fewer than two entries, no fuel, or fuel that is
+// no number.
+std::optional<double> log_average_mpg(std::span<const GasEntry> entries);
 
 // A figure as the labels show it: rounded to two decimals, halves to even,
 // in the picture "##.00".

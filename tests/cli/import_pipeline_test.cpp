@@ -11,9 +11,12 @@
 #include "cli/import/dialog_check.h"
 #include "cli/import/duplicates.h"
 #include "cli/import/fold.h"
+#include "cli/import/merge.h"
 #include "cli/import/shapes.h"
 #include "cli/import/units.h"
+#include "fuel/mileage_update_logic.h"
 #include "store/ole_date.h"
+#include "store/values.h"
 
 using namespace mantivo;
 using namespace mantivo::cli;
@@ -147,6 +150,13 @@ private slots:
     void dialog_check_data();
     void dialog_check();
     void dialog_check_keeps_the_logs_capacity();
+    void dialog_check_asks_with_a_running_average();
+    void repeated_rows_data();
+    void repeated_rows();
+    void merge_data();
+    void merge();
+    void merge_is_the_log_typed_in_order();
+    void merge_asks_of_the_entry_after_a_row();
 };
 
 void ImportPipelineTest::shapes_data() {
@@ -733,6 +743,11 @@ void ImportPipelineTest::fold_data() {
         << QList<FuelRow>{figures(2, 28100, 10), figures(3, 28200, 5, partial)}
         << QStringList{"2 10"}
         << QStringList{"Line 3: a partial fill-up with no full one after it, left out."};
+    QTest::newRow("partials last are left out, all named")
+        << QList<FuelRow>{figures(2, 28100, 10), figures(3, 28200, 5, partial),
+                          figures(4, 28300, 5, partial)}
+        << QStringList{"2 10"}
+        << QStringList{"Lines 3, 4: partial fill-ups with no full one after them, left out."};
     QTest::newRow("full ones after a missed fill-up are named")
         << QList<FuelRow>{figures(2, 28100, 10, false, true), figures(3, 28200, 12),
                           figures(4, 28300, 11, false, true)}
@@ -878,14 +893,28 @@ void ImportPipelineTest::duplicates_data() {
         << QList<FuelRow>{typed(2, last, "27999", "12.2500001"),
                           typed(3, QDate(2024, 3, 1), "27000", "0")}
         << QList<int>{} << 2;
-    QTest::newRow("other gallons, another day, another mileage are new")
-        << QList<FuelRow>{typed(2, last, "27999", "12.3"),
-                          typed(3, QDate(2024, 6, 2), "27999", "12.25"),
-                          typed(4, last, "27998", "12.25")}
-        << QList<int>{2, 3, 4} << 0;
-    QTest::newRow("a logged row repeated in the file: each left out")
-        << QList<FuelRow>{typed(2, last, "27999", "12.25"), typed(3, last, "27999", "12.25")}
+    // A re-export moves a date by a day and rounds the fuel anew.
+    QTest::newRow("a re-export: a day off, fuel within 0.01")
+        << QList<FuelRow>{typed(2, QDate(2024, 6, 2), "27999", "12.26"),
+                          typed(3, QDate(2024, 4, 1), "27300", "9.99")}
         << QList<int>{} << 2;
+    QTest::newRow("fuel written with fewer decimals: within its last one")
+        << QList<FuelRow>{typed(2, last, "27999", "12.3"),
+                          typed(3, QDate(2024, 4, 2), "27300", "10")}
+        << QList<int>{} << 2;
+    QTest::newRow("near misses: two days off, fuel 0.02 apart, another odometer")
+        << QList<FuelRow>{typed(2, QDate(2024, 6, 3), "27999", "12.25"),
+                          typed(3, last, "27999", "12.27"), typed(4, last, "27998", "12.25"),
+                          typed(5, QDate(2024, 5, 31), "27999", "12.4")}
+        << QList<int>{2, 3, 4, 5} << 0;
+    QTest::newRow("the opening entry keeps no fuel: matched by odometer and date")
+        << QList<FuelRow>{typed(2, QDate(2024, 3, 2), "27000", "9.5"),
+                          typed(3, QDate(2024, 3, 3), "27000", "9.5")}
+        << QList<int>{3} << 1;
+    QTest::newRow("an entry is matched by one row at most")
+        << QList<FuelRow>{typed(2, last, "27999", "12.25"),
+                          typed(3, QDate(2024, 6, 2), "27999", "12.25")}
+        << QList<int>{3} << 1;
     QTest::newRow("a new row repeated in the file: both stay, to be checked")
         << QList<FuelRow>{typed(2, QDate(2024, 6, 5), "28100", "3.5"),
                           typed(3, QDate(2024, 6, 5), "28100", "3.5")}
@@ -1003,6 +1032,265 @@ void ImportPipelineTest::dialog_check_keeps_the_logs_capacity() {
     QVERIFY2(one, qPrintable(one.error()));
     QCOMPARE(one->refusals, QStringList());
     QCOMPARE(one->rows.size(), 1);
+}
+
+namespace {
+
+// A week of driving at about 30 miles per gallon from mileage, the fourth
+// fill-up planted at twice that: rows typed as the dialog takes them.
+QList<FuelRow> weekly_fill_ups(QDate first, int lines_from, int mileage) {
+    const QList<std::pair<int, const char*>> legs = {{300, "10"},  {290, "9.8"},  {310, "10.2"},
+                                                     {600, "10"},  {305, "10.1"}, {295, "9.9"},
+                                                     {300, "10.0"}};
+    QList<FuelRow> rows;
+    for (const auto& [miles, gallons] : legs) {
+        mileage += miles;
+        rows.append(typed(lines_from + int(rows.size()), first.addDays(7 * rows.size()),
+                          QString::number(mileage), QString::fromLatin1(gallons)));
+    }
+    return rows;
+}
+
+// A vehicle made on day at mileage: its log holds only the opening entry.
+SharedState made_at(QDate day, qint32 mileage) {
+    SharedState state;
+    state.gas_log_on = true;
+    state.gas_count = 1;
+    state.gas_log[1] = GasEntry{date_to_ole(day), mileage, 0.0f, 0.0f};
+    state.cur_mi = mileage;
+    return state;
+}
+
+// "2024-04-20 27480 6 30.00": an entry as the log shows it.
+QString entry_text(const GasEntry& e) {
+    return QStringLiteral("%1 %2 %3 %4")
+        .arg(ole_to_date(e.date).toString(Qt::ISODate))
+        .arg(e.mileage)
+        .arg(double(e.gallons))
+        .arg(format_picture(e.mpg, u"0.00"));
+}
+
+}  // namespace
+
+void ImportPipelineTest::dialog_check_asks_with_a_running_average() {
+    // A vehicle made at 60000: the main screen has no average yet, so a
+    // figure fixed at the start would make every row look wrong.
+    const QList<FuelRow> rows = weekly_fill_ups(QDate(2024, 4, 1), 2, 60000);
+    const Result<CheckedRows> checked =
+        check_as_dialog(made_at(QDate(2024, 3, 30), 60000), VehicleUnits{}, rows, kToday);
+    QVERIFY2(checked, qPrintable(checked.error()));
+    QCOMPARE(checked->refusals, QStringList());
+    QStringList asked;
+    for (const ImportRow& row : checked->rows) {
+        if (!row.questions.isEmpty()) {
+            asked.append(QStringLiteral("line %1: %2").arg(row.line).arg(row.questions.join('/')));
+        }
+    }
+    QCOMPARE(asked, QStringList{"line 5: " + values_plausible_question()});
+}
+
+void ImportPipelineTest::repeated_rows_data() {
+    QTest::addColumn<QList<FuelRow>>("rows");
+    QTest::addColumn<QList<int>>("kept");
+    QTest::addColumn<QStringList>("notes");
+
+    const QDate day(2024, 6, 5);
+    QTest::newRow("a fill-up written twice, and thrice")
+        << QList<FuelRow>{typed(2, day, "28100", "3.5"), typed(3, day, "28400", "10"),
+                          typed(4, day, "28100", "3.5"), typed(5, day, "28400", "10"),
+                          typed(6, day, "28400", "10")}
+        << QList<int>{2, 3}
+        << QStringList{
+               "Fill-ups written more than once in the file are taken once: lines 2 and "
+               "4; lines 3, 5 and 6."};
+    FuelRow partial = figures(3, 28100, 3.5, true);
+    partial.date = day;
+    FuelRow full = figures(4, 28100, 3.5);
+    full.date = day;
+    FuelRow costly = figures(5, 28100, 3.5);
+    costly.date = day;
+    costly.cost = Money{1000};
+    QTest::newRow("rows alike but for fuel, a day, a flag or the cost are not one")
+        << QList<FuelRow>{typed(2, day, "28100", "3.5"),
+                          typed(3, day, "28100", "3.6"),
+                          typed(4, day.addDays(1), "28100", "3.5"),
+                          partial,
+                          full,
+                          costly}
+        << QList<int>{2, 3, 4, 3, 4, 5} << QStringList();
+    QTest::newRow("rows with a problem all stay, to be refused")
+        << QList<FuelRow>{typed(2, day, "28100", "3.5", "bad"),
+                          typed(3, day, "28100", "3.5", "bad")}
+        << QList<int>{2, 3} << QStringList();
+}
+
+void ImportPipelineTest::repeated_rows() {
+    QFETCH(QList<FuelRow>, rows);
+    QFETCH(QList<int>, kept);
+    QFETCH(QStringList, notes);
+    const UniqueRows unique = drop_repeated_rows(rows);
+    QList<int> lines;
+    for (const FuelRow& row : unique.rows) {
+        lines.append(row.line);
+    }
+    QCOMPARE(lines, kept);
+    QCOMPARE(unique.repeated, int(rows.size() - kept.size()));
+    QCOMPARE(unique.notes, notes);
+}
+
+void ImportPipelineTest::merge_data() {
+    QTest::addColumn<QList<GasEntry>>("log");
+    QTest::addColumn<QList<FuelRow>>("rows");
+    QTest::addColumn<QStringList>("entries");  // the log after: entry_text, "+" for a row's
+    QTest::addColumn<QStringList>("refusals");
+
+    // The vehicle: made today at 61000, its history ending at 60486.
+    const QList<GasEntry> made_today = {GasEntry{date_to_ole(kToday), 61000, 0.0f, 0.0f}};
+    QTest::newRow("history before a vehicle made today")
+        << made_today
+        << QList<FuelRow>{typed(2, QDate(2024, 5, 1), "60000", "11"),
+                          typed(3, QDate(2024, 5, 20), "60300", "10"),
+                          typed(4, QDate(2024, 6, 10), "60486", "6.2")}
+        << QStringList{"+2024-05-01 60000 0 0.00", "+2024-05-20 60300 10 30.00",
+                       "+2024-06-10 60486 6.2 30.00"}
+        << QStringList();
+    // kLog: opening 2024-03-01 at 27000, 27300 on 04-02, 27999 on 06-01.
+    QTest::newRow("a fill-up missing between two: the one after it figured again")
+        << kLog << QList<FuelRow>{typed(2, QDate(2024, 4, 20), "27480", "6")}
+        << QStringList{"2024-03-01 27000 0 0.00", "2024-04-02 27300 10 30.00",
+                       "+2024-04-20 27480 6 30.00", "2024-06-01 27999 12.25 42.37"}
+        << QStringList();
+    QTest::newRow("history below the opening entry, which gives way; a row between")
+        << kLog
+        << QList<FuelRow>{typed(3, QDate(2024, 4, 20), "27480", "6"),
+                          typed(2, QDate(2024, 2, 1), "26500", "8")}
+        << QStringList{"+2024-02-01 26500 0 0.00", "2024-04-02 27300 10 80.00",
+                       "+2024-04-20 27480 6 30.00", "2024-06-01 27999 12.25 42.37"}
+        << QStringList();
+    QTest::newRow("the opening's own reading, earlier: it starts the log")
+        << kLog << QList<FuelRow>{typed(2, QDate(2024, 2, 20), "27000", "0")}
+        << QStringList{"+2024-02-20 27000 0 0.00", "2024-04-02 27300 10 30.00",
+                       "2024-06-01 27999 12.25 28.49"}
+        << QStringList();
+    QTest::newRow("dates that disagree with the odometer, against the log and each other")
+        << kLog
+        << QList<FuelRow>{typed(2, QDate(2024, 6, 5), "27480", "6"),
+                          typed(3, QDate(2024, 3, 5), "26000", "8"),
+                          typed(5, QDate(2024, 4, 2), "27300", "9")}
+        << QStringList{"2024-03-01 27000 0 0.00", "2024-04-02 27300 10 30.00",
+                       "2024-06-01 27999 12.25 28.49"}
+        << QStringList{
+               "line 3: its odometer reading 26000 puts it before the log's entry of 2024-03-01 "
+               "at 27000, and its date 2024-03-05 does not",
+               "line 5: the log already holds the reading 27300, of 2024-04-02: two fill-ups "
+               "cannot share one odometer reading",
+               "line 2: its odometer reading 27480 puts it between the log's entries of "
+               "2024-04-02 at 27300 and 2024-06-01 at 27999, and its date 2024-06-05 does not"};
+    QTest::newRow("rows out of order among themselves")
+        << made_today
+        << QList<FuelRow>{typed(2, QDate(2024, 5, 1), "60000", "11"),
+                          typed(3, QDate(2024, 4, 1), "60300", "10"),
+                          typed(4, QDate(2024, 6, 1), "60300", "9")}
+        << QStringList{"+2024-05-01 60000 0 0.00", "+2024-06-01 60300 9 33.33"}
+        << QStringList{
+               "line 3: its date 2024-04-01 is before line 2's (2024-05-01 at 60000), "
+               "whose odometer reading is lower"};
+    QTest::newRow("the dialog's own refusal of a row")
+        << kLog << QList<FuelRow>{typed(2, QDate(2024, 4, 20), "27480", "0")}
+        << QStringList{"2024-03-01 27000 0 0.00", "2024-04-02 27300 10 30.00",
+                       "2024-06-01 27999 12.25 28.49"}
+        << QStringList{"line 2: Error. Number of gallons used must be entered!"};
+}
+
+void ImportPipelineTest::merge() {
+    QFETCH(QList<GasEntry>, log);
+    QFETCH(QList<FuelRow>, rows);
+    QFETCH(QStringList, entries);
+    QFETCH(QStringList, refusals);
+    const MergedLog merged =
+        merge_into_log(std::span<const GasEntry>(log), rows, VehicleUnits{}, kToday);
+    QStringList got;
+    for (const MergedEntry& entry : merged.entries) {
+        got.append((entry.row >= 0 ? QStringLiteral("+") : QString()) + entry_text(entry.entry));
+        if (entry.row >= 0) {
+            QCOMPARE(merged.rows[entry.row].entry, entry.entry);
+        } else {
+            QCOMPARE(entry.entry.date, log[entry.from_log - 1].date);
+        }
+    }
+    QCOMPARE(got, entries);
+    QStringList sorted_refusals = merged.refusals;
+    QStringList expected_refusals = refusals;
+    sorted_refusals.sort();
+    expected_refusals.sort();
+    QCOMPARE(sorted_refusals, expected_refusals);
+}
+
+void ImportPipelineTest::merge_is_the_log_typed_in_order() {
+    // The vehicle, made today at 61000; its history from 55000.
+    const QList<FuelRow> history = weekly_fill_ups(QDate(2024, 4, 1), 3, 55000);
+    FuelRow first = typed(2, QDate(2024, 3, 25), "55000", "12.5");
+    first.cost = Money{4150};
+    const MergedLog merged =
+        merge_into_log(std::span<const GasEntry>(made_at(kToday, 61000).gas_log.data() + 1, 1),
+                       QList<FuelRow>{first} + history, VehicleUnits{}, kToday);
+    QCOMPARE(merged.refusals, QStringList());
+
+    // The same fill-ups typed into the dialog one after the other, on a
+    // vehicle made at the first of them.
+    SharedState state = made_at(QDate(2024, 3, 25), 55000);
+    QList<GasEntry> expected{state.gas_log[1]};
+    for (const FuelRow& row : history) {
+        MileageUpdate update;
+        const QList<MileageCheck> checks = mileage_update_checks(
+            state, short_date(row.date), row.mileage_text, row.gallons_text, kToday, update);
+        QVERIFY(checks.isEmpty() || checks.constLast().kind == MileageCheck::Kind::Question);
+        expected.append(update.entry);
+        state.gas_count += 1;
+        state.gas_log[state.gas_count] = update.entry;
+        state.cur_mi = update.mileage;
+    }
+    QList<GasEntry> got;
+    for (const MergedEntry& entry : merged.entries) {
+        got.append(entry.entry);
+        QVERIFY(entry.entry.mpg >= 0.0f);
+    }
+    QCOMPARE(got, expected);
+    // The first row starts the log: no fuel, no cost; the old opening is gone.
+    QVERIFY(merged.rows.first().opening);
+    QVERIFY(!merged.rows.first().cost);
+    QCOMPARE(merged.notes,
+             QStringList({"Line 2 (2024-03-25 at 55000) is now the log's opening reading: the "
+                          "fuel it bought (12.5) ran the distance before the log, so it has no "
+                          "figure, and its cost is not kept.",
+                          "The log's opening reading of 2024-06-15 at 61000 gives way to it: its "
+                          "history goes back further."}));
+    // Only the planted fill-up is asked about; the row after the opening has
+    // no average to be compared with.
+    QStringList asked;
+    for (const ImportRow& row : merged.rows) {
+        for (const QString& question : row.questions) {
+            if (question == values_plausible_question()) {
+                asked.append(QString::number(row.line));
+            }
+        }
+    }
+    QCOMPARE(asked, QStringList{"6"});
+}
+
+void ImportPipelineTest::merge_asks_of_the_entry_after_a_row() {
+    // A fill-up 10 miles before the log's 27300 leaves that entry 1 MPG:
+    // the question the dialog would ask of it goes with the row.
+    const MergedLog merged =
+        merge_into_log(std::span<const GasEntry>(kLog),
+                       {typed(2, QDate(2024, 3, 30), "27290", "10")}, VehicleUnits{}, kToday);
+    QCOMPARE(merged.refusals, QStringList());
+    QCOMPARE(merged.rows.size(), 1);
+    QCOMPARE(merged.rows.first().questions,
+             QStringList{"(the log's entry of 2024-04-02 at 27300 after it, at 1.00 MPG) " +
+                         values_plausible_question()});
+    QCOMPARE(merged.notes, QStringList{"The log's figure of 2024-04-02 at 27300 is worked out "
+                                       "again from the fill-up now before it."});
 }
 
 QTEST_GUILESS_MAIN(ImportPipelineTest)

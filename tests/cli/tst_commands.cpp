@@ -80,6 +80,10 @@ private slots:
     void import_skips_rows_in_the_log_data();
     void import_skips_rows_in_the_log();
     void import_run_again_adds_nothing();
+    void import_history_before_a_vehicle_made_today();
+    void import_a_newer_export_on_top_of_an_older_one();
+    void import_headlines_count_what_they_say_data();
+    void import_headlines_count_what_they_say();
     void import_tracker_files_data();
     void import_tracker_files();
     void import_shows_the_columns_of_another_shape();
@@ -611,9 +615,11 @@ void CommandsTest::import_skips_rows_in_the_log_data() {
         << QByteArray("6/1/24,27999,12.250") << true;
     QTest::newRow("gallons equal as stored singles")
         << QByteArray("2024-06-01,27999,12.2500001") << true;
-    QTest::newRow("other gallons") << QByteArray("2024-06-01,27999,12.3") << false;
-    QTest::newRow("another day") << QByteArray("2024-06-02,27999,12.25") << false;
-    QTest::newRow("another mileage") << QByteArray("2024-06-01,27998,12.25") << false;
+    // A re-export moves dates by a day and rounds the fuel anew.
+    QTest::newRow("a day off, fuel rounded anew") << QByteArray("2024-06-02,27999,12.26") << true;
+    QTest::newRow("fuel 0.02 apart") << QByteArray("2024-06-01,27999,12.27") << false;
+    QTest::newRow("two days off") << QByteArray("2024-06-03,27999,12.25") << false;
+    QTest::newRow("another mileage") << QByteArray("2024-06-02,27998,12.25") << false;
 }
 
 void CommandsTest::import_skips_rows_in_the_log() {
@@ -701,6 +707,171 @@ void CommandsTest::import_run_again_adds_nothing() {
                                             "The file's column \"mpg\" is not kept: the fuel log "
                                             "has no place for it, or works it out itself.\n"));
     QCOMPARE(snapshot(work), imported);
+}
+
+// The commonest road: the vehicle made today at 61000, then its history
+// imported. The log becomes the one the user would have typed from the
+// first fill-up on, the mileage stays, and only the real outlier is asked.
+void CommandsTest::import_history_before_a_vehicle_made_today() {
+    TempWorkDir work;
+    write_fixture(work);
+    const QDate today(2024, 6, 15);
+    write_records(work, kCarInfoFile,
+                  QList<CarInfo>{vehicle("1999", "Blue Sedan", "Blueedan", "61000", "YES"),
+                                 vehicle("2005", "Red Wagon", "Red agon", "1200")});
+    const GasEntry opening{date_to_ole(today), 61000, 0.0f, 0.0f};
+    write_records(work, QStringLiteral("Blueedan.gas"), QList<GasEntry>{opening});
+    const QString csv = import_file(work,
+                                    "2024-05-03,59000,12.5\n"
+                                    "2024-05-10,59290,9.8\n"
+                                    "2024-05-17,59596,10.2\n"
+                                    "2024-05-24,60196,10\n"
+                                    "2024-05-31,60486,9.7\n");
+    const QStringList import = {QStringLiteral("import-fuel"), QStringLiteral("Blue Sedan"), csv};
+    const auto before = snapshot(work);
+    const QByteArray cars_before = work.read_data(kCarInfoFile);
+    const QString notes = QStringLiteral(
+        "Line 2 (2024-05-03 at 59000) is now the log's opening reading: the fuel it bought (12.5) "
+        "ran the distance before the log, so it has no figure.\n"
+        "The log's opening reading of 2024-06-15 at 61000 gives way to it: its history goes back "
+        "further.\n");
+
+    const Run dry = run_program(on(work, import + QStringList{QStringLiteral("--dry-run")}));
+    QCOMPARE(dry.err, QString());
+    QCOMPARE(dry.status, 0);
+    QCOMPARE(dry.out,
+             QStringLiteral("Would add 5 fill-up(s) to 1999 Blue Sedan:\n"
+                            "  line 2: 2024-05-03  59000 miles  the log's opening reading\n"
+                            "  line 3: 2024-05-10  59290 miles  9.8 gallons  29.59 mpg\n"
+                            "  line 4: 2024-05-17  59596 miles  10.2 gallons  30.00 mpg\n"
+                            "  line 5: 2024-05-24  60196 miles  10 gallons  60.00 mpg\n"
+                            "    the update dialog would ask: Are you sure the values you entered "
+                            "are correct?\n"
+                            "  line 6: 2024-05-31  60486 miles  9.7 gallons  29.90 mpg\n"
+                            "Its mileage stays 61000. Nothing was written.\n") +
+                 notes);
+    QCOMPARE(snapshot(work), before);
+
+    const Run run = run_program(on(work, import));
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out,
+             QStringLiteral("Added 5 fill-up(s) to 1999 Blue Sedan; its mileage stays 61000.\n") +
+                 notes);
+    // The log as the same fill-ups typed into the dialog one after the other
+    // on a vehicle made at the first of them.
+    SharedState typed;
+    typed.gas_log_on = true;
+    typed.gas_count = 1;
+    typed.gas_log[1] = GasEntry{date_to_ole(QDate(2024, 5, 3)), 59000, 0.0f, 0.0f};
+    QList<GasEntry> expected{typed.gas_log[1]};
+    for (const auto& [date, mileage, gallons] :
+         {std::tuple{"5/10/24", "59290", "9.8"}, std::tuple{"5/17/24", "59596", "10.2"},
+          std::tuple{"5/24/24", "60196", "10"}, std::tuple{"5/31/24", "60486", "9.7"}}) {
+        MileageUpdate update;
+        const QList<MileageCheck> checks =
+            mileage_update_checks(typed, QString::fromLatin1(date), QString::fromLatin1(mileage),
+                                  QString::fromLatin1(gallons), today, update);
+        QVERIFY(checks.isEmpty() || checks.constLast().kind == MileageCheck::Kind::Question);
+        typed.gas_log[++typed.gas_count] = update.entry;
+        typed.cur_mi = update.mileage;
+        expected.append(update.entry);
+    }
+    QCOMPARE(work.read_data(QStringLiteral("Blueedan.gas")), record_file_bytes(expected));
+    // The vehicle's record is left as it was: its mileage never goes down.
+    QCOMPARE(work.read_data(kCarInfoFile), cars_before);
+
+    // Imported again: every row is in the log, the first as its opening entry.
+    const auto imported = snapshot(work);
+    const Run again = run_program(on(work, import));
+    QCOMPARE(again.out, QStringLiteral("Nothing to add to 1999 Blue Sedan: all 5 rows are already "
+                                       "in its fuel log. Nothing was written.\n"));
+    QCOMPARE(snapshot(work), imported);
+}
+
+// A newer Fuelly export of the same account goes on top of an older one:
+// Fuelly moved a date by a day and wrote 18.205 as 18.21.
+void CommandsTest::import_a_newer_export_on_top_of_an_older_one() {
+    TempWorkDir work;
+    write_fixture(work);
+    const QByteArray header =
+        "car_name,model,mpg,odometer,miles,gallons,price,city_percentage,fuelup_date,date_added,"
+        "tags,notes,missed_fuelup,partial_fuelup,latitude,longitude,brand\n";
+    const QString older = work.path() + QStringLiteral("/fuelly-may.csv");
+    write_file(older, header +
+                          "Blue,Sedan,0,28100,101,3.5,3.459,50,6/3/2024 8:10,6/3/2024,,,0,0,,,\n"
+                          "Blue,Sedan,20.9,28480,380,18.205,3.399,50,6/8/2024 17:45,6/8/2024,"
+                          ",,0,0,,,\n");
+    const QString newer = work.path() + QStringLiteral("/fuelly-june.csv");
+    write_file(newer, header +
+                          "Blue,Sedan,0,28100,101,3.5,3.459,50,6/4/2024 8:10,6/4/2024,,,0,0,,,\n"
+                          "Blue,Sedan,20.9,28480,380,18.21,3.399,50,6/8/2024 17:45,6/8/2024,,"
+                          ",0,0,,,\n"
+                          "Blue,Sedan,30,28780,300,10,3.5,50,6/13/2024 9:00,6/13/2024,,,0,0,,,\n");
+    const QStringList options{QStringLiteral("--date-order"), QStringLiteral("mdy")};
+    const Run first = run_program(on(
+        work,
+        QStringList{QStringLiteral("import-fuel"), QStringLiteral("Blue Sedan"), older} + options));
+    QCOMPARE(first.err, QString());
+    QVERIFY2(first.out.startsWith(QStringLiteral("Added 2 fill-up(s)")), qPrintable(first.out));
+
+    const Run second = run_program(on(
+        work,
+        QStringList{QStringLiteral("import-fuel"), QStringLiteral("Blue Sedan"), newer} + options));
+    QCOMPARE(second.err, QString());
+    QCOMPARE(second.status, 0);
+    QVERIFY2(second.out.startsWith(QStringLiteral(
+                 "Added 1 fill-up(s) to 1999 Blue Sedan; its mileage is now 28780. Skipped 2 rows "
+                 "already in its fuel log.\n")),
+             qPrintable(second.out));
+    const Result<QList<GasEntry>> log =
+        record_file::read_all<GasEntry>(work.data_path(QStringLiteral("Blueedan.gas")), 1500);
+    QVERIFY(log);
+    QCOMPARE(log->size(), kGarageFuel.size() + 3);
+    QCOMPARE(log->constLast(),
+             (GasEntry{date_to_ole(QDate(2024, 6, 13)), 28780, 10.0f, float(300 / 10.0)}));
+}
+
+void CommandsTest::import_headlines_count_what_they_say_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("headline");  // the report's first line
+
+    const QByteArray lubelogger = "Date,Odometer,FuelConsumed,Cost,IsFillToFull,MissedFuelUp\n";
+    QTest::newRow("only partial fill-ups")
+        << lubelogger +
+               "5/13/2024,28150,4.5,16.20,False,\n5/15/2024,28250,4,15,False,\n"
+               "5/17/2024,28350,4,15,False,\n5/19/2024,28450,4,15,False,\n"
+               "5/21/2024,28550,4,15,False,\n"
+        << "Nothing to add to 1999 Blue Sedan: 0 full fill-ups: 5 partial fill-ups with no full "
+           "one after them were left out. Nothing was written.";
+    QTest::newRow("rows in the log and a partial one after them")
+        << lubelogger + "6/1/2024,27999,12.25,0,True,\n6/13/2024,28150,4.5,16.20,False,\n"
+        << "Nothing to add to 1999 Blue Sedan: 1 row is already in its fuel log; 1 partial "
+           "fill-up with no full one after it was left out. Nothing was written.";
+    QTest::newRow("a row in the log written twice")
+        << QByteArray("date,odometer,gallons\n2024-06-01,27999,12.25\n2024-06-01,27999,12.25\n")
+        << "Nothing to add to 1999 Blue Sedan: 1 row is already in its fuel log; 1 row repeats "
+           "another row of the file. Nothing was written.";
+    QTest::newRow("a new row written twice: one fill-up, both lines named")
+        << QByteArray(
+               "date,odometer,gallons\n2024-06-05,28100,3.5\n2024-06-10,28400,10\n"
+               "2024-06-05,28100,3.5\n")
+        << "Added 2 fill-up(s) to 1999 Blue Sedan; its mileage is now 28400.\n"
+           "Fill-ups written more than once in the file are taken once: lines 2 and 4.";
+}
+
+void CommandsTest::import_headlines_count_what_they_say() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, headline);
+    TempWorkDir work;
+    write_fixture(work);
+    const QString csv = work.path() + QStringLiteral("/fill-ups.csv");
+    write_file(csv, file);
+    const Run run =
+        run_program(on(work, {QStringLiteral("import-fuel"), QStringLiteral("Blue Sedan"), csv}));
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.out.startsWith(headline + QLatin1Char('\n')), qPrintable(run.out));
 }
 
 namespace {

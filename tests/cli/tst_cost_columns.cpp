@@ -70,6 +70,7 @@ private slots:
     void import_refuses_costs_data();
     void import_refuses_costs();
     void dry_run_reports_the_costs();
+    void history_merged_keeps_each_cost_on_its_fill_up();
     void a_damaged_costs_file_stops_both_commands_data();
     void a_damaged_costs_file_stops_both_commands();
 };
@@ -226,6 +227,38 @@ void CostColumnsTest::dry_run_reports_the_costs() {
                             "Costs found: 2 of the fill-ups, 12.55 USD in all.\n"
                             "Its mileage would become 28500. Nothing was written.\n"));
     QCOMPARE(snapshot(work), before);
+}
+
+// Rows merged below the log's last entry: the log is written anew in
+// odometer order, and every cost, old or new, stays on its own fill-up; the
+// row that becomes the opening entry keeps neither its fuel nor its cost.
+void CostColumnsTest::history_merged_keeps_each_cost_on_its_fill_up() {
+    TempWorkDir work;
+    write_garage(work, true);
+    write_costs(work, QStringLiteral("EUR"), kFuelCosts);
+    const QString csv = work.path() + QStringLiteral("/history.csv");
+    write_file(csv,
+               "date,mileage,gallons,cost_eur\n"
+               "2024-02-10,26600,9.5,30.00\n"
+               "2024-04-20,27480,6,12.34\n");
+    const Run run = run_program(on(work, {QStringLiteral("import-fuel"), kBlue, csv}));
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.out.startsWith(
+                 QStringLiteral("Added 2 fill-up(s) to 1999 Blue Sedan; its mileage stays 27999.\n"
+                                "Costs kept: 1 of the fill-ups, 12.34 EUR in all.\n")),
+             qPrintable(run.out));
+    QVERIFY2(run.out.contains(QStringLiteral("no figure, and its cost is not kept.")),
+             qPrintable(run.out));
+
+    const Run exported = run_program(export_of(work, {QStringLiteral("--fuel")}));
+    QCOMPARE(exported.status, 0);
+    QCOMPARE(exported.out, QStringLiteral("date,mileage,gallons,mpg,cost_eur\r\n"
+                                          "2024-02-10,26600,0,0.00,\r\n"
+                                          "2024-04-02,27300,10,70.00,0.00\r\n"
+                                          "2024-04-20,27480,6,30.00,12.34\r\n"
+                                          "2024-05-03,27650,11.5,14.78,0.05\r\n"
+                                          "2024-06-01,27999,12.25,28.49,41.50\r\n"));
 }
 
 void CostColumnsTest::a_damaged_costs_file_stops_both_commands_data() {

@@ -202,12 +202,12 @@ private slots:
         state->car_file = QStringLiteral("Blueedan");
         state->gas_count = int(kGarageFuel.size());
         cli::ImportPlan plan;
-        plan.rows.append(
-            cli::ImportRow{2,
-                           GasEntry{date_to_ole(QDate(2024, 6, 5)), 28100, 3.5f, 28.9f},
-                           QStringLiteral("28100"),
-                           {},
-                           std::nullopt});
+        cli::ImportRow row;
+        row.line = 2;
+        row.entry = GasEntry{date_to_ole(QDate(2024, 6, 5)), 28100, 3.5f, 28.9f};
+        row.mileage_text = QStringLiteral("28100");
+        plan.rows.append(row);
+        plan.mileage_after = row.mileage_text;
         // carinfo.dat cannot be read: a folder stands in its place.
         QVERIFY(QFile::remove(work.data_path(kCarInfoFile)));
         QVERIFY(QDir().mkdir(work.data_path(kCarInfoFile)));

@@ -35,6 +35,28 @@ const QStringList kKillCalls = {
 
 const QString kImportChange = QStringLiteral("import-fuel");
 const QByteArray kImportCsv("date,odometer,gallons\n2024-06-05,28100,3.5\n2024-06-10,28400,10\n");
+// An import whose rows go before the log's last entry: the log is rewritten
+// in odometer order, the first row its new opening entry (no fuel), one row
+// between two fill-ups, the costs following their entries.
+const QString kHistoryImportChange = QStringLiteral("import-fuel-history");
+const QByteArray kHistoryCsv("date,odometer,gallons\n2024-02-10,26600,9.5\n2024-04-20,27480,6\n");
+
+bool is_import(const QString& change) {
+    return change == kImportChange || change == kHistoryImportChange;
+}
+
+// The fill-ups an import adds, each of which must stand in the log once.
+struct AddedFillUp {
+    QDate date;
+    qint32 mileage;
+    float gallons;
+};
+QList<AddedFillUp> added_by(const QString& change) {
+    if (change == kHistoryImportChange) {
+        return {{QDate(2024, 2, 10), 26600, 0.0f}, {QDate(2024, 4, 20), 27480, 6.0f}};
+    }
+    return {{QDate(2024, 6, 5), 28100, 3.5f}, {QDate(2024, 6, 10), 28400, 10.0f}};
+}
 
 // Both folders a change may touch.
 struct GarageState {
@@ -78,10 +100,10 @@ void write_garage_costs(const QString& work) {
 
 // The garage laid anew in the same folder before every run, so that the
 // paths bkinfo.dat holds are the same in every run.
-void reset_garage(const QString& work, bool with_costs) {
+void reset_garage(const QString& work, bool with_costs, const QString& change) {
     QDir(work).removeRecursively();
     write_garage(work);
-    write_bytes(csv_path(work), kImportCsv);
+    write_bytes(csv_path(work), change == kHistoryImportChange ? kHistoryCsv : kImportCsv);
     if (with_costs) {
         write_garage_costs(work);
     }
@@ -121,7 +143,7 @@ QStringList costs_now(const QString& work) {
 // The change as its program runs it.
 QStringList change_command(const QString& change, const QString& work,
                            const QStringList& args = {}) {
-    if (change == kImportChange) {
+    if (is_import(change)) {
         return QStringList{QStringLiteral(MANTIVO_EXE)} + import_arguments(work, csv_path(work));
     }
     return QStringList{QStringLiteral(MANTIVO_STORE_DRIVER), change, work} + args;
@@ -291,22 +313,23 @@ KillPoint after_kill(const QString& change, const QString& work, const QStringLi
         return point;
     }
 
-    if (change == kImportChange) {
+    if (is_import(change)) {
         // Run again, as cron would: each row once, and the clean result.
         const ProcessResult again = run_command(command);
         const QList<GasEntry> log = fuel_log_now(work);
-        const int first = times_in_log(log, QDate(2024, 6, 5), 28100, 3.5f);
-        const int second = times_in_log(log, QDate(2024, 6, 10), 28400, 10.0f);
+        QStringList times;
+        for (const AddedFillUp& row : added_by(change)) {
+            times.append(QString::number(times_in_log(log, row.date, row.mileage, row.gallons)));
+        }
         if (!again.finished || again.status != 0) {
             point.broken = QStringLiteral("the import run again ended with %1: %2")
                                .arg(again.status)
                                .arg(QString::fromUtf8(again.err).trimmed());
-        } else if (first != 1 || second != 1) {
+        } else if (times != QStringList{QStringLiteral("1"), QStringLiteral("1")}) {
             point.broken = QStringLiteral(
                                "after the import ran again the log holds its rows "
-                               "%1 and %2 times")
-                               .arg(first)
-                               .arg(second);
+                               "%1 times")
+                               .arg(times.join(QStringLiteral(" and ")));
         } else if (state_of(work) != after) {
             point.broken = QStringLiteral("the import run again does not give the clean result");
         }
@@ -370,7 +393,8 @@ void CrashTableTest::crash_table_data() {
     QTest::addColumn<QStringList>("costs");
     for (const char* change :
          {"fill-up", "service-update", "delete-fuel-entry", "delete-maint-entry", "new-vehicle",
-          "delete-vehicle", "settings", "restore", "backup", "import-fuel", "units-change"}) {
+          "delete-vehicle", "settings", "restore", "backup", "import-fuel", "import-fuel-history",
+          "units-change"}) {
         QTest::newRow(change) << QString::fromLatin1(change) << QStringList() << false
                               << QStringList();
     }
@@ -398,6 +422,11 @@ void CrashTableTest::crash_table_data() {
     QTest::newRow("fixed-cost") << "fixed-cost" << QStringList() << true << plus("fixed 1");
     QTest::newRow("currency") << "currency" << QStringList() << true << plus("currency EUR");
     QTest::newRow("units-change with costs") << "units-change" << QStringList() << true << before;
+    // The log rewritten with rows before its last entry: each cost follows
+    // its fill-up to its new place.
+    QTest::newRow("import-fuel-history with costs")
+        << "import-fuel-history" << QStringList() << true
+        << QStringList{"fuel 2 3000", "fuel 4 3500", "fuel 5 3675", "maint 2 4500", "maint 3 1999"};
 }
 
 void CrashTableTest::crash_table() {
@@ -408,8 +437,8 @@ void CrashTableTest::crash_table() {
     const QString work =
         root_.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
     const QStringList command = change_command(change, work, args);
-    const auto reset_garage = [with_costs](const QString& folder) {
-        ::reset_garage(folder, with_costs);
+    const auto reset_garage = [with_costs, change](const QString& folder) {
+        ::reset_garage(folder, with_costs, change);
     };
 
     // The states before and after the change, from a run left alone.

@@ -24,6 +24,13 @@ QString amount_text(Money amount, const QString& currency) {
 
 // A fill-up in the vehicle's units and economy figure, and its cost.
 QString row_text(const ImportRow& row, const VehicleUnits& units, const QString& currency) {
+    if (row.opening) {
+        return QStringLiteral("line %1: %2  %3 %4  the log's opening reading")
+            .arg(row.line)
+            .arg(ole_to_date(row.entry.date).toString(Qt::ISODate))
+            .arg(row.entry.mileage)
+            .arg(distance_name(units.distance));
+    }
     const double shown = units.is_default()
                              ? double(row.entry.mpg)
                              : shown_economy(single_as_decimal(row.entry.mpg), units);
@@ -61,6 +68,44 @@ QString costs_text(const ImportPlan& plan, const char* lead) {
 // "1 row" or "3 rows".
 QString rows(int n) {
     return n == 1 ? QStringLiteral("1 row") : QStringLiteral("%1 rows").arg(n);
+}
+
+// Why an import adds nothing, each reason with what it counts: the rows the
+// log holds already, those that repeat others, the partial fill-ups left out.
+QString nothing_added_reasons(const ImportPlan& plan) {
+    QStringList reasons;
+    if (plan.skipped > 0) {
+        reasons.append(plan.skipped == plan.file_rows
+                           ? (plan.skipped == 1
+                                  ? QStringLiteral("the file's one row is")
+                                  : QStringLiteral("all %1 rows are").arg(plan.skipped))
+                           : rows(plan.skipped) + (plan.skipped == 1 ? QStringLiteral(" is")
+                                                                     : QStringLiteral(" are")));
+        reasons.last() += QStringLiteral(" already in its fuel log");
+    }
+    if (plan.repeated > 0) {
+        reasons.append(
+            rows(plan.repeated) +
+            (plan.repeated == 1 ? QStringLiteral(" repeats") : QStringLiteral(" repeat")) +
+            QStringLiteral(" another row of the file"));
+    }
+    if (plan.partials_left_out > 0) {
+        const QString partials =
+            plan.partials_left_out == 1
+                ? QStringLiteral("1 partial fill-up with no full one after it was left out")
+                : QStringLiteral("%1 partial fill-ups with no full one after them were left out")
+                      .arg(plan.partials_left_out);
+        reasons.append(reasons.isEmpty() ? QStringLiteral("0 full fill-ups: ") + partials
+                                         : partials);
+    }
+    return reasons.join(QStringLiteral("; "));
+}
+
+// "would become 28400" or "stays 61000": the vehicle's mileage after the
+// import, which never goes down.
+QString mileage_after_text(const ImportPlan& plan, const CarInfo& car, const char* rises) {
+    return plan.mileage_after.isEmpty() ? QStringLiteral("stays ") + car.mileage.trimmed()
+                                        : QLatin1String(rises) + plan.mileage_after;
 }
 
 // What the import says once about the file (units, folded partial
@@ -129,6 +174,7 @@ Result<int> run_import(Session& session, const QString& vehicle, const QString& 
         return fail(file_name + QStringLiteral(": ") + planned.error());
     }
     const ImportPlan& plan = *planned;
+    const CarInfo car = state.car_list[*index];
     if (plan.refusals.isEmpty() && (plan.rows.isEmpty() || dry_run)) {
         session.let_go();  // nothing to write: the report may take its time
     }
@@ -139,10 +185,8 @@ Result<int> run_import(Session& session, const QString& vehicle, const QString& 
                     QStringLiteral(" refused:\n  ") + plan.refusals.join(QStringLiteral("\n  ")));
     }
     if (plan.rows.isEmpty()) {
-        session.out << "Nothing to add to " << line << ": "
-                    << (plan.skipped == 1 ? QStringLiteral("the file's one row is")
-                                          : QStringLiteral("all %1 rows are").arg(plan.skipped))
-                    << " already in its fuel log. Nothing was written.\n";
+        session.out << "Nothing to add to " << line << ": " << nothing_added_reasons(plan)
+                    << ". Nothing was written.\n";
         tell_notes(session, plan);
         session.out.flush();
         return kExitOk;
@@ -159,7 +203,7 @@ Result<int> run_import(Session& session, const QString& vehicle, const QString& 
             session.out << "Would skip " << rows(plan.skipped) << " already in its fuel log.\n";
         }
         session.out << costs_text(plan, "Costs found");
-        session.out << "Its mileage would become " << plan.rows.constLast().mileage_text
+        session.out << "Its mileage " << mileage_after_text(plan, car, "would become ")
                     << ". Nothing was written.\n";
         tell_notes(session, plan);
         if (!session.lock_unavailable.isEmpty()) {
@@ -172,8 +216,8 @@ Result<int> run_import(Session& session, const QString& vehicle, const QString& 
         return added.failure();
     }
     session.let_go();  // the change is saved and the store closed
-    session.out << "Added " << plan.rows.size() << " fill-up(s) to " << line
-                << "; its mileage is now " << plan.rows.constLast().mileage_text << '.';
+    session.out << "Added " << plan.rows.size() << " fill-up(s) to " << line << "; its mileage "
+                << mileage_after_text(plan, car, "is now ") << '.';
     if (plan.skipped > 0) {
         session.out << " Skipped " << rows(plan.skipped) << " already in its fuel log.";
     }
@@ -234,10 +278,14 @@ Command import_fuel_command() {
         "the vehicle's units; their partial fill-ups are added to the next full one. Each "
         "fill-up's cost is kept (LubeLogger's Cost, Fuelly's price per unit times its fuel, "
         "Fuelio's Price or else VolumePrice times its fuel, Drivvo's total, this program's "
-        "cost column) in the data folder's currency; the columns not kept are named. A row the "
-        "fuel log already holds (same date, odometer and fuel) is skipped and counted. Every "
-        "other row is checked as the mileage and fuel update checks it (fuel as its box of 5 "
-        "characters takes it); all of them are added or none.");
+        "cost column) in the data folder's currency; the columns not kept are named. A fill-up "
+        "written twice in the file is taken once. A row the fuel log already holds (its "
+        "odometer, its date or a day off, its fuel within the last decimal written, 0.01 at "
+        "least) is skipped and counted. Rows after the log's last entry are checked as the "
+        "mileage and fuel update checks them (fuel as its box of 5 characters takes it); older "
+        "rows are merged into the log in odometer order, the lowest below its opening entry "
+        "becoming the new one, and refused where their dates disagree with the entries "
+        "around them. The vehicle's mileage never goes down; all rows are added or none.");
     command.options = {dry_run, units, date_order, decimal, columns};
     command.arguments = {{QStringLiteral("VEHICLE"), QStringLiteral("The vehicle."), QString()},
                          {QStringLiteral("FILE"), QStringLiteral("The CSV file."), QString()}};

@@ -1,8 +1,10 @@
 #include "cli/import/dialog_check.h"
 
 #include <cmath>
+#include <span>
 
 #include "cli/import/dates.h"
+#include "fuel/fuel_figures.h"
 #include "fuel/mileage_update_logic.h"
 #include "store/ole_date.h"
 #include "store/values.h"
@@ -30,6 +32,8 @@ QString gallons_box_refusal(const QString& text) {
     return QString();
 }
 
+}  // namespace
+
 // The fuel log shows MPG with the picture "###.00": a figure that rounds to
 // 1000 or more (or -1000 or less) does not fit it.
 bool mpg_fits_log(float mpg) {
@@ -37,7 +41,64 @@ bool mpg_fits_log(float mpg) {
     return std::isfinite(shown) && std::abs(shown) < 1000.0;
 }
 
-}  // namespace
+QString row_refusal(const FuelRow& row, QDate today) {
+    if (!row.problem.isEmpty()) {
+        return row.problem;
+    }
+    if (!row.date.isValid()) {
+        return no_date_reason(row.date_cell);
+    }
+    // The dialog's date box keeps two-digit years, read through the window
+    // that moves with today: 80 years back to 19 ahead.
+    if (expand_two_digit_year(row.date.year() % 100, today) != row.date.year()) {
+        return QStringLiteral("%1 lies outside the years %2 to %3 the program keeps")
+            .arg(row.date.toString(Qt::ISODate))
+            .arg(today.year() - 80)
+            .arg(today.year() + 19);
+    }
+    return gallons_box_refusal(row.gallons_text);
+}
+
+double running_average(const SharedState& state) {
+    return log_average_mpg(std::span<const GasEntry>(state.gas_log.data() + 1, state.gas_count))
+        .value_or(0.0);
+}
+
+TypedRow type_into_dialog(const SharedState& state, const VehicleUnits& units, const FuelRow& row,
+                          QDate today) {
+    TypedRow typed;
+    typed.refusal = row_refusal(row, today);
+    if (!typed.refusal.isEmpty()) {
+        return typed;
+    }
+    MileageUpdate update;
+    const QList<MileageCheck> checks = mileage_update_checks(
+        state, short_date(row.date), row.mileage_text, row.gallons_text, today, update, units);
+    if (!checks.isEmpty() && is_refusal(checks.constLast())) {
+        typed.refusal = checks.constLast().text.trimmed();
+        return typed;
+    }
+    if (!mpg_fits_log(update.entry.mpg)) {
+        typed.refusal =
+            QStringLiteral("its MPG of %1 does not fit the fuel log, which shows at most 999.99")
+                .arg(format_picture(update.entry.mpg, u"0.00"));
+        return typed;
+    }
+    typed.entry = update.entry;
+    // Without a fill-up before it the log has no average: the dialog's
+    // comparison with 0 says nothing of the row, its upper bound still does.
+    const bool no_average =
+        !log_average_mpg(std::span<const GasEntry>(state.gas_log.data() + 1, state.gas_count));
+    const bool above_highest =
+        single_as_decimal(update.entry.mpg) > scale_threshold(80, ThresholdKind::Economy, units);
+    for (const MileageCheck& check : checks) {
+        if (no_average && !above_highest && check.text == values_plausible_question()) {
+            continue;
+        }
+        typed.questions.append(check.text.trimmed());
+    }
+    return typed;
+}
 
 Result<CheckedRows> check_as_dialog(const SharedState& state, const VehicleUnits& units,
                                     const QList<FuelRow>& rows, QDate today) {
@@ -49,63 +110,32 @@ Result<CheckedRows> check_as_dialog(const SharedState& state, const VehicleUnits
                         .arg(kMaxLogEntries));
     }
     CheckedRows checked;
-    // The rows are checked as if those before them had been added.
+    // The rows are checked as if those before them had been added, and the
+    // main screen had worked out the log's average again after each.
     SharedState after = state;
     for (const FuelRow& file_row : rows) {
-        const auto refuse = [&](const QString& reason) {
-            checked.refusals.append(QStringLiteral("line %1: %2").arg(file_row.line).arg(reason));
-        };
-        if (!file_row.problem.isEmpty()) {
-            refuse(file_row.problem);
-            continue;
-        }
-        const QDate date = file_row.date;
-        if (!date.isValid()) {
-            refuse(no_date_reason(file_row.date_cell));
-            continue;
-        }
-        // The dialog's date box keeps two-digit years, read through the
-        // window that moves with today: 80 years back to 19 ahead.
-        if (expand_two_digit_year(date.year() % 100, today) != date.year()) {
-            refuse(QStringLiteral("%1 lies outside the years %2 to %3 the program keeps")
-                       .arg(date.toString(Qt::ISODate))
-                       .arg(today.year() - 80)
-                       .arg(today.year() + 19));
-            continue;
-        }
-        const QString box_text = short_date(date);
-        const QString gallons_refusal = gallons_box_refusal(file_row.gallons_text);
-        if (!gallons_refusal.isEmpty()) {
-            refuse(gallons_refusal);
-            continue;
-        }
-        MileageUpdate update;
-        const QList<MileageCheck> checks = mileage_update_checks(
-            after, box_text, file_row.mileage_text, file_row.gallons_text, today, update, units);
-        if (!checks.isEmpty() && is_refusal(checks.constLast())) {
-            refuse(checks.constLast().text.trimmed());
-            continue;
-        }
-        if (!mpg_fits_log(update.entry.mpg)) {
-            refuse(QStringLiteral("its MPG of %1 does not fit the fuel log, which shows at most "
-                                  "999.99")
-                       .arg(format_picture(update.entry.mpg, u"0.00")));
+        const TypedRow typed = type_into_dialog(after, units, file_row, today);
+        if (!typed.refusal.isEmpty()) {
+            checked.refusals.append(
+                QStringLiteral("line %1: %2").arg(file_row.line).arg(typed.refusal));
             continue;
         }
         ImportRow row;
         row.line = file_row.line;
-        row.entry = update.entry;
+        row.entry = typed.entry;
         row.mileage_text = file_row.mileage_text;
+        row.gallons_text = file_row.gallons_text;
         row.cost = file_row.cost;
-        for (const MileageCheck& check : checks) {
-            row.questions.append(check.text.trimmed());
-        }
+        row.questions = typed.questions;
         checked.rows.append(row);
 
         after.gas_count += 1;
-        after.gas_log[after.gas_count] = update.entry;
-        after.cur_mi = update.mileage;
+        after.gas_log[after.gas_count] = typed.entry;
+        after.cur_mi = typed.entry.mileage;
         after.last_mi_date = date_to_ole(today);
+        if (const double average = running_average(after); average != 0.0) {
+            after.avg_mpg = average;
+        }
     }
     return checked;
 }

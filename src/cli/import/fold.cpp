@@ -75,10 +75,13 @@ FoldedRows fold_partials(QList<FuelRow> rows) {
                                            "%1.")
                                 .arg(folds.join(QStringLiteral("; "))));
     }
+    folded.partials_left_out = int(pending_lines.size());
     if (!pending_lines.isEmpty()) {
-        folded.notes.append(capitalised(lines_text(pending_lines)) +
-                            QStringLiteral(": a partial fill-up with no full one after it, "
-                                           "left out."));
+        folded.notes.append(
+            capitalised(lines_text(pending_lines)) +
+            (pending_lines.size() == 1
+                 ? QStringLiteral(": a partial fill-up with no full one after it, left out.")
+                 : QStringLiteral(": partial fill-ups with no full one after them, left out.")));
     }
     if (!uncosted_lines.isEmpty()) {
         folded.notes.append(capitalised(lines_text(uncosted_lines)) +

@@ -11,6 +11,7 @@ namespace mantivo::cli {
 struct FoldedRows {
     QList<FuelRow> rows;
     QStringList notes;
+    int partials_left_out = 0;  // partial fill-ups with no full one after them
 };
 
 // The fold step, for another tracker's figures: the rows are taken in
