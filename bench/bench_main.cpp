@@ -44,6 +44,7 @@
 #include "bench_data.h"
 #include "cli/command_line.h"
 #include "costs/cost_file.h"
+#include "costs/costs_window.h"
 #include "fuel/fuel_figures.h"
 #include "fuel/mileage_update_logic.h"
 #include "status/main_screen.h"
@@ -787,6 +788,11 @@ Verdict print_table(const TableReporter& reporter) {
             std::printf("%-48s %12s %8.2fx  %-34s\n", "bare window, main screen's size (reference)",
                         qPrintable(ms(*sized)), *sized / *bare, "");
         }
+        if (const auto sized = time("bare_window/costs_window_size")) {
+            std::printf("%-48s %12s %8.2fx  %-34s\n",
+                        "bare window, Costs window's size (reference)", qPrintable(ms(*sized)),
+                        *sized / *bare, "");
+        }
     }
     for (FileOrder order : kOrders) {
         const std::string key = order_key(order).toStdString();
@@ -904,6 +910,9 @@ int main(int argc, char* argv[]) {
     add("bare_window", [](benchmark::State& s) { bare_window(s); });
     add("bare_window/main_screen_size", [](benchmark::State& s) {
         bare_window(s, ui::twips_size(MainScreen::kWidthTwips, MainScreen::kHeightTwips));
+    });
+    add("bare_window/costs_window_size", [](benchmark::State& s) {
+        bare_window(s, ui::twips_size(CostsWindow::kWidthTwips, CostsWindow::kHeightTwips));
     });
     for (FileOrder order : kOrders) {
         const std::string key = order_key(order).toStdString();

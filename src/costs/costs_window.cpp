@@ -38,8 +38,6 @@
 namespace mantivo {
 namespace {
 
-constexpr int kWidthTwips = 12300;
-constexpr int kHeightTwips = 9900;
 const QString kNoFigure = QStringLiteral("—");
 
 // The choices of the period list, in its order.

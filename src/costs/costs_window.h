@@ -34,6 +34,10 @@ class CostsWindow : public ui::Form {
     Q_OBJECT
 
 public:
+    // The window's size at 96 dpi in twips (820 x 660 pixels).
+    static constexpr int kWidthTwips = 12300;
+    static constexpr int kHeightTwips = 9900;
+
     CostsWindow(AppContext& context, ui::FormRegistry& registry);
 
     void on_load() override;

@@ -180,28 +180,38 @@ QByteArray encode_record(const ServiceItem& item) {
     return w.sink().take();
 }
 
-QByteArray encode_record(const MaintEntry& entry) {
+namespace {
+
+template <typename Entry>
+QByteArray bytes_of(const Entry& entry) {
     Writer<ByteSink> w;
     write_fields(w, entry);
     return w.sink().take();
+}
+
+template <typename Entry>
+quint64 hash_of(const Entry& entry) {
+    Writer<HashSink> w;
+    write_fields(w, entry);
+    return w.sink().hash();
+}
+
+}  // namespace
+
+QByteArray encode_record(const MaintEntry& entry) {
+    return bytes_of(entry);
 }
 
 QByteArray encode_record(const GasEntry& entry) {
-    Writer<ByteSink> w;
-    write_fields(w, entry);
-    return w.sink().take();
+    return bytes_of(entry);
 }
 
 quint64 record_hash(const MaintEntry& entry) {
-    Writer<HashSink> w;
-    write_fields(w, entry);
-    return w.sink().hash();
+    return hash_of(entry);
 }
 
 quint64 record_hash(const GasEntry& entry) {
-    Writer<HashSink> w;
-    write_fields(w, entry);
-    return w.sink().hash();
+    return hash_of(entry);
 }
 
 bool decode_record(QByteArrayView slot, CarInfo& out) {
