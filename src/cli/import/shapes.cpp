@@ -216,19 +216,26 @@ const TrackerShape& entry_of(ImportShape shape) {
 // columns named by --columns.
 TrackerShape mapped_shape(const ColumnMap& map) {
     TrackerShape entry = entry_of(ImportShape::Mapped);
+    // Written out member by member: GCC 12 with the sanitizers crashed on
+    // the same in designated initializers.
     const auto place = [](const QString& name) {
-        return ColumnPlace{.shown = QLatin1Char('"') + name + QLatin1Char('"'),
-                           .names = {{key(name)}}};
+        ColumnPlace column;
+        column.shown = QLatin1Char('"') + name + QLatin1Char('"');
+        column.names.append(QStringList{key(name)});
+        return column;
     };
     entry.date = place(map.date);
     entry.odometer = place(map.odometer);
     entry.fuel = place(map.fuel);
     if (!map.partial.isEmpty()) {
-        entry.partial = {.column = place(map.partial)};
+        entry.partial = FlagPlace{};
+        entry.partial.column = place(map.partial);
     }
     if (!map.full.isEmpty()) {
-        (map.partial.isEmpty() ? entry.partial : entry.full) = {.column = place(map.full),
-                                                                .says_full = true};
+        FlagPlace& flag = map.partial.isEmpty() ? entry.partial : entry.full;
+        flag = FlagPlace{};
+        flag.column = place(map.full);
+        flag.says_full = true;
     }
     return entry;
 }
