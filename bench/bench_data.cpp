@@ -18,7 +18,7 @@
 namespace mantivo::bench {
 namespace {
 
-const QDate kToday(2024, 6, 15);
+const QDate kToday = kBenchToday;
 const QString kFile = QStringLiteral("Benchcar");
 
 [[noreturn]] void fail(const QString& what) {
@@ -179,8 +179,35 @@ void BenchWork::write_garage_costs(int vehicles, int fixed) {
         }
         check(save_whole_file(costs_path(k), cost_file_bytes(costs, car)));
     }
-    check(save_whole_file(*dir.data_file(kCurrencyFileName),
-                          currency_file_bytes(QStringLiteral("USD"))));
+    write_currency(QStringLiteral("USD"));
+}
+
+void BenchWork::write_currency(const QString& code) const {
+    check(
+        save_whole_file(*DataDir(path()).data_file(kCurrencyFileName), currency_file_bytes(code)));
+}
+
+QString BenchWork::write_fuelly_export(int rows) const {
+    QByteArray text(
+        "car_name,model,l/100km,odometer,km,litres,price,city_percentage,fuelup_date,"
+        "date_added,tags,notes,missed_fuelup,partial_fuelup,latitude,longitude,brand\n");
+    const QDate first = kToday.addDays(-3 * rows - 100);
+    for (int k = 0; k < rows; ++k) {
+        // 80 km and 5.5 to 6.5 litres a fill-up: some 30 miles a gallon,
+        // 140,000 km (87,000 miles) at the last, below the vehicle's 90,000.
+        const int km = 20000 + 80 * k;
+        const double litres = 5.5 + 0.25 * (k % 5);
+        const QDate day = first.addDays(3 * k);
+        text += QStringLiteral("Bench,Sedan,%1,%2,80,%3,%4,50,%5 8:10,%5,,,0,0,,,\n")
+                    .arg(QString::number(litres / 80 * 100, 'f', 2), QString::number(km),
+                         QString::number(litres, 'f', 2),
+                         QString::number(1.80 + 0.01 * (k % 7), 'f', 2),
+                         day.toString(QStringLiteral("dd/MM/yyyy")))
+                    .toUtf8();
+    }
+    const QString file = path() + QStringLiteral("/fuelly.csv");
+    check(save_whole_file(file, text));
+    return file;
 }
 
 std::unique_ptr<AppContext> BenchWork::make_context() const {

@@ -4,6 +4,7 @@
 // temporary working folder: a vehicle with all 38 items ticked and fuel and
 // maintenance logs of any length in one of three file orders, or a garage of
 // several such vehicles for the saves.
+#include <QDate>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
@@ -21,6 +22,8 @@ enum class FileOrder {
 QString order_name(FileOrder order);
 
 inline const QString kBenchCar = QStringLiteral("Bench Car");
+// The day the benchmarks run on: the last entry of every log is the day before.
+inline const QDate kBenchToday(2024, 6, 15);
 
 class BenchWork {
 public:
@@ -43,6 +46,14 @@ public:
     // costs of every category, once, monthly and yearly, some with an end;
     // the folder's currency.
     void write_garage_costs(int vehicles, int fixed);
+
+    // A file as Fuelly exports it (metric, day-first dates, a price per
+    // litre) of `rows` full fill-ups, one every few days up to some months
+    // ago, the odometer below the bench vehicle's reading in miles, written
+    // beside the data folder; its path.
+    QString write_fuelly_export(int rows) const;
+    // The data folder's currency file, naming code.
+    void write_currency(const QString& code) const;
 
     // A context on the folder, its shared state set as the selection screen
     // leaves it for the bench vehicle.

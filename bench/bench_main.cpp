@@ -43,6 +43,7 @@
 #include "app/startup_probe.h"
 #include "bench_data.h"
 #include "cli/command_line.h"
+#include "cli/csv.h"
 #include "costs/cost_file.h"
 #include "costs/costs_window.h"
 #include "fuel/fuel_figures.h"
@@ -290,7 +291,7 @@ void costs_json(benchmark::State& state) {
         const int status =
             cli::run({QStringLiteral("mantivo"), QStringLiteral("costs"), QStringLiteral("--json"),
                       QStringLiteral("--data-dir"), work.path()},
-                     out, err, QDate(2024, 6, 15), QString(), work.path(), work.path());
+                     out, err, bench::kBenchToday, QString(), work.path(), work.path());
         if (status != 0) {
             state.SkipWithError(qPrintable(QStringLiteral("costs: ") + err_text));
             break;
@@ -324,6 +325,54 @@ void plain_read_costs(benchmark::State& state) {
             benchmark::DoNotOptimize(maint->constData());
             benchmark::DoNotOptimize(lines->entries.constData());
         }
+    }
+}
+
+// import-fuel of a Fuelly export of a vehicle's whole history (1500 fill-ups
+// to convert, check and merge into an empty log, with their costs), run as
+// the command line runs it: the plan, then the change written and synced.
+// The vehicle is made anew before each run, outside the timing.
+void import_fuel(benchmark::State& state) {
+    BenchWork work;
+    const QString file = work.write_fuelly_export(kCapacity);
+    work.write_currency(QStringLiteral("USD"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        work.write_vehicle(0, FileOrder::InOrder);
+        QFile::remove(work.costs_path(1));
+        state.ResumeTiming();
+        QString out_text;
+        QString err_text;
+        QTextStream out(&out_text);
+        QTextStream err(&err_text);
+        const int status =
+            cli::run({QStringLiteral("mantivo"), QStringLiteral("import-fuel"), bench::kBenchCar,
+                      file, QStringLiteral("--data-dir"), work.path()},
+                     out, err, bench::kBenchToday, QString(), work.path(), work.path());
+        if (status != 0 || !out_text.startsWith(QStringLiteral("Added "))) {
+            state.SkipWithError(qPrintable(QStringLiteral("import-fuel: ") + err_text + out_text));
+            break;
+        }
+    }
+}
+
+// What the import cannot do with less: read the file and parse its CSV.
+void plain_read_import(benchmark::State& state) {
+    BenchWork work;
+    const QString file = work.write_fuelly_export(kCapacity);
+    for (auto _ : state) {
+        QFile csv(file);
+        if (!csv.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("the export cannot be read");
+            break;
+        }
+        const QString text = QString::fromUtf8(csv.readAll());
+        const Result<QList<csv::Record>> records = csv::parse(text, csv::detect_separator(text));
+        if (!records || records->size() != kCapacity + 1) {
+            state.SkipWithError("the export cannot be parsed");
+            break;
+        }
+        benchmark::DoNotOptimize(records->constData());
     }
 }
 
@@ -830,6 +879,8 @@ Verdict print_table(const TableReporter& reporter) {
         QStringLiteral("<= 3x plain read of their files"));
     row(QStringLiteral("costs window, 1500 + 1500 costs, 100 fixed"), time("costs_window"), bare,
         4.0, QStringLiteral("<= 4x bare window"));
+    row(QStringLiteral("import-fuel of a 1500-row export"), time("import_fuel"),
+        time("plain_read_import"), 3.0, QStringLiteral("<= 3x plain read and parse"));
     const auto counter = [&](const std::string& name) -> std::optional<double> {
         const auto it = reporter.counters.find(name);
         return it == reporter.counters.end() ? std::nullopt
@@ -932,6 +983,8 @@ int main(int argc, char* argv[]) {
     add("costs_json", [](benchmark::State& s) { costs_json(s); });
     add("plain_read_costs", [](benchmark::State& s) { plain_read_costs(s); });
     add("costs_window", [](benchmark::State& s) { costs_window(s); });
+    add("import_fuel", [](benchmark::State& s) { import_fuel(s); });
+    add("plain_read_import", [](benchmark::State& s) { plain_read_import(s); });
     benchmark::RegisterBenchmark("saves_in_turn", saves_in_turn)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
