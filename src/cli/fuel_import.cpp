@@ -279,8 +279,9 @@ Result<void> apply_fuel_import(SharedState& state, const DataDir& dir, const Imp
     // The new entries and their costs, and the vehicle's mileage when it
     // rises, in the same change: all or none are saved.
     StoreChange change(dir);
-    // Each cost is set on a change of its own that is never committed, and
-    // the costs file, with all of them, goes into the real change once.
+    // The costs are set in memory (a log rewrite's moves on a change of its
+    // own that is never committed), and the costs file, with all of them,
+    // goes into the real change once.
     StoreChange cost_steps(dir);
     bool costs_change = false;
     QList<GasEntry> log_after;
@@ -290,8 +291,7 @@ Result<void> apply_fuel_import(SharedState& state, const DataDir& dir, const Imp
             const ImportRow& row = plan.rows[i];
             change.write_at(log_name, (count + i) * kSlotSize, encode_record(row.entry));
             if (row.cost) {
-                add_entry_cost_change(cost_steps, car, costs, int(count + i + 1), row.entry,
-                                      row.cost->minor);
+                set_entry_cost(costs, int(count + i + 1), row.entry, row.cost->minor);
                 costs_change = true;
             }
         }
@@ -316,8 +316,7 @@ Result<void> apply_fuel_import(SharedState& state, const DataDir& dir, const Imp
         for (int k = 0; k < int(plan.log_after.size()); ++k) {
             const MergedEntry& entry = plan.log_after[k];
             if (entry.row >= 0 && plan.rows[entry.row].cost) {
-                add_entry_cost_change(cost_steps, car, costs, k + 1, entry.entry,
-                                      plan.rows[entry.row].cost->minor);
+                set_entry_cost(costs, k + 1, entry.entry, plan.rows[entry.row].cost->minor);
                 costs_change = true;
             }
         }

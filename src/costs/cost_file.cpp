@@ -293,8 +293,7 @@ void match(const QList<EntryCost>& entries, CostLog log, const QList<Entry>& tod
     }
 }
 
-void set_cost(StoreChange& change, const CarInfo& car, VehicleCosts& costs, CostLog log,
-              int position, quint64 fingerprint, qint64 cents) {
+void put_cost(VehicleCosts& costs, CostLog log, int position, quint64 fingerprint, qint64 cents) {
     const auto at = std::find_if(costs.matched.begin(), costs.matched.end(), [&](const auto& c) {
         return c.log == log && c.position == position;
     });
@@ -304,10 +303,19 @@ void set_cost(StoreChange& change, const CarInfo& car, VehicleCosts& costs, Cost
     } else {
         costs.matched.append(cost);
     }
+}
+
+void set_cost(StoreChange& change, const CarInfo& car, VehicleCosts& costs, CostLog log,
+              int position, quint64 fingerprint, qint64 cents) {
+    put_cost(costs, log, position, fingerprint, cents);
     add_costs_change(change, car, costs);
 }
 
 }  // namespace
+
+void set_entry_cost(VehicleCosts& costs, int position, const GasEntry& entry, qint64 cents) {
+    put_cost(costs, CostLog::Fuel, position, entry_fingerprint(entry), cents);
+}
 
 quint64 entry_fingerprint(const GasEntry& entry) {
     GasEntry stored = entry;

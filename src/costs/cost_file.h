@@ -103,6 +103,10 @@ Result<VehicleCosts> read_vehicle_costs(const DataDir& dir, const CarInfo& car,
 // entry written anew (added or edited) is set with the entry as it is stored.
 void add_entry_cost_change(StoreChange& change, const CarInfo& car, VehicleCosts& costs,
                            int position, const GasEntry& entry, qint64 cents);
+// The cost of the fill-up at position (from 1) set in costs only: for many
+// entries at once (an import), whose costs file then goes into the change
+// once, by add_costs_change, rather than once per entry.
+void set_entry_cost(VehicleCosts& costs, int position, const GasEntry& entry, qint64 cents);
 void add_entry_cost_change(StoreChange& change, const CarInfo& car, VehicleCosts& costs,
                            int position, const MaintEntry& entry, qint64 cents);
 // The entry keeps no cost.
