@@ -37,34 +37,35 @@ QColor drawn_colour(CostCategory category) {
     return QColor(190, 70, 140);
 }
 
-// A scale of about `ticks` steps of 1, 2 or 5 times a power of ten (in minor
-// units, never less than one) from low to high, both rounded outwards.
+// A scale of about `ticks` steps of 1, 2 or 5 times a power of ten, in
+// whole minor units (a step is never less than one), from low to high, both
+// rounded outwards: its labels are amounts, so they are never fractions of
+// a cent.
 struct Scale {
-    double low = 0;
-    double high = 1;
-    double step = 1;
+    qint64 low = 0;
+    qint64 high = 1;
+    qint64 step = 1;
 };
-Scale nice_scale(double low, double high, int ticks) {
+Scale nice_scale(qint64 low, qint64 high, int ticks) {
     if (high <= low) {
         high = low + 1;
     }
-    const double raw = (high - low) / ticks;
-    const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    double step = 10 * power;
-    for (const double m : {1.0, 2.0, 5.0}) {
+    const qint64 raw = std::max<qint64>(1, (high - low + ticks - 1) / ticks);
+    qint64 power = 1;
+    while (power * 10 <= raw) {
+        power *= 10;
+    }
+    qint64 step = 10 * power;
+    for (const qint64 m : {1, 2, 5}) {
         if (m * power >= raw) {
             step = m * power;
             break;
         }
     }
-    step = std::max(1.0, step);
-    return Scale{std::floor(low / step) * step, std::ceil(high / step) * step, step};
-}
-
-// A scale line's value (a place on the axis, not an amount kept) shown as the
-// nearest whole amount.
-QString scale_label(double value, const CostChart& chart) {
-    return format_money(Money{qint64(std::llround(value))}, chart.currency, chart.locale);
+    // Rounded outwards, below zero too (a month of refunds).
+    const auto floor_to = [step](qint64 v) { return (v >= 0 ? v : v - step + 1) / step * step; };
+    const auto ceil_to = [step](qint64 v) { return (v > 0 ? v + step - 1 : v) / step * step; };
+    return Scale{floor_to(low), ceil_to(high), step};
 }
 
 // The scale's labels down the left of plot, each at its line, with the
@@ -74,26 +75,25 @@ void draw_scale(QPainter& painter, const Scale& scale, const QRectF& plot, const
     const QFontMetricsF metrics(painter.font());
     QPen dotted(ink.lines, 1, Qt::DotLine);
     dotted.setCosmetic(true);
-    const int steps = int(std::lround((scale.high - scale.low) / scale.step));
-    for (int k = 0; k <= steps; ++k) {
-        const double value = scale.low + k * scale.step;
-        const double y =
-            plot.bottom() - (value - scale.low) / (scale.high - scale.low) * plot.height();
+    for (qint64 value = scale.low; value <= scale.high; value += scale.step) {
+        const double y = plot.bottom() -
+                         double(value - scale.low) / double(scale.high - scale.low) * plot.height();
         painter.setPen(dotted);
-        if (k > 0) {
+        if (value > scale.low) {
             painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         }
         painter.setPen(ink.text);
         const QRectF box(0, y - metrics.height() / 2, plot.left() - 4, metrics.height());
         painter.drawText(box.translated(0, 0), Qt::AlignRight | Qt::AlignVCenter,
-                         scale_label(value, chart));
+                         format_money(Money{value}, chart.currency, chart.locale));
     }
 }
 
 double widest_label(const QFontMetricsF& metrics, const Scale& scale, const CostChart& chart) {
     double widest = 0;
-    for (double v = scale.low; v <= scale.high + scale.step / 2; v += scale.step) {
-        widest = std::max(widest, metrics.horizontalAdvance(scale_label(v, chart)));
+    for (qint64 value = scale.low; value <= scale.high; value += scale.step) {
+        widest = std::max(widest, metrics.horizontalAdvance(
+                                      format_money(Money{value}, chart.currency, chart.locale)));
     }
     return widest;
 }
@@ -126,7 +126,7 @@ void draw_months(QPainter& painter, const CostChart& chart, const QRectF& area,
     painter.restore();
 
     QList<CostCategory> shown;
-    double highest = 0;
+    Money highest;
     for (const CostCategory category : all_categories()) {
         for (const MonthCosts& month : chart.months) {
             if (month.by_category.count(category)) {
@@ -136,10 +136,10 @@ void draw_months(QPainter& painter, const CostChart& chart, const QRectF& area,
         }
     }
     for (const MonthCosts& month : chart.months) {
-        highest = std::max(highest, double(month.total.minor));
+        highest = std::max(highest, month.total);
     }
     const QRectF body(area.left(), area.top() + line + 2, area.width(), area.height() - line - 2);
-    if (shown.isEmpty() || highest <= 0) {
+    if (shown.isEmpty() || highest.minor <= 0) {
         draw_message(painter, body, no_costs_text(), ink);
         return;
     }
@@ -161,7 +161,7 @@ void draw_months(QPainter& painter, const CostChart& chart, const QRectF& area,
                          Qt::AlignLeft | Qt::AlignVCenter, category_name(shown[k]));
     }
 
-    const Scale scale = nice_scale(0, highest, 4);
+    const Scale scale = nice_scale(0, highest.minor, 4);
     const double label_room = widest_label(metrics, scale, chart) + 6;
     const QRectF plot(QPointF(body.left() + label_room, body.top() + line / 2),
                       QPointF(legend_left - 10, body.bottom() - line - 2));
@@ -173,7 +173,7 @@ void draw_months(QPainter& painter, const CostChart& chart, const QRectF& area,
     const qsizetype n = chart.months.size();
     const double slot = plot.width() / double(n);
     const double bar = std::max(1.0, slot * 0.7);
-    const double per_minor = plot.height() / (scale.high - scale.low);
+    const double per_minor = plot.height() / double(scale.high - scale.low);
     for (qsizetype m = 0; m < n; ++m) {
         const MonthCosts& month = chart.months[m];
         const double left = plot.left() + m * slot + (slot - bar) / 2;
@@ -269,7 +269,10 @@ void draw_prices(QPainter& painter, const CostChart& chart, const QRectF& area,
     const auto [lowest, highest] = std::minmax_element(
         chart.prices.cbegin(), chart.prices.cend(),
         [](const FuelPricePoint& a, const FuelPricePoint& b) { return a.price < b.price; });
-    const Scale scale = nice_scale(lowest->price, highest->price, 3);
+    // The prices are rates (fractions of a cent a unit): the scale takes
+    // the whole cents around them.
+    const Scale scale =
+        nice_scale(qint64(std::floor(lowest->price)), qint64(std::ceil(highest->price)), 3);
     const double label_room = widest_label(metrics, scale, chart) + 6;
     const QRectF plot(QPointF(body.left() + label_room, body.top() + line / 2),
                       QPointF(body.right() - 4, body.bottom() - line - 2));
@@ -286,8 +289,8 @@ void draw_prices(QPainter& painter, const CostChart& chart, const QRectF& area,
             chart.prices.size() == 1
                 ? plot.center().x()
                 : plot.left() + double(p.date.toJulianDay() - first) / days * plot.width();
-        const double y =
-            plot.bottom() - (p.price - scale.low) / (scale.high - scale.low) * plot.height();
+        const double y = plot.bottom() - (p.price - double(scale.low)) /
+                                             double(scale.high - scale.low) * plot.height();
         return QPointF(x, y);
     };
     painter.save();
