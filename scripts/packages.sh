@@ -2,8 +2,9 @@
 # any of them is missing. Sourced, not run.
 
 # The platform plugins the program and the tests use (xcb, offscreen) come with
-# libqt6gui6, which qt6-base-dev brings.
-MANTIVO_PACKAGES=(cmake make g++ qt6-base-dev qt6-base-dev-tools libgl-dev)
+# libqt6gui6, which qt6-base-dev brings. The store's journal checks its entries
+# with SHA-256 from OpenSSL's libcrypto (libssl-dev).
+MANTIVO_PACKAGES=(cmake make g++ qt6-base-dev qt6-base-dev-tools libgl-dev libssl-dev)
 # What the tests need beyond that: the formatter whose rules the sources keep,
 # Google Benchmark for the benchmarks' smoke run, strace, which kills a
 # writer at each of its writes for the store's crash table, and pdftotext

@@ -63,21 +63,34 @@ FuelTrend fuel_trend(const std::vector<GasEntry>& sorted_log, int count) {
 }
 
 std::optional<double> log_average_mpg(std::span<const GasEntry> entries) {
-    if (entries.size() < 2) {
-        return std::nullopt;
-    }
-    double total_gallons = 0.0;
+    return LogAverage(entries).value();
+}
+
+LogAverage::LogAverage(std::span<const GasEntry> entries) {
     for (const GasEntry& entry : entries) {
-        const double gallons = single_as_decimal(entry.gallons);
-        if (!std::isfinite(gallons)) {
-            return std::nullopt;
-        }
-        total_gallons += gallons > 0 ? gallons : 0.0;
+        add(entry);
     }
-    if (total_gallons <= 0) {
+}
+
+void LogAverage::add(const GasEntry& entry) {
+    if (count_ == 0) {
+        first_mileage_ = entry.mileage;
+    }
+    last_mileage_ = entry.mileage;
+    ++count_;
+    const double gallons = single_as_decimal(entry.gallons);
+    if (!std::isfinite(gallons)) {
+        damaged_ = true;
+        return;
+    }
+    total_gallons_ += gallons > 0 ? gallons : 0.0;
+}
+
+std::optional<double> LogAverage::value() const {
+    if (count_ < 2 || damaged_ || total_gallons_ <= 0) {
         return std::nullopt;
     }
-    return (double(entries.back().mileage) - double(entries.front().mileage)) / total_gallons;
+    return (double(last_mileage_) - double(first_mileage_)) / total_gallons_;
 }
 
 QString mpg_text(double mpg) {

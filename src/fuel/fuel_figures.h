@@ -58,6 +58,26 @@ FuelTrend fuel_trend(const std::vector<GasEntry>& sorted_log, int count);
 // no number.
 std::optional<double> log_average_mpg(std::span<const GasEntry> entries);
 
+// The same average kept up to date as entries are added at the log's end, each
+// entry's fuel read once: an import checks each of up to 1500 rows against the
+// average of the log before it, and working it out anew each time would read
+// the whole log per row. Its value() is log_average_mpg of the entries added,
+// to the bit: the fuel is added up in the same order.
+class LogAverage {
+public:
+    LogAverage() = default;
+    explicit LogAverage(std::span<const GasEntry> entries);
+    void add(const GasEntry& entry);
+    std::optional<double> value() const;
+
+private:
+    qsizetype count_ = 0;
+    double total_gallons_ = 0.0;
+    bool damaged_ = false;  // fuel that is no number: no average at all
+    qint32 first_mileage_ = 0;
+    qint32 last_mileage_ = 0;
+};
+
 // A figure as the labels show it: rounded to two decimals, halves to even,
 // in the picture "##.00".
 QString mpg_text(double mpg);

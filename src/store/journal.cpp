@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <map>
 
-#include <QCryptographicHash>
 #include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +15,7 @@
 #include <QtEndian>
 
 #include "store/log.h"
+#include "store/sha256.h"
 #include "store/store_files.h"
 
 namespace mantivo::journal {
@@ -130,10 +130,7 @@ QByteArray encode_entry(const QByteArray& payload, quint64 number, quint32 index
     qToBigEndian<quint32>(index, header + kIndexAt);
     std::memcpy(header + kBootAt, boot.constData(), size_t(qMin(boot.size(), kBootSize)));
     qToBigEndian<quint64>(quint64(payload.size()), header + kSizeAt);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(QByteArrayView(header + kRoundAt, kHashAt - kRoundAt));
-    hash.addData(payload);
-    const QByteArray sum = hash.result();
+    const QByteArray sum = sha256({QByteArrayView(header + kRoundAt, kHashAt - kRoundAt), payload});
     std::memcpy(header + kHashAt, sum.constData(), size_t(sum.size()));
     return bytes + payload;
 }
@@ -172,11 +169,9 @@ Round read_round(const QByteArray& bytes, bool check_all) {
         entry.state = State(header[kStateAt]);
         if (check_all || entry.state == State::Written) {
             const QByteArray payload = bytes.mid(at + kHeaderSize, qsizetype(size));
-            QCryptographicHash hash(QCryptographicHash::Sha256);
-            hash.addData(QByteArrayView(header + kRoundAt, kHashAt - kRoundAt));
-            hash.addData(payload);
-            if (hash.result() != QByteArray(header + kHashAt, 32) ||
-                !decode_payload(payload, entry.steps)) {
+            const QByteArray sum =
+                sha256({QByteArrayView(header + kRoundAt, kHashAt - kRoundAt), payload});
+            if (sum != QByteArray(header + kHashAt, 32) || !decode_payload(payload, entry.steps)) {
                 break;  // cut short or damaged: the round ends before it
             }
             entry.read = true;

@@ -5,58 +5,78 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <string_view>
 
 namespace mantivo {
 
 double leading_number(QStringView text) {
-    QString compact;
-    compact.reserve(text.size());
-    for (QChar c : text) {
-        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n') &&
-            c != QLatin1Char('\r')) {
-            compact.append(c);
-        }
-    }
+    // The number's text in ASCII: blanks anywhere are left out, the sign,
+    // digits, a point and an exponent (E or D) kept up to the first other
+    // character.
+    std::string number;
+    number.reserve(32);
     qsizetype i = 0;
-    const qsizetype n = compact.size();
-    QString number;
-    if (i < n && (compact[i] == QLatin1Char('+') || compact[i] == QLatin1Char('-'))) {
-        number.append(compact[i++]);
-    }
-    bool digits = false;
-    while (i < n && compact[i].isDigit() && compact[i].unicode() < 128) {
-        number.append(compact[i++]);
-        digits = true;
-    }
-    if (i < n && compact[i] == QLatin1Char('.')) {
-        number.append(compact[i++]);
-        while (i < n && compact[i].isDigit() && compact[i].unicode() < 128) {
-            number.append(compact[i++]);
-            digits = true;
+    const qsizetype n = text.size();
+    const auto skip_blanks = [&] {
+        while (i < n &&
+               (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\n' || text[i] == u'\r')) {
+            ++i;
         }
+    };
+    const auto is_digit = [&] { return i < n && text[i] >= u'0' && text[i] <= u'9'; };
+    const auto take_digits = [&](std::string& into) {
+        bool any = false;
+        for (skip_blanks(); is_digit(); skip_blanks()) {
+            into.push_back(char(text[i++].unicode()));
+            any = true;
+        }
+        return any;
+    };
+    skip_blanks();
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+        if (text[i] == u'-') {
+            number.push_back('-');
+        }
+        ++i;
+    }
+    bool digits = take_digits(number);
+    skip_blanks();
+    if (i < n && text[i] == u'.') {
+        number.push_back('.');
+        ++i;
+        digits = take_digits(number) || digits;
     }
     if (!digits) {
         return 0.0;
     }
-    if (i < n &&
-        (compact[i].toLower() == QLatin1Char('e') || compact[i].toLower() == QLatin1Char('d'))) {
-        QString exponent = QStringLiteral("e");
-        qsizetype j = i + 1;
-        if (j < n && (compact[j] == QLatin1Char('+') || compact[j] == QLatin1Char('-'))) {
-            exponent.append(compact[j++]);
+    skip_blanks();
+    bool exponent = false;
+    if (i < n && (text[i].toLower() == u'e' || text[i].toLower() == u'd')) {
+        std::string power = "e";
+        ++i;
+        skip_blanks();
+        if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+            power.push_back(char(text[i++].unicode()));
         }
-        bool exp_digits = false;
-        while (j < n && compact[j].isDigit() && compact[j].unicode() < 128) {
-            exponent.append(compact[j++]);
-            exp_digits = true;
+        if (take_digits(power)) {
+            number += power;
+            exponent = true;
         }
-        if (exp_digits) {
-            number.append(exponent);
+    }
+    // Digits and a point alone read as the nearest double, as any correct
+    // reader gives it; the rest (an exponent that may leave the range of a
+    // double, a text of many digits) through Qt's reader, which says so.
+    if (!exponent && number.size() <= 32) {
+        double value = 0.0;
+        const auto read = std::from_chars(number.data(), number.data() + number.size(), value);
+        if (read.ec == std::errc() && read.ptr == number.data() + number.size()) {
+            return value;
         }
     }
     bool ok = false;
-    const double value = QLocale::c().toDouble(number, &ok);
+    const double value =
+        QLocale::c().toDouble(QLatin1StringView(number.data(), qsizetype(number.size())), &ok);
     return ok && std::isfinite(value) ? value : 0.0;
 }
 

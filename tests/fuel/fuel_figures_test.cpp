@@ -1,4 +1,5 @@
 #include <QtTest>
+#include <bit>
 #include <cmath>
 #include <memory>
 
@@ -6,6 +7,7 @@
 #include "store/ole_date.h"
 #include "store/record_file.h"
 #include "store/shared_state.h"
+#include "store/values.h"
 #include "temp_workdir.h"
 
 using namespace mantivo;
@@ -73,6 +75,8 @@ private slots:
     void keeps_the_complete_entries_of_a_cut_off_log();
     void formats_figures_data();
     void formats_figures();
+    void keeps_the_average_as_entries_are_added_data();
+    void keeps_the_average_as_entries_are_added();
 };
 
 void FuelFiguresTest::missing_log_is_created_empty() {
@@ -359,4 +363,49 @@ void FuelFiguresTest::formats_figures() {
 }
 
 QTEST_GUILESS_MAIN(FuelFiguresTest)
+void FuelFiguresTest::keeps_the_average_as_entries_are_added_data() {
+    QTest::addColumn<QList<GasEntry>>("log");
+    const auto entry = [](qint32 mileage, float gallons) {
+        return GasEntry{0.0, mileage, gallons, 0.0f};
+    };
+    QTest::newRow("an opening reading, then fill-ups with decimals")
+        << QList<GasEntry>{entry(60000, 0.0f), entry(60312, 10.3f), entry(60655, 11.7f),
+                           entry(60901, 8.205f), entry(61230, 12.01f)};
+    QTest::newRow("fuel from the first entry on")
+        << QList<GasEntry>{entry(100, 3.3f), entry(200, 3.3f), entry(300, 3.3f)};
+    QTest::newRow("fuel below zero counts as none")
+        << QList<GasEntry>{entry(100, 0.0f), entry(200, -4.0f), entry(350, 5.5f)};
+    QTest::newRow("fuel that is no number leaves no average after it") << QList<GasEntry>{
+        entry(100, 0.0f), entry(200, 4.0f), entry(300, std::nanf("")), entry(400, 4.0f)};
+    QTest::newRow("no fuel at all") << QList<GasEntry>{entry(100, 0.0f), entry(200, 0.0f)};
+}
+
+// An import keeps the log's average as it adds rows: after each entry it must
+// be the figure the load works out for the log so far, to the bit, or a row's
+// questions would differ from the dialog's.
+void FuelFiguresTest::keeps_the_average_as_entries_are_added() {
+    QFETCH(QList<GasEntry>, log);
+    LogAverage running;
+    QVERIFY(!running.value());
+    for (qsizetype n = 1; n <= log.size(); ++n) {
+        running.add(log[n - 1]);
+        const std::optional<double> whole =
+            log_average_mpg(std::span<const GasEntry>(log.data(), n));
+        QCOMPARE(running.value().has_value(), whole.has_value());
+        if (whole) {
+            QCOMPARE(std::bit_cast<quint64>(*running.value()), std::bit_cast<quint64>(*whole));
+        }
+        const LogAverage at_once(std::span<const GasEntry>(log.data(), n));
+        QCOMPARE(at_once.value().has_value(), whole.has_value());
+    }
+    // The figure itself: the distance from the first entry over all the fuel.
+    if (const std::optional<double> whole = log_average_mpg(log); whole) {
+        double fuel = 0.0;
+        for (const GasEntry& entry : log) {
+            fuel += std::max(0.0, double(single_as_decimal(entry.gallons)));
+        }
+        QCOMPARE(*whole, (double(log.last().mileage) - double(log.first().mileage)) / fuel);
+    }
+}
+
 #include "fuel_figures_test.moc"

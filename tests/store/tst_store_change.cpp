@@ -2,6 +2,7 @@
 // a journal left by a stopped writer is finished when complete and dropped
 // when not, stale temporary copies go at the next opening, and the writer
 // lock keeps a second process out until its holder ends, however it ends.
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QtTest>
@@ -145,6 +146,7 @@ private slots:
     void failure_puts_every_file_back_data();
     void failure_puts_every_file_back();
     void open_finishes_a_complete_journal();
+    void journal_entries_carry_their_sha256();
     void open_drops_a_damaged_journal_data();
     void open_drops_a_damaged_journal();
     void open_removes_stale_temporary_files();
@@ -277,6 +279,21 @@ void StoreChangeTest::failure_puts_every_file_back() {
     QVERIFY2(was_opened, qPrintable(error));
     QVERIFY(!repaired);
     QVERIFY2(store_litter(data).isEmpty(), qPrintable(store_litter(data)));
+}
+
+// An entry's checksum is the SHA-256 of its header from the round number on
+// and of its payload, worked out here by another implementation: journals
+// left by earlier versions of the program stay readable, and theirs by ours.
+void StoreChangeTest::journal_entries_carry_their_sha256() {
+    const QByteArray entry = journal::encode(mixed_steps());
+    constexpr qsizetype kRoundAt = 16;
+    constexpr qsizetype kHashAt = 56;
+    constexpr qsizetype kHeaderSize = 88;
+    QVERIFY(entry.size() > kHeaderSize);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArrayView(entry).sliced(kRoundAt, kHashAt - kRoundAt));
+    hash.addData(QByteArrayView(entry).sliced(kHeaderSize));
+    QCOMPARE(entry.sliced(kHashAt, 32).toHex(), hash.result().toHex());
 }
 
 void StoreChangeTest::open_finishes_a_complete_journal() {

@@ -1,6 +1,7 @@
 // Value helpers: typed numbers, rounding halves to even, picture formats,
 // short dates, month arithmetic and two-digit years.
 #include <QtTest>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -63,12 +64,22 @@ void ValuesTest::leading_number_data() {
     QTest::newRow("two signs") << "--3" << 0.0;
     QTest::newRow("letter first") << "x12" << 0.0;
     QTest::newRow("too large for a double") << "1e999" << 0.0;
+    QTest::newRow("point after the digits") << "5." << 5.0;
+    QTest::newRow("blank before the point") << "3 .25" << 3.25;
+    QTest::newRow("nearest double of a decimal") << "18.205" << 18.205;
+    QTest::newRow("many digits") << "1234567.8901234567890123456789012345"
+                                 << 1234567.8901234567890123456789012345;
+    QTest::newRow("digits past the range of a double") << ("0." + QString(400, '0') + "1") << 0.0;
+    QTest::newRow("negative exponent") << "25e-1" << 2.5;
 }
 
 void ValuesTest::leading_number() {
     QFETCH(QString, text);
     QFETCH(double, value);
-    QCOMPARE(mantivo::leading_number(text), value);
+    // To the bit: a reading one unit in the last place off would show as
+    // another figure once rounded.
+    const double read = mantivo::leading_number(text);
+    QCOMPARE(std::bit_cast<quint64>(read), std::bit_cast<quint64>(value));
 }
 
 void ValuesTest::round_whole_data() {

@@ -65,7 +65,7 @@ double running_average(const SharedState& state) {
 }
 
 TypedRow type_into_dialog(const SharedState& state, const VehicleUnits& units, const FuelRow& row,
-                          QDate today) {
+                          QDate today, const LogAverage& average) {
     TypedRow typed;
     typed.refusal = row_refusal(row, today);
     if (!typed.refusal.isEmpty()) {
@@ -87,8 +87,7 @@ TypedRow type_into_dialog(const SharedState& state, const VehicleUnits& units, c
     typed.entry = update.entry;
     // Without a fill-up before it the log has no average: the dialog's
     // comparison with 0 says nothing of the row, its upper bound still does.
-    const bool no_average =
-        !log_average_mpg(std::span<const GasEntry>(state.gas_log.data() + 1, state.gas_count));
+    const bool no_average = !average.value();
     const bool above_highest =
         single_as_decimal(update.entry.mpg) > scale_threshold(80, ThresholdKind::Economy, units);
     for (const MileageCheck& check : checks) {
@@ -113,8 +112,9 @@ Result<CheckedRows> check_as_dialog(const SharedState& state, const VehicleUnits
     // The rows are checked as if those before them had been added, and the
     // main screen had worked out the log's average again after each.
     SharedState after = state;
+    LogAverage average(std::span<const GasEntry>(state.gas_log.data() + 1, state.gas_count));
     for (const FuelRow& file_row : rows) {
-        const TypedRow typed = type_into_dialog(after, units, file_row, today);
+        const TypedRow typed = type_into_dialog(after, units, file_row, today, average);
         if (!typed.refusal.isEmpty()) {
             checked.refusals.append(
                 QStringLiteral("line %1: %2").arg(file_row.line).arg(typed.refusal));
@@ -133,8 +133,9 @@ Result<CheckedRows> check_as_dialog(const SharedState& state, const VehicleUnits
         after.gas_log[after.gas_count] = typed.entry;
         after.cur_mi = typed.entry.mileage;
         after.last_mi_date = date_to_ole(today);
-        if (const double average = running_average(after); average != 0.0) {
-            after.avg_mpg = average;
+        average.add(typed.entry);
+        if (const double figure = average.value().value_or(0.0); figure != 0.0) {
+            after.avg_mpg = figure;
         }
     }
     return checked;

@@ -8,6 +8,7 @@
 
 #include "cli/import/fuel_row.h"
 #include "costs/money.h"
+#include "fuel/fuel_figures.h"
 #include "store/records.h"
 #include "store/result.h"
 #include "store/shared_state.h"
@@ -48,14 +49,15 @@ bool mpg_fits_log(float mpg);
 // leaves them): the dialog's refusal, or the entry it writes and the
 // questions it asks. Where the log has no average yet (no fill-up before the
 // row), the dialog would compare the row with a figure of 0 and ask every
-// time; only its upper bound is asked then.
+// time; only its upper bound is asked then. average: the log's, kept up to
+// date by the caller as rows go in (LogAverage of gas_log 1 to gas_count).
 struct TypedRow {
     QString refusal;
     GasEntry entry;
     QStringList questions;
 };
 TypedRow type_into_dialog(const SharedState& state, const VehicleUnits& units, const FuelRow& row,
-                          QDate today);
+                          QDate today, const LogAverage& average);
 
 // The average the main screen works out for the log of state (gas_log 1 to
 // gas_count), or 0 when it has none, for the next row's questions.

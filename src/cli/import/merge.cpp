@@ -168,6 +168,7 @@ MergedLog merge_into_log(std::span<const GasEntry> log, const QList<FuelRow>& ro
     // Typed in that order: the log as it grows, as the dialog sees it.
     auto typed = std::make_unique<SharedState>();
     typed->gas_log_on = true;
+    LogAverage typed_average;  // of typed's log, as it grows
     QStringList refigured;
     int previous_item = 0;
     for (const int item : order) {
@@ -185,7 +186,7 @@ MergedLog merge_into_log(std::span<const GasEntry> log, const QList<FuelRow>& ro
                 // What the dialog would ask of the entry typed after the row
                 // now before it is asked with that row.
                 const double mpg = single_as_decimal(entry.entry.mpg);
-                const double average = running_average(*typed);
+                const double average = typed_average.value().value_or(0.0);
                 if (previous_item < 0 &&
                     (mpg > scale_threshold(80, ThresholdKind::Economy, units) ||
                      (average > 0 && (mpg < 0.5 * average || mpg > 1.5 * average)))) {
@@ -233,8 +234,8 @@ MergedLog merge_into_log(std::span<const GasEntry> log, const QList<FuelRow>& ro
                 }
             } else {
                 typed->cur_mi = typed->gas_log[typed->gas_count].mileage;
-                typed->avg_mpg = running_average(*typed);
-                const TypedRow dialog = type_into_dialog(*typed, units, row, today);
+                typed->avg_mpg = typed_average.value().value_or(0.0);
+                const TypedRow dialog = type_into_dialog(*typed, units, row, today, typed_average);
                 if (!dialog.refusal.isEmpty()) {
                     refuse(row.line, dialog.refusal);
                     continue;
@@ -250,6 +251,7 @@ MergedLog merge_into_log(std::span<const GasEntry> log, const QList<FuelRow>& ro
         previous_item = item;
         typed->gas_count += 1;
         typed->gas_log[typed->gas_count] = entry.entry;
+        typed_average.add(entry.entry);
         merged.entries.append(entry);
     }
     if (!refigured.isEmpty()) {
