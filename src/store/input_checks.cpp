@@ -1,7 +1,5 @@
 #include "store/input_checks.h"
 
-#include <QRegularExpression>
-
 #include "store/values.h"
 
 namespace mantivo {
@@ -83,16 +81,52 @@ bool is_digits_only(const QString& text) {
     return true;
 }
 
+namespace {
+
+// Reads 1 to max_digits ASCII digits at text[at], moving at past them.
+std::optional<DateNumber> read_date_number(QStringView text, qsizetype& at, int max_digits) {
+    DateNumber number;
+    while (at < text.size() && text[at] >= u'0' && text[at] <= u'9') {
+        if (number.digits == max_digits) {
+            return std::nullopt;
+        }
+        number.value = number.value * 10 + (text[at].unicode() - u'0');
+        ++number.digits;
+        ++at;
+    }
+    return number.digits > 0 ? std::optional<DateNumber>(number) : std::nullopt;
+}
+
+}  // namespace
+
+std::optional<DateNumbers> read_date_numbers(QStringView text, int first_digits,
+                                             QStringView separators) {
+    qsizetype at = 0;
+    const std::optional<DateNumber> first = read_date_number(text, at, first_digits);
+    if (!first || at == text.size() || !separators.contains(text[at])) {
+        return std::nullopt;
+    }
+    const QChar separator = text[at++];
+    const std::optional<DateNumber> second = read_date_number(text, at, 2);
+    if (!second || at == text.size() || text[at++] != separator) {
+        return std::nullopt;
+    }
+    const std::optional<DateNumber> third = read_date_number(text, at, 4);
+    if (!third) {
+        return std::nullopt;
+    }
+    return DateNumbers{*first, *second, *third, at};
+}
+
 QDate parse_month_first_date(const QString& text, QDate today) {
-    static const QRegularExpression pattern(
-        QStringLiteral("^([0-9]{1,2})([/-])([0-9]{1,2})\\2([0-9]{1,4})$"));
-    const QRegularExpressionMatch m = pattern.match(text.trimmed());
-    if (!m.hasMatch()) {
+    const QStringView date = QStringView(text).trimmed();
+    const std::optional<DateNumbers> numbers = read_date_numbers(date, 2, u"/-");
+    if (!numbers || numbers->end != date.size()) {
         return {};
     }
-    const int month = m.captured(1).toInt();
-    const int day = m.captured(3).toInt();
-    int year = m.captured(4).toInt();
+    const int month = numbers->first.value;
+    const int day = numbers->second.value;
+    int year = numbers->third.value;
     if (year < 1000) {
         // Short years, and zero-padded ones, keep only their last two digits.
         year = expand_two_digit_year(year % 100, today);

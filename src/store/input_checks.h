@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringView>
+#include <optional>
 
 namespace mantivo {
 
@@ -13,6 +15,25 @@ QString normalize_date_text(const QString& text);
 
 // True when every character is a digit 0..9; true for the empty text.
 bool is_digits_only(const QString& text);
+
+// A number of a date as written: its value and how many digits it has.
+struct DateNumber {
+    int value = 0;
+    int digits = 0;
+};
+
+// Three numbers of a date as written from the start of text: 1 to
+// first_digits digits, a separator (one of separators), 1 or 2 digits, the
+// same separator, 1 to 4 digits. Nothing when text does not begin so; end is
+// where the date stopped (the caller says what may follow it).
+struct DateNumbers {
+    DateNumber first;
+    DateNumber second;
+    DateNumber third;
+    qsizetype end = 0;
+};
+std::optional<DateNumbers> read_date_numbers(QStringView text, int first_digits,
+                                             QStringView separators);
 
 // Month-first date conversion: month/day/year or month-day-year, one or two
 // digits for month and day and one to four for the year, blanks around the

@@ -10,6 +10,30 @@
 
 namespace mantivo {
 
+std::optional<double> decimal_text_value(QStringView text) {
+    std::string ascii;
+    ascii.reserve(size_t(text.size()));
+    bool digits = false;
+    bool point = false;
+    for (const QChar c : text) {
+        if (c >= u'0' && c <= u'9') {
+            digits = true;
+        } else if (c == u'.' && !point) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+        ascii.push_back(char(c.unicode()));
+    }
+    double value = 0.0;
+    const auto read = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+    if (!digits || read.ec != std::errc() || read.ptr != ascii.data() + ascii.size() ||
+        !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 double leading_number(QStringView text) {
     // The number's text in ASCII: blanks anywhere are left out, the sign,
     // digits, a point and an exponent (E or D) kept up to the first other

@@ -13,6 +13,11 @@ namespace mantivo {
 // A text that does not begin with a number gives 0.
 double leading_number(QStringView text);
 
+// The value of a text of ASCII digits with at most one decimal point ("12",
+// "12.5", ".5", "12."), as the nearest double; nothing for any other text
+// (signs, blanks, exponents, other characters, no digit at all).
+std::optional<double> decimal_text_value(QStringView text);
+
 // Rounding to the nearest whole number with halves to the even neighbour.
 double round_half_even(double value);
 // Rounding to a number of decimals with halves to even (on the decimal value).

@@ -163,6 +163,11 @@ void InputChecksTest::date_field_check_data() {
     QTest::newRow("words") << in2026 << "tomorrow" << false << QDate() << "";
     QTest::newRow("letters in a three-character head")
         << in2026 << "ab101" << false << QDate() << "";
+    QTest::newRow("two kinds of separator") << in2026 << "12/5-01" << false << QDate() << "";
+    QTest::newRow("a month of three digits") << in2026 << "123/5/01" << false << QDate() << "";
+    QTest::newRow("a year of five digits") << in2026 << "1/5/20011" << false << QDate() << "";
+    QTest::newRow("something after the year") << in2026 << "1/5/01x" << false << QDate() << "";
+    QTest::newRow("no day") << in2026 << "1//01" << false << QDate() << "";
 }
 
 void InputChecksTest::date_field_check() {

@@ -18,6 +18,8 @@ class ValuesTest : public QObject {
 private slots:
     void leading_number_data();
     void leading_number();
+    void decimal_text_value_data();
+    void decimal_text_value();
     void round_whole_data();
     void round_whole();
     void round_decimals_data();
@@ -80,6 +82,34 @@ void ValuesTest::leading_number() {
     // another figure once rounded.
     const double read = mantivo::leading_number(text);
     QCOMPARE(std::bit_cast<quint64>(read), std::bit_cast<quint64>(value));
+}
+
+void ValuesTest::decimal_text_value_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<std::optional<double>>("value");
+    using none = std::optional<double>;
+    QTest::newRow("whole") << "61230" << none(61230.0);
+    QTest::newRow("nearest double of a decimal") << "18.205" << none(18.205);
+    QTest::newRow("leading point") << ".5" << none(0.5);
+    QTest::newRow("point after the digits") << "12." << none(12.0);
+    QTest::newRow("empty") << "" << none();
+    QTest::newRow("point alone") << "." << none();
+    QTest::newRow("two points") << "1.2.3" << none();
+    QTest::newRow("sign") << "-1" << none();
+    QTest::newRow("exponent") << "1e3" << none();
+    QTest::newRow("blank") << " 1" << none();
+    QTest::newRow("digits of another script") << QString::fromUtf8("\u0661\u0662") << none();
+    QTest::newRow("past the range of a double") << ("1" + QString(400, '0')) << none();
+}
+
+void ValuesTest::decimal_text_value() {
+    QFETCH(QString, text);
+    QFETCH(std::optional<double>, value);
+    const std::optional<double> read = mantivo::decimal_text_value(text);
+    QCOMPARE(read.has_value(), value.has_value());
+    if (value) {
+        QCOMPARE(std::bit_cast<quint64>(*read), std::bit_cast<quint64>(*value));
+    }
 }
 
 void ValuesTest::round_whole_data() {

@@ -1,60 +1,59 @@
 #include "cli/import/dates.h"
 
-#include <QRegularExpression>
 #include <optional>
 
+#include "store/input_checks.h"
 #include "store/values.h"
 
 namespace mantivo::cli {
 namespace {
 
 // The three numbers of a date cell, as written.
-struct DateParts {
-    QString first;
-    QString second;
-    QString third;
-};
+using DateParts = DateNumbers;
+using DatePart = DateNumber;
 
+// A date cell's three numbers (blanks around it left out): 1 to 4 digits,
+// a separator (-, / or .), 1 or 2 digits, the same separator, 1 to 4
+// digits, then nothing or a time after a blank or a T.
 std::optional<DateParts> split_date(const QString& cell) {
-    static const QRegularExpression pattern(
-        QStringLiteral("^([0-9]{1,4})([-/.])([0-9]{1,2})\\2([0-9]{1,4})(?:[ T].*)?$"));
-    const QRegularExpressionMatch m = pattern.match(cell.trimmed());
-    if (!m.hasMatch()) {
+    const QStringView text = QStringView(cell).trimmed();
+    std::optional<DateParts> parts = read_date_numbers(text, 4, u"-/.");
+    if (parts && parts->end < text.size() && text[parts->end] != u' ' && text[parts->end] != u'T') {
         return std::nullopt;
     }
-    return DateParts{m.captured(1), m.captured(3), m.captured(4)};
+    return parts;
 }
 
 // A year as written: four digits keep their value, one or two go through the
 // moving window; three digits are no year.
-std::optional<int> year_of(const QString& digits, QDate today) {
-    if (digits.size() == 4) {
-        return digits.toInt();
+std::optional<int> year_of(const DatePart& year, QDate today) {
+    if (year.digits == 4) {
+        return year.value;
     }
-    if (digits.size() <= 2) {
-        return expand_two_digit_year(digits.toInt(), today);
+    if (year.digits <= 2) {
+        return expand_two_digit_year(year.value, today);
     }
     return std::nullopt;
 }
 
 QDate read_in_order(const DateParts& p, DateOrder order, QDate today) {
-    if (p.first.size() == 4 || order == DateOrder::YearFirst) {
+    if (p.first.digits == 4 || order == DateOrder::YearFirst) {
         // Year first: the third number is the day, at most two digits.
         const std::optional<int> year = year_of(p.first, today);
-        if (!year || p.third.size() > 2) {
+        if (!year || p.third.digits > 2) {
             return {};
         }
-        return QDate(*year, p.second.toInt(), p.third.toInt());
+        return QDate(*year, p.second.value, p.third.value);
     }
-    if (p.first.size() > 2) {
+    if (p.first.digits > 2) {
         return {};
     }
     const std::optional<int> year = year_of(p.third, today);
     if (!year) {
         return {};
     }
-    return order == DateOrder::DayFirst ? QDate(*year, p.second.toInt(), p.first.toInt())
-                                        : QDate(*year, p.first.toInt(), p.second.toInt());
+    return order == DateOrder::DayFirst ? QDate(*year, p.second.value, p.first.value)
+                                        : QDate(*year, p.first.value, p.second.value);
 }
 
 QString iso(QDate date) {
@@ -87,14 +86,14 @@ Result<QList<QDate>> read_dates(const QList<DateCell>& cells, DateOrder order, Q
         QDate other_reading;
         for (const DateCell& cell : cells) {
             const std::optional<DateParts> parts = split_date(cell.text);
-            if (!parts || parts->first.size() == 4) {
+            if (!parts || parts->first.digits == 4) {
                 continue;  // no date, or year first
             }
             const QDate mdy = read_in_order(*parts, DateOrder::MonthFirst, today);
             const QDate dmy = read_in_order(*parts, DateOrder::DayFirst, today);
             // Three short numbers may also be a year first (24-06-15): such a
             // date settles nothing, even with a number above 12.
-            const QDate ymd = parts->third.size() <= 2
+            const QDate ymd = parts->third.digits <= 2
                                   ? read_in_order(*parts, DateOrder::YearFirst, today)
                                   : QDate();
             const QDate year_last = mdy.isValid() ? mdy : dmy;

@@ -7,6 +7,29 @@ namespace {
 // groups, grouping the whole part into threes (no group with a leading
 // zero): digits and a decimal point only; nothing when it cannot be so read.
 std::optional<QString> read_with(const QString& text, QChar decimal, bool groups) {
+    // Nearly every number of a file is digits with at most one decimal mark:
+    // read in one pass, with no copy when the mark is a point.
+    qsizetype marks = 0;
+    bool digits_and_marks = true;
+    for (const QChar c : text) {
+        if (c == decimal) {
+            ++marks;
+        } else if (c.unicode() < '0' || c.unicode() > '9') {
+            digits_and_marks = false;
+            break;
+        }
+    }
+    if (digits_and_marks && marks <= 1) {
+        if (text.size() == marks) {
+            return std::nullopt;  // empty, or a mark alone
+        }
+        if (marks == 0 || decimal == QLatin1Char('.')) {
+            return text;
+        }
+        QString with_point = text;
+        with_point.replace(decimal, QLatin1Char('.'));
+        return with_point;
+    }
     const QChar group = decimal == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.');
     const qsizetype mark = text.indexOf(decimal);
     if (mark >= 0 && text.indexOf(decimal, mark + 1) >= 0) {

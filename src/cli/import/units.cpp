@@ -1,5 +1,7 @@
 #include "cli/import/units.h"
 
+#include "store/values.h"
+
 #include <cmath>
 
 namespace mantivo::cli {
@@ -12,9 +14,7 @@ std::optional<double> plain_number(const QString& text, bool decimal_comma) {
     if (!plain) {
         return std::nullopt;
     }
-    bool ok = false;
-    const double value = plain->toDouble(&ok);
-    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+    return decimal_text_value(*plain);
 }
 
 }  // namespace
