@@ -330,12 +330,24 @@ void plain_read_costs(benchmark::State& state) {
 
 // import-fuel of a Fuelly export of a vehicle's whole history (1500 fill-ups
 // to convert, check and merge into an empty log, with their costs), run as
-// the command line runs it: the plan, then the change written and synced.
-// The vehicle is made anew before each run, outside the timing.
-void import_fuel(benchmark::State& state) {
+// the command line runs it: the plan, then, unless dry_run, the change
+// written and synced. The vehicle is made anew before each run, outside the
+// timing. The dry run times the plan alone (and its report), which is what a
+// window shows before anything is written.
+void import_fuel(benchmark::State& state, bool dry_run) {
     BenchWork work;
     const QString file = work.write_fuelly_export(kCapacity);
     work.write_currency(QStringLiteral("USD"));
+    QStringList arguments{QStringLiteral("mantivo"),
+                          QStringLiteral("import-fuel"),
+                          bench::kBenchCar,
+                          file,
+                          QStringLiteral("--data-dir"),
+                          work.path()};
+    if (dry_run) {
+        arguments.append(QStringLiteral("--dry-run"));
+    }
+    const QString expected = dry_run ? QStringLiteral("Would add ") : QStringLiteral("Added ");
     for (auto _ : state) {
         state.PauseTiming();
         work.write_vehicle(0, FileOrder::InOrder);
@@ -346,10 +358,8 @@ void import_fuel(benchmark::State& state) {
         QTextStream out(&out_text);
         QTextStream err(&err_text);
         const int status =
-            cli::run({QStringLiteral("mantivo"), QStringLiteral("import-fuel"), bench::kBenchCar,
-                      file, QStringLiteral("--data-dir"), work.path()},
-                     out, err, bench::kBenchToday, QString(), work.path(), work.path());
-        if (status != 0 || !out_text.startsWith(QStringLiteral("Added "))) {
+            cli::run(arguments, out, err, bench::kBenchToday, QString(), work.path(), work.path());
+        if (status != 0 || !out_text.startsWith(expected)) {
             state.SkipWithError(qPrintable(QStringLiteral("import-fuel: ") + err_text + out_text));
             break;
         }
@@ -881,6 +891,8 @@ Verdict print_table(const TableReporter& reporter) {
         4.0, QStringLiteral("<= 4x bare window"));
     row(QStringLiteral("import-fuel of a 1500-row export"), time("import_fuel"),
         time("plain_read_import"), 3.0, QStringLiteral("<= 3x plain read and parse"));
+    row(QStringLiteral("  its plan alone (--dry-run)"), time("import_fuel_dry_run"),
+        time("plain_read_import"), 3.0, QStringLiteral("<= 3x plain read and parse"));
     const auto counter = [&](const std::string& name) -> std::optional<double> {
         const auto it = reporter.counters.find(name);
         return it == reporter.counters.end() ? std::nullopt
@@ -983,7 +995,8 @@ int main(int argc, char* argv[]) {
     add("costs_json", [](benchmark::State& s) { costs_json(s); });
     add("plain_read_costs", [](benchmark::State& s) { plain_read_costs(s); });
     add("costs_window", [](benchmark::State& s) { costs_window(s); });
-    add("import_fuel", [](benchmark::State& s) { import_fuel(s); });
+    add("import_fuel", [](benchmark::State& s) { import_fuel(s, false); });
+    add("import_fuel_dry_run", [](benchmark::State& s) { import_fuel(s, true); });
     add("plain_read_import", [](benchmark::State& s) { plain_read_import(s); });
     benchmark::RegisterBenchmark("saves_in_turn", saves_in_turn)
         ->UseManualTime()
