@@ -109,6 +109,7 @@ Result<CheckedRows> check_as_dialog(const SharedState& state, const VehicleUnits
                         .arg(kMaxLogEntries));
     }
     CheckedRows checked;
+    checked.rows.reserve(rows.size());
     // The rows are checked as if those before them had been added, and the
     // main screen had worked out the log's average again after each.
     SharedState after = state;
@@ -127,7 +128,7 @@ Result<CheckedRows> check_as_dialog(const SharedState& state, const VehicleUnits
         row.gallons_text = file_row.gallons_text;
         row.cost = file_row.cost;
         row.questions = typed.questions;
-        checked.rows.append(row);
+        checked.rows.append(std::move(row));
 
         after.gas_count += 1;
         after.gas_log[after.gas_count] = typed.entry;

@@ -88,6 +88,8 @@ QString order_refusal(std::span<const GasEntry> log, const Candidate& row,
 MergedLog merge_into_log(std::span<const GasEntry> log, const QList<FuelRow>& rows,
                          const VehicleUnits& units, QDate today) {
     MergedLog merged;
+    merged.rows.reserve(rows.size());
+    merged.entries.reserve(qsizetype(log.size()) + rows.size());
     const auto refuse = [&merged](int line, const QString& reason) {
         merged.refusals.append(QStringLiteral("line %1: %2").arg(line).arg(reason));
     };
@@ -246,7 +248,7 @@ MergedLog merge_into_log(std::span<const GasEntry> log, const QList<FuelRow>& ro
             }
             entry.entry = taken.entry;
             entry.row = int(merged.rows.size());
-            merged.rows.append(taken);
+            merged.rows.append(std::move(taken));
         }
         previous_item = item;
         typed->gas_count += 1;

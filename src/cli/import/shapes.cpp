@@ -590,6 +590,7 @@ QString unknown_shape(const csv::Record& header_row, QChar separator, const QStr
 // The numbers of the rows that a decimal mark is read in.
 QList<NumberCell> number_cells(const QList<ShapeRow>& rows) {
     QList<NumberCell> cells;
+    cells.reserve(rows.size() * 4);
     for (const ShapeRow& row : rows) {
         for (const QString* text : {&row.odometer, &row.fuel, &row.cost, &row.unit_price}) {
             cells.append({row.line, *text});
@@ -657,6 +658,7 @@ Result<ShapeTable> read_as(const TrackerShape& entry, const QList<csv::Record>& 
     table.dropped = find_dropped(header, rows,
                                  {columns.date, columns.odometer, columns.fuel, columns.partial,
                                   columns.full, columns.missed, columns.cost, columns.unit_price});
+    table.rows.reserve(rows.size());
     for (const csv::Record& record : rows) {
         table.rows.append(take_row(entry, columns, record));
     }
