@@ -86,8 +86,59 @@ Result<WholeImportPlan> plan_whole_import(const SharedState& state, const Vehicl
     plan.maint_log_count = int(maint_log.size());
     plan.left_out = table.left_out;
     plan.columns_not_kept = table.dropped;
+    // The fill-ups' table, read for their dates and units (a file that cannot
+    // be read so is refused by plan_fuel_import, which says why).
+    std::optional<ShapeTable> shape;
     if (table.has_fill_ups) {
+        Result<ShapeTable> fuel_table = read_shape(
+            text,
+            {.columns = options.columns, .decimal = options.decimal, .command = options.command});
+        if (fuel_table) {
+            shape = std::move(*fuel_table);
+        }
+    }
+    // The dates' order settled over the whole file, the fill-ups' dates and
+    // the records' together.
+    QList<DateCell> record_cells;
+    for (const FileRecord& record : table.records) {
+        record_cells.append({record.line, record.date});
+    }
+    DateOrder order = options.date_order;
+    if (order == DateOrder::Unsettled && shape) {
+        order = shape->declared_order;
+    }
+    if (order == DateOrder::Unsettled && !record_cells.isEmpty()) {
+        QList<DateCell> all = record_cells;
+        if (shape) {
+            for (const ShapeRow& row : shape->rows) {
+                all.append({row.line, row.date});
+            }
+        }
+        const Result<QList<QDate>> settled = read_dates(all, DateOrder::Unsettled, today);
+        if (!settled) {
+            return settled.failure();
+        }
+        int orders_that_agree = 0;
+        DateOrder agreeing = DateOrder::Unsettled;
+        for (const DateOrder each :
+             {DateOrder::MonthFirst, DateOrder::DayFirst, DateOrder::YearFirst}) {
+            const Result<QList<QDate>> read_so = read_dates(all, each, today);
+            if (read_so && *read_so == *settled) {
+                ++orders_that_agree;
+                agreeing = each;
+            }
+        }
+        if (orders_that_agree == 1) {
+            order = agreeing;
+        }
+    }
+    if (table.has_fill_ups && !state.gas_log_on) {
+        plan.left_out.append(
+            QStringLiteral("the file's %1: this vehicle keeps no fuel log")
+                .arg(plural(shape ? int(shape->rows.size()) : 0, "fill-up", "fill-ups")));
+    } else if (table.has_fill_ups) {
         ImportOptions fuel_options = options;
+        fuel_options.date_order = order;
         if (!table.fuel_note_header.isEmpty()) {
             fuel_options.kept_columns.append(table.fuel_note_header);
         }
@@ -99,6 +150,33 @@ Result<WholeImportPlan> plan_whole_import(const SharedState& state, const Vehicl
         plan.refusals = fuel->refusals;
         plan.fuel = std::move(*fuel);
         plan.fuel_notes = table.fuel_notes;
+        // A note whose fill-up is not added on its own (a partial one folded
+        // into the next, a repeat, one the log holds) is named, not lost.
+        QList<int> added_lines;
+        for (const ImportRow& row : plan.fuel->rows) {
+            added_lines.append(row.line);
+        }
+        for (auto it = plan.fuel_notes.cbegin(); it != plan.fuel_notes.cend(); ++it) {
+            if (!added_lines.contains(it.key())) {
+                plan.left_out.append(
+                    QStringLiteral("line %1: the note \"%2\" of a fill-up not added on its own "
+                                   "(folded into the next full one, written twice, or in the "
+                                   "log already)")
+                        .arg(it.key())
+                        .arg(one_line(it.value())));
+            }
+        }
+    }
+    for (const FileRecord& record : table.records) {
+        if (!record.cost_currency.isEmpty() && !record.cost.isEmpty() &&
+            record.cost_currency != currency) {
+            return fail(QStringLiteral("line %1: its costs are in %2, and this data folder keeps "
+                                       "its costs in %3: they would be relabelled, not "
+                                       "converted. Change the folder's currency in Settings.")
+                            .arg(record.line)
+                            .arg(record.cost_currency,
+                                 currency.isEmpty() ? QStringLiteral("no currency") : currency));
+        }
     }
     if (table.records.isEmpty()) {
         return plan;
@@ -106,23 +184,14 @@ Result<WholeImportPlan> plan_whole_import(const SharedState& state, const Vehicl
     // The records' odometers in the file's distance unit: the one its fill-ups
     // settle, else --units', else the vehicle's own.
     DistanceUnit file_distance = options.distance.value_or(units.distance);
-    if (table.has_fill_ups) {
-        const Result<ShapeTable> shape = read_shape(
-            text,
-            {.columns = options.columns, .decimal = options.decimal, .command = options.command});
-        if (shape) {
-            if (const Result<FileUnits> file_units =
-                    settle_units(*shape, options.distance, options.fuel, units);
-                file_units) {
-                file_distance = file_units->distance;
-            }
+    if (shape) {
+        if (const Result<FileUnits> file_units =
+                settle_units(*shape, options.distance, options.fuel, units);
+            file_units) {
+            file_distance = file_units->distance;
         }
     }
-    QList<DateCell> cells;
-    for (const FileRecord& record : table.records) {
-        cells.append({record.line, record.date});
-    }
-    const Result<QList<QDate>> dates = read_dates(cells, options.date_order, today);
+    const Result<QList<QDate>> dates = read_dates(record_cells, order, today);
     if (!dates) {
         return dates.failure();
     }

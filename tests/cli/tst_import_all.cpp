@@ -50,6 +50,8 @@ private slots:
     void samples_report_what_they_add_data();
     void samples_report_what_they_add();
     void a_whole_file_is_read_back();
+    void dates_settle_over_the_whole_file();
+    void fill_up_notes_are_kept_or_named();
     void refusals_leave_every_file_data();
     void refusals_leave_every_file();
     void cost_words_name_their_kind_data();
@@ -190,6 +192,55 @@ void ImportAllTest::a_whole_file_is_read_back() {
     QCOMPARE(snapshot(work), after);
 }
 
+void ImportAllTest::dates_settle_over_the_whole_file() {
+    // The service's date reads both ways; the fill-up's (14/06) settles the
+    // file as day first.
+    TempWorkDir work;
+    write_fixture(work, "USD");
+    const QString csv = work.path() + QStringLiteral("/drivvo.csv");
+    write_file(csv,
+               "##Refuelling\n"
+               "Odometer (mi),Date,Total cost,Volume,Full tank,Note\n"
+               "28300,14/06/2024 09:05,40.00,10.5,Yes,\n"
+               "##Service\n"
+               "Odometer (mi),Date,Total cost,Type of service,Note\n"
+               "28100,02/06/2024 10:00,60.00,Oil change,\n");
+    const Run run = run_program(on(work, import_of(csv, {QStringLiteral("--dry-run")})));
+    QCOMPARE(run.err, QString());
+    QVERIFY2(
+        run.out.split(QLatin1Char('\n'))
+            .contains(QStringLiteral("  line 6: 2024-06-02  28100  Oil change  cost 60.00 USD")),
+        qPrintable(run.out));
+}
+
+void ImportAllTest::fill_up_notes_are_kept_or_named() {
+    // A partial fill-up's note has no entry of its own to go beside: named.
+    TempWorkDir work;
+    write_fixture(work, "USD");
+    const QString csv = work.path() + QStringLiteral("/gas.csv");
+    write_file(csv,
+               "Date,Odometer,FuelConsumed,Cost,FuelEconomy,IsFillToFull,MissedFuelUp,Notes,Tags\n"
+               "6/13/2024,28150,4.5,16.20,0,False,False,half tank only,\n"
+               "6/14/2024,28420,9.250,33.30,30.10,True,False,\"Costco, pump 4\",\n");
+    const Run run = run_program(on(work, import_of(csv)));
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 0);
+    const QStringList out = run.out.split(QLatin1Char('\n'));
+    QVERIFY2(out.contains(QStringLiteral(
+                 "Left out: line 2: the note \"half tank only\" of a fill-up not added on its own "
+                 "(folded into the next full one, written twice, or in the log already).")),
+             qPrintable(run.out));
+    QVERIFY2(!run.out.contains(QStringLiteral("\"Notes\"")), qPrintable(run.out));
+    const QList<GasEntry> fuel = log_of<GasEntry>(work, QStringLiteral("Blueedan.gas"));
+    QCOMPARE(fuel.size(), kGarageFuel.size() + 1);
+    const Result<QList<EntryNote>> notes =
+        decode_notes_file(work.read_data(QStringLiteral("Blueedan.notes")));
+    QVERIFY_OK(notes);
+    QCOMPARE(notes->size(), 1);
+    QCOMPARE(note_of(*notes, NoteLog::Fuel, fuel, int(fuel.size())),
+             std::optional<QString>("Costco, pump 4"));
+}
+
 void ImportAllTest::refusals_leave_every_file_data() {
     QTest::addColumn<QByteArray>("rows");  // below LubeLogger's service header
     QTest::addColumn<QString>("reason");
@@ -200,6 +251,9 @@ void ImportAllTest::refusals_leave_every_file_data() {
                                         << "line 2: its date 2024-06-20 is after today";
     QTest::newRow("no odometer") << QByteArray("6/13/2024,Oil,$12.34,,,,\n")
                                  << "line 2: it has no odometer reading";
+    QTest::newRow("a cost in another currency")
+        << QByteArray("6/13/2024,Oil,\"12,34 €\",,28050,,\n")
+        << "line 2: its costs are in EUR, and this data folder keeps its costs in USD";
     QTest::newRow("no description, after a good row")
         << QByteArray("6/13/2024,Oil,$12.34,,28050,,\n6/14/2024,,$1.00,,28060,,\n")
         << "line 3: it has no description";

@@ -1,5 +1,6 @@
 #include "cli/import/records.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 #include "cli/csv.h"
@@ -231,6 +232,26 @@ QString bare_number(const QString& cost) {
     return out;
 }
 
+// The currency a cost cell names by its sign or ISO code; empty for none
+// and for "$" alone, the sign of many currencies.
+QString currency_named(const QString& cost) {
+    static const QList<std::pair<QString, QString>> signs = {
+        {QStringLiteral("R$"), QStringLiteral("BRL")},
+        {QStringLiteral("€"), QStringLiteral("EUR")},
+        {QStringLiteral("£"), QStringLiteral("GBP")},
+        {QStringLiteral("¥"), QStringLiteral("JPY")},
+        {QStringLiteral("₹"), QStringLiteral("INR")},
+        {QStringLiteral("zł"), QStringLiteral("PLN")}};
+    for (const auto& [sign, code] : signs) {
+        if (cost.contains(sign)) {
+            return code;
+        }
+    }
+    static const QRegularExpression iso(QStringLiteral("\\b([A-Z]{3})\\b"));
+    const QRegularExpressionMatch match = iso.match(cost);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
 const QStringList kDate = {"date", "data", "fecha", "datum"};
 const QStringList kCost = {"cost",        "total cost",  "total",   "valor total",  "valor",
                            "costo total", "coste total", "importe", "gesamtkosten", "kosten",
@@ -331,6 +352,7 @@ Result<RecordTable> read_records(const QString& text, DecimalMark given) {
     }
     QList<NumberCell> cells;
     for (FileRecord& record : table.records) {
+        record.cost_currency = currency_named(record.cost);
         record.cost = bare_number(record.cost);
         cells.append({record.line, record.cost});
         cells.append({record.line, record.odometer});

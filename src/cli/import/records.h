@@ -26,6 +26,9 @@ struct FileRecord {
     QString title;     // the description, as long as the file writes it
     QString note;
     QString cost;  // in all, as written: "1,234.50", "$89.99", "89,99 €"
+    // The currency the cost cell names by its sign or code ("89,99 €": EUR),
+    // empty when it names none or only "$" (the sign of many currencies).
+    QString cost_currency;
     CostCategory category = CostCategory::Other;  // a fixed cost's
     int repeat_months = 0;                        // a fixed cost the file says repeats
 };
