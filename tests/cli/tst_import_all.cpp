@@ -50,6 +50,8 @@ private slots:
     void samples_report_what_they_add_data();
     void samples_report_what_they_add();
     void a_whole_file_is_read_back();
+    void a_record_is_the_same_only_within_the_rule_data();
+    void a_record_is_the_same_only_within_the_rule();
     void dates_settle_over_the_whole_file();
     void fill_up_notes_are_kept_or_named();
     void refusals_leave_every_file_data();
@@ -190,6 +192,34 @@ void ImportAllTest::a_whole_file_is_read_back() {
         QVERIFY2(again_out.contains(QLatin1String(line)), qPrintable(line + again.out));
     }
     QCOMPARE(snapshot(work), after);
+}
+
+void ImportAllTest::a_record_is_the_same_only_within_the_rule_data() {
+    // Against the log's "Rotate tires" at 27700 on 2024-05-20.
+    QTest::addColumn<QByteArray>("row");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("a day later, in capitals")
+        << QByteArray("5/21/2024,ROTATE TIRES,,,27700,,") << true;
+    QTest::newRow("a day earlier") << QByteArray("5/19/2024,Rotate tires,,,27700,,") << true;
+    QTest::newRow("two days later") << QByteArray("5/22/2024,Rotate tires,,,27700,,") << false;
+    QTest::newRow("another odometer") << QByteArray("5/20/2024,Rotate tires,,,27701,,") << false;
+    QTest::newRow("another text") << QByteArray("5/20/2024,Rotate tyres,,,27700,,") << false;
+}
+
+void ImportAllTest::a_record_is_the_same_only_within_the_rule() {
+    QFETCH(QByteArray, row);
+    QFETCH(bool, same);
+    TempWorkDir work;
+    write_fixture(work, "USD");
+    const QString csv = work.path() + QStringLiteral("/services.csv");
+    write_file(csv, "Date,Description,Cost,Notes,Odometer,Tags\n" + row + "\n");
+    const Run run = run_program(on(work, import_of(csv, {QStringLiteral("--dry-run")})));
+    QCOMPARE(run.err, QString());
+    const QStringList out = run.out.split(QLatin1Char('\n'));
+    QVERIFY2(out.contains(same ? "Would add 0 fill-ups, 0 maintenance records and 0 fixed costs."
+                               : "Would add 0 fill-ups, 1 maintenance record and 0 fixed costs."),
+             qPrintable(run.out));
+    QCOMPARE(out.contains("Skipped 1 maintenance record already in its maintenance log."), same);
 }
 
 void ImportAllTest::dates_settle_over_the_whole_file() {
