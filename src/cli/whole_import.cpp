@@ -311,8 +311,7 @@ bool adds_anything(const WholeImportPlan& plan) {
            !plan.fixed.isEmpty();
 }
 
-QStringList whole_report_lines(const WholeImportPlan& plan, const VehicleUnits& units, bool dry) {
-    Q_UNUSED(units);
+QStringList whole_report_lines(const WholeImportPlan& plan, bool dry) {
     QStringList lines;
     const int fill_ups = plan.fuel ? int(plan.fuel->rows.size()) : 0;
     int notes = 0;

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -72,7 +73,7 @@ bool adds_anything(const WholeImportPlan& plan);
 
 // The report of the plan, a line each: what it adds, per kind, and each
 // record (dry: as it would be added), then what it skips and leaves out.
-QStringList whole_report_lines(const WholeImportPlan& plan, const VehicleUnits& units, bool dry);
+QStringList whole_report_lines(const WholeImportPlan& plan, bool dry);
 
 // Writes the whole plan as one change of the store: the fuel log (as
 // apply_fuel_import), the maintenance records after the log's last complete
