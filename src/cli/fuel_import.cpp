@@ -123,7 +123,11 @@ Result<ImportPlan> plan_fuel_import(const SharedState& state, const VehicleUnits
     ImportPlan plan;
     plan.shape = table->shape;
     plan.currency = currency;
-    plan.notes = shape_notes(table->shape) + units->notes + dropped_notes(table->dropped);
+    QStringList dropped = table->dropped;
+    for (const QString& kept : options.kept_columns) {
+        dropped.removeAll(kept);
+    }
+    plan.notes = shape_notes(table->shape) + units->notes + dropped_notes(dropped);
 
     plan.file_rows = int(table->rows.size());
 
@@ -210,23 +214,14 @@ Result<ImportPlan> plan_fuel_import(const SharedState& state, const VehicleUnits
     return plan;
 }
 
-Result<void> apply_fuel_import(SharedState& state, const DataDir& dir, const ImportPlan& plan,
-                               QDate today) {
-    if (plan.rows.isEmpty() || !plan.refusals.isEmpty()) {
-        return fail(QStringLiteral("Nothing to add."));
-    }
+Result<void> add_fuel_import(StoreChange& change, const SharedState& state, const DataDir& dir,
+                             const ImportPlan& plan, QDate today, FuelImportWrite& write) {
     const QString log_name = fuel_log_file_name(state.car_file);
     const Result<QString> named = dir.data_file(log_name);
     if (!named) {
         return named.failure();
     }
     const QString& path = *named;
-    // Checked and written under the writer lock, from the files as they are
-    // now: the rows were checked against the log as it was read.
-    WriterLock lock(dir);
-    if (Result<void> locked = lock.acquire(); !locked) {
-        return locked;
-    }
     const qint64 count = record_file::complete_count(path, kGasEntrySize);
     CarInfo car;
     bool changed = false;
@@ -275,16 +270,14 @@ Result<void> apply_fuel_import(SharedState& state, const DataDir& dir, const Imp
     if (cost_data->currency != plan.currency) {
         return changed_meanwhile(*dir.data_file(kCurrencyFileName));
     }
-    VehicleCosts costs = cost_data->costs;
-    // The new entries and their costs, and the vehicle's mileage when it
-    // rises, in the same change: all or none are saved.
-    StoreChange change(dir);
+    VehicleCosts& costs = write.costs;
+    costs = cost_data->costs;
     // The costs are set in memory (a log rewrite's moves on a change of its
     // own that is never committed), and the costs file, with all of them,
     // goes into the real change once.
     StoreChange cost_steps(dir);
-    bool costs_change = false;
-    QList<GasEntry> log_after;
+    bool& costs_change = write.costs_changed;
+    QList<GasEntry>& log_after = write.log_after;
     if (plan.log_after.isEmpty()) {
         // Appended after the last complete entry, as the dialog appends.
         for (qsizetype i = 0; i < plan.rows.size(); ++i) {
@@ -322,18 +315,18 @@ Result<void> apply_fuel_import(SharedState& state, const DataDir& dir, const Imp
         }
         change.replace(log_name, record_file::whole_file_bytes(records));
     }
-    if (costs_change) {
-        add_costs_change(change, car, costs);
-    }
     if (!plan.mileage_after.isEmpty()) {
         car.mileage = plan.mileage_after;
         car.mileage_date = date_to_ole(today);
         change.write_at(kCarInfoFile, qint64(state.car_index - 1) * kSlotSize, encode_record(car));
     }
-    if (Result<void> saved = change.commit(); !saved) {
-        return saved;
-    }
-    state.car_list[state.car_index] = car;
+    write.car = car;
+    return success();
+}
+
+void take_fuel_import(SharedState& state, const ImportPlan& plan, const FuelImportWrite& write) {
+    const QList<GasEntry>& log_after = write.log_after;
+    state.car_list[state.car_index] = write.car;
     if (plan.log_after.isEmpty()) {
         for (const ImportRow& row : plan.rows) {
             state.gas_count += 1;
@@ -343,6 +336,33 @@ Result<void> apply_fuel_import(SharedState& state, const DataDir& dir, const Imp
         std::copy(log_after.cbegin(), log_after.cend(), state.gas_log.begin() + 1);
         state.gas_count = int(log_after.size());
     }
+}
+
+Result<void> apply_fuel_import(SharedState& state, const DataDir& dir, const ImportPlan& plan,
+                               QDate today) {
+    if (plan.rows.isEmpty() || !plan.refusals.isEmpty()) {
+        return fail(QStringLiteral("Nothing to add."));
+    }
+    // Checked and written under the writer lock, from the files as they are
+    // now: the rows were checked against the log as it was read.
+    WriterLock lock(dir);
+    if (Result<void> locked = lock.acquire(); !locked) {
+        return locked;
+    }
+    // The new entries and their costs, and the vehicle's mileage when it
+    // rises, in the same change: all or none are saved.
+    StoreChange change(dir);
+    FuelImportWrite write;
+    if (Result<void> added = add_fuel_import(change, state, dir, plan, today, write); !added) {
+        return added;
+    }
+    if (write.costs_changed) {
+        add_costs_change(change, write.car, write.costs);
+    }
+    if (Result<void> saved = change.commit(); !saved) {
+        return saved;
+    }
+    take_fuel_import(state, plan, write);
     return success();
 }
 

@@ -10,10 +10,12 @@
 #include "cli/import/dialog_check.h"
 #include "cli/import/merge.h"
 #include "cli/import/shapes.h"
+#include "costs/cost_file.h"
 #include "store/data_dir.h"
 #include "store/records.h"
 #include "store/result.h"
 #include "store/shared_state.h"
+#include "store/store_change.h"
 #include "units/units.h"
 
 namespace mantivo::cli {
@@ -52,6 +54,9 @@ struct ImportOptions {
     std::optional<FuelUnit> fuel;
     DecimalMark decimal = DecimalMark::Unsettled;
     QString command = QStringLiteral("mantivo import-fuel VEHICLE FILE");
+    // Columns the caller keeps itself (the whole import's notes), left out of
+    // the report's columns not kept.
+    QStringList kept_columns = {};
 };
 
 // --units DIST,FUEL (km,l; mi,gal; mi,impgal; ...), set in options.
@@ -103,5 +108,22 @@ Result<ImportPlan> plan_fuel_import(const SharedState& state, const VehicleUnits
 // cannot be read (it is left as it is).
 Result<void> apply_fuel_import(SharedState& state, const DataDir& dir, const ImportPlan& plan,
                                QDate today);
+
+// apply_fuel_import as steps of a larger change (the whole import's): under
+// the writer lock the caller holds, the log and the vehicle's record checked
+// as apply_fuel_import checks them, the rows, the log's rewrite and the
+// mileage put into change; the vehicle's record and its costs as they are
+// now, with the rows' costs set, come back in write (the caller puts the
+// costs file into the change once, when costs_changed or its own costs
+// changed them). take_fuel_import: the state after the change is saved.
+struct FuelImportWrite {
+    CarInfo car;
+    VehicleCosts costs;
+    bool costs_changed = false;
+    QList<GasEntry> log_after;
+};
+Result<void> add_fuel_import(StoreChange& change, const SharedState& state, const DataDir& dir,
+                             const ImportPlan& plan, QDate today, FuelImportWrite& write);
+void take_fuel_import(SharedState& state, const ImportPlan& plan, const FuelImportWrite& write);
 
 }  // namespace mantivo::cli

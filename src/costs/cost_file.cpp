@@ -317,6 +317,10 @@ void set_entry_cost(VehicleCosts& costs, int position, const GasEntry& entry, qi
     put_cost(costs, CostLog::Fuel, position, entry_fingerprint(entry), cents);
 }
 
+void set_entry_cost(VehicleCosts& costs, int position, const MaintEntry& entry, qint64 cents) {
+    put_cost(costs, CostLog::Maint, position, entry_fingerprint(entry), cents);
+}
+
 quint64 entry_fingerprint(const GasEntry& entry) {
     GasEntry stored = entry;
     stored.mpg = 0.0f;

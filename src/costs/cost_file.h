@@ -107,6 +107,7 @@ void add_entry_cost_change(StoreChange& change, const CarInfo& car, VehicleCosts
 // entries at once (an import), whose costs file then goes into the change
 // once, by add_costs_change, rather than once per entry.
 void set_entry_cost(VehicleCosts& costs, int position, const GasEntry& entry, qint64 cents);
+void set_entry_cost(VehicleCosts& costs, int position, const MaintEntry& entry, qint64 cents);
 void add_entry_cost_change(StoreChange& change, const CarInfo& car, VehicleCosts& costs,
                            int position, const MaintEntry& entry, qint64 cents);
 // The entry keeps no cost.

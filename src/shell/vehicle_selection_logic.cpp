@@ -1,6 +1,7 @@
 #include "shell/vehicle_selection_logic.h"
 
 #include "costs/cost_file.h"
+#include "store/notes_file.h"
 #include "store/record_file.h"
 #include "store/store_change.h"
 #include "store/vehicle_files.h"
@@ -67,6 +68,9 @@ VehicleDeleted delete_vehicle(SharedState& state, const DataDir& dir, int count,
     change.remove(units_file_name(removed.file_name));
     // And its costs file, whatever it holds: the costs belong to the vehicle.
     add_costs_removal(change, removed);
+    // And its notes file: a vehicle made later under the same file name
+    // starts without them.
+    change.remove(notes_file_name(removed.file_name));
     if (const Result<void> saved = change.commit(); !saved) {
         error = saved.error();
         return VehicleDeleted::Failed;

@@ -117,6 +117,13 @@ void CommandTableTest::wrong_options_leave_the_data_folder_alone_data() {
     QTest::newRow("import-fuel, an unknown option")
         << QStringList{import, sedan, csv, QStringLiteral("--dry")}
         << QStringLiteral("Unknown option 'dry'. (mantivo import-fuel --help tells more)");
+    QTest::newRow("import --decimal")
+        << QStringList{QStringLiteral("import"), sedan, csv, QStringLiteral("--decimal"),
+                       QStringLiteral("dot")}
+        << QStringLiteral("--decimal takes comma or point");
+    QTest::newRow("import without its file")
+        << QStringList{QStringLiteral("import"), sedan}
+        << QStringLiteral("import takes a vehicle and a file (mantivo import --help tells more)");
     QTest::newRow("export of both logs")
         << QStringList{QStringLiteral("export"), sedan, QStringLiteral("--fuel"),
                        QStringLiteral("--maintenance")}

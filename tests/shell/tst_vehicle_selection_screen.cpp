@@ -206,6 +206,8 @@ private slots:
         // Red Wagon's costs file goes with it, even one that cannot be read.
         work->write_data("Red agon.costs", "mantivo-costs 1\r\nvehicle=Red Wagon\r\n");
         work->write_data("Campmper.costs", "damaged");
+        // And its notes file.
+        work->write_data("Red agon.notes", "mantivo-notes 1\r\nvehicle=Red Wagon\r\n");
         auto* form = registry->show<VehicleSelectionScreen>(ui::ScreenId::VehicleSelection);
         auto* list = child<QListWidget>(form, "lstCarlist");
 
@@ -218,6 +220,7 @@ private slots:
         QVERIFY(!work->data_exists("Red agon.gas"));
         QVERIFY(work->data_exists("Red agon.log"));  // its flag says it keeps no maintenance log
         QVERIFY(!work->data_exists("Red agon.costs"));
+        QVERIFY(!work->data_exists("Red agon.notes"));
         QVERIFY(work->data_exists("Campmper.costs"));
 
         delete_row(form, 1);  // C, on the shortened list

@@ -41,8 +41,27 @@ const QByteArray kImportCsv("date,odometer,gallons\n2024-06-05,28100,3.5\n2024-0
 const QString kHistoryImportChange = QStringLiteral("import-fuel-history");
 const QByteArray kHistoryCsv("date,odometer,gallons\n2024-02-10,26600,9.5\n2024-04-20,27480,6\n");
 
+// The whole import of a tracker's file (Fuelio's): two fill-ups, one with a
+// note, a service with its cost and a note, an insurance paid yearly: the
+// fuel log, the maintenance log, the costs file and the notes file in one
+// change.
+const QString kWholeImportChange = QStringLiteral("import-all");
+const QByteArray kWholeCsv(
+    "\"## Vehicle\"\n\"Name\",\"DistUnit\",\"FuelUnit\"\n\"Blue Sedan\",\"1\",\"1\"\n"
+    "\"## Log\"\n\"Data\",\"Odo (mi)\",\"Fuel (gal)\",\"Full\",\"Price (optional)\",\"Notes "
+    "(optional)\"\n"
+    "\"2024-06-05\",\"28100\",\"3.5\",\"1\",\"12.25\",\"first\"\n"
+    "\"2024-06-10\",\"28400\",\"10\",\"1\",\"35.00\",\"\"\n"
+    "\"## CostCategories\"\n\"CostTypeID\",\"Name\"\n\"1\",\"Service\"\n\"2\",\"Insurance\"\n"
+    "\"## "
+    "Costs\"\n\"CostTitle\",\"Date\",\"Odo\",\"CostTypeID\",\"Notes\",\"Cost\",\"RepeatMonths\","
+    "\"isIncome\"\n"
+    "\"Wiper blades\",\"2024-06-06\",\"28150\",\"1\",\"both\",\"24.50\",\"0\",\"0\"\n"
+    "\"Insurance\",\"2024-01-10\",\"0\",\"2\",\"\",\"540.00\",\"12\",\"0\"\n");
+
 bool is_import(const QString& change) {
-    return change == kImportChange || change == kHistoryImportChange;
+    return change == kImportChange || change == kHistoryImportChange ||
+           change == kWholeImportChange;
 }
 
 // The fill-ups an import adds, each of which must stand in the log once.
@@ -103,7 +122,9 @@ void write_garage_costs(const QString& work) {
 void reset_garage(const QString& work, bool with_costs, const QString& change) {
     QDir(work).removeRecursively();
     write_garage(work);
-    write_bytes(csv_path(work), change == kHistoryImportChange ? kHistoryCsv : kImportCsv);
+    write_bytes(csv_path(work), change == kHistoryImportChange ? kHistoryCsv
+                                : change == kWholeImportChange ? kWholeCsv
+                                                               : kImportCsv);
     if (with_costs) {
         write_garage_costs(work);
     }
@@ -144,7 +165,11 @@ QStringList costs_now(const QString& work) {
 QStringList change_command(const QString& change, const QString& work,
                            const QStringList& args = {}) {
     if (is_import(change)) {
-        return QStringList{QStringLiteral(MANTIVO_EXE)} + import_arguments(work, csv_path(work));
+        QStringList arguments = import_arguments(work, csv_path(work));
+        if (change == kWholeImportChange) {
+            arguments[0] = QStringLiteral("import");
+        }
+        return QStringList{QStringLiteral(MANTIVO_EXE)} + arguments;
     }
     return QStringList{QStringLiteral(MANTIVO_STORE_DRIVER), change, work} + args;
 }
@@ -394,7 +419,7 @@ void CrashTableTest::crash_table_data() {
     for (const char* change :
          {"fill-up", "service-update", "delete-fuel-entry", "delete-maint-entry", "new-vehicle",
           "delete-vehicle", "settings", "restore", "backup", "import-fuel", "import-fuel-history",
-          "units-change"}) {
+          "import-all", "units-change"}) {
         QTest::newRow(change) << QString::fromLatin1(change) << QStringList() << false
                               << QStringList();
     }
@@ -424,6 +449,11 @@ void CrashTableTest::crash_table_data() {
     QTest::newRow("units-change with costs") << "units-change" << QStringList() << true << before;
     // The log rewritten with rows before its last entry: each cost follows
     // its fill-up to its new place.
+    // Fill-ups, a service and a fixed cost with their costs, and notes: one change.
+    QTest::newRow("import-all with costs")
+        << "import-all" << QStringList() << true
+        << QStringList{"fixed 1",     "fuel 2 3000",  "fuel 3 3500",  "fuel 4 3675", "fuel 5 1225",
+                       "fuel 6 3500", "maint 2 4500", "maint 3 1999", "maint 4 2450"};
     QTest::newRow("import-fuel-history with costs")
         << "import-fuel-history" << QStringList() << true
         << QStringList{"fuel 2 3000", "fuel 4 3500", "fuel 5 3675", "maint 2 4500", "maint 3 1999"};

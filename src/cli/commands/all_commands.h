@@ -9,6 +9,7 @@ Command status_command();
 Command remind_command();
 Command export_command();
 Command import_fuel_command();
+Command import_command();
 Command costs_command();
 
 }  // namespace mantivo::cli

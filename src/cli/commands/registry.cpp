@@ -7,7 +7,7 @@ namespace mantivo::cli {
 const QList<Command>& commands() {
     static const QList<Command> all = {
         status_command(),      remind_command(), export_command(),
-        import_fuel_command(), costs_command(),
+        import_fuel_command(), import_command(), costs_command(),
     };
     return all;
 }

@@ -686,6 +686,10 @@ QString shell_word(const QString& word) {
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+QString header_key(const QString& header) {
+    return key(header);
+}
+
 QString shape_name(ImportShape shape) {
     return entry_of(shape).name;
 }

@@ -48,6 +48,10 @@ Result<ColumnMap> column_map_from_option(const QString& text);
 // letters, digits and ./_=,-, else in double quotes ("Blue Sedan").
 QString shell_word(const QString& word);
 
+// A header as the table of shapes compares it: lower case, accents left out,
+// blanks trimmed ("Odômetro (km)" is "odometro (km)").
+QString header_key(const QString& header);
+
 // One fill-up of the file, its cells as written.
 struct ShapeRow {
     int line = 0;
