@@ -23,6 +23,7 @@
 #include "ui/controls.h"
 #include "ui/file_choice.h"
 #include "ui/message_box.h"
+#include "units/unit_table.h"
 
 namespace mantivo {
 namespace {
@@ -33,6 +34,10 @@ const cli::DateOrder kDateOrders[] = {cli::DateOrder::Unsettled, cli::DateOrder:
                                       cli::DateOrder::DayFirst, cli::DateOrder::YearFirst};
 const cli::DecimalMark kDecimalMarks[] = {cli::DecimalMark::Unsettled, cli::DecimalMark::Comma,
                                           cli::DecimalMark::Point};
+// The units of a file that does not name them (--units): after the first
+// choice (the file's, else the vehicle's own), each distance with each fuel.
+const DistanceUnit kDistances[] = {DistanceUnit::Miles, DistanceUnit::Kilometres};
+const FuelUnit kFuels[] = {FuelUnit::UsGallons, FuelUnit::ImperialGallons, FuelUnit::Litres};
 
 // A label with its buddy: Alt and the marked letter go to the control.
 QLabel* caption_for(QWidget* parent, const QString& text, QWidget* buddy) {
@@ -92,6 +97,14 @@ ImportWindow::ImportWindow(AppContext& context, ui::FormRegistry& registry)
     cboimportdecimal_ = ui::make_list(this, QStringLiteral("cboimportdecimal"));
     cboimportdecimal_->addItems({QStringLiteral("As the file's numbers say"),
                                  QStringLiteral("Comma (15,5)"), QStringLiteral("Point (15.5)")});
+    cboimportunits_ = ui::make_list(this, QStringLiteral("cboimportunits"));
+    cboimportunits_->addItem(QStringLiteral("As the file says, else the vehicle's own"));
+    for (const DistanceUnit distance : kDistances) {
+        for (const FuelUnit fuel : kFuels) {
+            cboimportunits_->addItem(
+                QStringLiteral("%1 and %2").arg(distance_name(distance), fuel_name(fuel)));
+        }
+    }
     lblimportread_ = ui::make_label(this, QStringLiteral("lblimportread"), start_text());
     lblimportread_->setWordWrap(true);
     lblimportquestion_ = ui::make_label(this, QStringLiteral("lblimportquestion"), QString());
@@ -121,6 +134,8 @@ ImportWindow::ImportWindow(AppContext& context, ui::FormRegistry& registry)
     choices->addWidget(caption_for(this, QStringLiteral("Decimal &mark:"), cboimportdecimal_), 2, 2,
                        Qt::AlignRight);
     choices->addWidget(cboimportdecimal_, 2, 3);
+    choices->addWidget(caption_for(this, QStringLiteral("&Units:"), cboimportunits_), 3, 0);
+    choices->addWidget(cboimportunits_, 3, 1);
     choices->setColumnStretch(1, 1);
     choices->setColumnStretch(3, 1);
 
@@ -144,7 +159,7 @@ ImportWindow::ImportWindow(AppContext& context, ui::FormRegistry& registry)
     connect(cmdimportread_, &QPushButton::clicked, this, &ImportWindow::read_Click);
     connect(cmdimport_, &QPushButton::clicked, this, &ImportWindow::import_Click);
     connect(cmdimportclose_, &QPushButton::clicked, this, [this] { unload(); });
-    for (QComboBox* list : {cboimportcar_, cboimportdates_, cboimportdecimal_}) {
+    for (QComboBox* list : {cboimportcar_, cboimportdates_, cboimportdecimal_, cboimportunits_}) {
         connect(list, &QComboBox::currentIndexChanged, this, &ImportWindow::choice_Change);
     }
     set_size_twips(kWidthTwips, kHeightTwips, false);
@@ -240,6 +255,10 @@ void ImportWindow::read_plan() {
     cli::ImportOptions options;
     options.date_order = kDateOrders[std::max(0, cboimportdates_->currentIndex())];
     options.decimal = kDecimalMarks[std::max(0, cboimportdecimal_->currentIndex())];
+    if (const int units = cboimportunits_->currentIndex(); units > 0) {
+        options.distance = kDistances[(units - 1) / 3];
+        options.fuel = kFuels[(units - 1) % 3];
+    }
     options.command = QStringLiteral("mantivo import-fuel %1 %2")
                           .arg(cli::shell_word(vehicle->line), cli::shell_word(file));
     const QDate today = context().clock->today();

@@ -22,7 +22,8 @@ namespace mantivo {
 // the vehicle and the file; the window reads it as the import-fuel command's
 // dry run does and shows how the file was read, what would be added, skipped
 // and refused and why, and the update dialog's questions; where the file's
-// dates or numbers read two ways it asks their order or decimal mark. Import
+// dates or numbers read two ways it asks their order or decimal mark, and
+// the units of a file that does not name them can be chosen. Import
 // saves the plan shown as one change, under the writer lock.
 class ImportWindow : public ui::Form {
     Q_OBJECT
@@ -70,6 +71,7 @@ private:
     QPushButton* cmdimportread_;
     QComboBox* cboimportdates_;
     QComboBox* cboimportdecimal_;
+    QComboBox* cboimportunits_;
     QLabel* lblimportread_;
     QLabel* lblimportquestion_;
     QPlainTextEdit* txtimportreport_;

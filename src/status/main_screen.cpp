@@ -135,11 +135,13 @@ QLayout* MainScreen::build_vehicle_column() {
     // takes some of it, so every other control stays where it is.
     cmdcosts_ = ui::make_button(this, QStringLiteral("cmdcosts"), QStringLiteral("&Costs"));
     left->addWidget(cmdcosts_);
-    // The Import button below it, in the same room to spare.
+    left->addStretch();
+    // The Import button at the foot of the same room, above the options: the
+    // room's stretch keeps each of the two buttons where it is without the
+    // other.
     cmdimportfuel_ = ui::make_button(this, QStringLiteral("cmdimportfuel"),
                                      QStringLiteral("&Import Fill-ups..."));
     left->addWidget(cmdimportfuel_);
-    left->addStretch();
     left->addWidget(build_options_frame());
     return left;
 }

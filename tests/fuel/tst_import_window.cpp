@@ -266,6 +266,25 @@ private slots:
                  qPrintable(report_of(form)));
         QVERIFY(child<QPushButton>(form, "cmdimport")->isEnabled());
         QCOMPARE(log_on_disk().size(), 2);
+
+        // LubeLogger names no units: in kilometres its odometer readings
+        // come to 17585 and 17771 miles, below the vehicle's 27999; the
+        // rows are refused and Import goes off.
+        auto* units = child<QComboBox>(form, "cboimportunits");
+        QCOMPARE(units->itemText(6), QStringLiteral("km and litres"));
+        units->setFocus();
+        for (int k = 0; k < 6; ++k) {
+            QTest::keyClick(units, Qt::Key_Down);
+        }
+        const QStringList refused = report_of(form).split(QLatin1Char('\n'));
+        QCOMPARE(refused.value(0), QStringLiteral("Nothing was imported; these rows are refused:"));
+        QCOMPARE(refused.size(), 3);
+        QVERIFY2(refused.value(1).contains(QStringLiteral("less than your current mileage")),
+                 qPrintable(refused.value(1)));
+        QVERIFY(!child<QPushButton>(form, "cmdimport")->isEnabled());
+        QVERIFY(child<QLabel>(form, "lblimportread")
+                    ->text()
+                    .contains(QStringLiteral("in km and litres")));
     }
 
     // A row the update dialog would refuse: the window names it, Import stays
