@@ -21,6 +21,7 @@
 // fuel/
 //   MileageUpdateDialog     frmmiupdate      MileageUpdate     records the odometer, a fill-up
 //   FuelLogWindow           frmviewgas       FuelLog           the fuel log, its graph and report
+//   ImportWindow            frmimport        Import            adds another tracker's fill-ups
 // maintlog/
 //   MaintenanceLogWindow    frmviewmaint     MaintenanceLog    the maintenance log and report
 //   AddLogEntryDialog       frmmaintadd      AddLogEntry       adds a log entry by hand
@@ -37,6 +38,7 @@
 #include "backup/backup_window.h"
 #include "costs/costs_window.h"
 #include "fuel/fuel_log_window.h"
+#include "fuel/import_window.h"
 #include "fuel/mileage_update.h"
 #include "maintlog/add_log_entry_dialog.h"
 #include "maintlog/maintenance_log_window.h"
@@ -93,6 +95,7 @@ void register_screens(ui::FormRegistry& forms) {
     add<FuelLogWindow>(forms, ScreenId::FuelLog);
     add<VehicleUnitsDialog>(forms, ScreenId::VehicleUnits);
     add<CostsWindow>(forms, ScreenId::Costs);
+    add<ImportWindow>(forms, ScreenId::Import);
 }
 
 }  // namespace mantivo

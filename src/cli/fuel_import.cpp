@@ -116,12 +116,21 @@ Result<ImportPlan> plan_fuel_import(const SharedState& state, const VehicleUnits
     }
     const DateOrder order =
         options.date_order != DateOrder::Unsettled ? options.date_order : table->declared_order;
-    const Result<QList<QDate>> dates = read_dates(date_cells(table->rows), order, today);
+    const QList<DateCell> cells = date_cells(table->rows);
+    const Result<DateOrder> settled_order = settle_date_order(cells, order, today);
+    if (!settled_order) {
+        return settled_order.failure();
+    }
+    const Result<QList<QDate>> dates = read_dates(cells, *settled_order, today);
     if (!dates) {
         return dates.failure();
     }
     ImportPlan plan;
     plan.shape = table->shape;
+    plan.file_distance = units->distance;
+    plan.file_fuel = units->fuel;
+    plan.date_order = *settled_order;
+    plan.decimal_comma = table->decimal_comma;
     plan.currency = currency;
     QStringList dropped = table->dropped;
     for (const QString& kept : options.kept_columns) {

@@ -26,6 +26,12 @@ namespace mantivo::cli {
 // partial fill-ups folded, rows after a missed fill-up, values not kept).
 struct ImportPlan {
     ImportShape shape = ImportShape::Own;
+    // How the file was read: its units, the order of its dates and the
+    // decimal mark of its numbers, given or settled by the file.
+    DistanceUnit file_distance = DistanceUnit::Miles;
+    FuelUnit file_fuel = FuelUnit::UsGallons;
+    DateOrder date_order = DateOrder::Unsettled;  // Unsettled: its dates need no order
+    bool decimal_comma = false;
     QString currency;       // the data folder's, which the rows' costs are in
     QList<ImportRow> rows;  // in the log's order
     QStringList refusals;

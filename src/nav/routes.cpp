@@ -34,6 +34,23 @@ UnitsRequestHolder* units_holder(ui::FormRegistry& forms) {
     return found ? static_cast<UnitsRequestHolder*>(found) : new UnitsRequestHolder(&forms);
 }
 
+// The vehicle the Import window opens on, kept by the registry until the
+// window takes it.
+class ImportRequestHolder final : public QObject {
+public:
+    explicit ImportRequestHolder(QObject* parent) : QObject(parent) {
+        setObjectName(QStringLiteral("importRequest"));
+    }
+    int car_position = 0;
+};
+
+ImportRequestHolder* import_holder(ui::FormRegistry& forms) {
+    // Only this file makes a child of that name.
+    auto* found =
+        forms.findChild<QObject*>(QStringLiteral("importRequest"), Qt::FindDirectChildrenOnly);
+    return found ? static_cast<ImportRequestHolder*>(found) : new ImportRequestHolder(&forms);
+}
+
 }  // namespace
 
 ScreenId setup_screen_id(int screen) {
@@ -152,6 +169,16 @@ void open_maint_log(ui::FormRegistry& forms) {
 
 void open_costs(ui::FormRegistry& forms) {
     forms.show(ScreenId::Costs);
+}
+
+void open_import(ui::FormRegistry& forms, int car_position) {
+    forms.unload_if_loaded(ScreenId::Import);
+    import_holder(forms)->car_position = car_position;
+    forms.show(ScreenId::Import);
+}
+
+int take_import_vehicle(ui::FormRegistry& forms) {
+    return std::exchange(import_holder(forms)->car_position, 0);
 }
 
 void open_add_log_entry(ui::FormRegistry& forms, bool from_viewer) {

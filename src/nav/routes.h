@@ -72,6 +72,13 @@ void open_fuel_log(ui::FormRegistry& forms);
 void open_maint_log(ui::FormRegistry& forms);
 // The Costs window of the current vehicle.
 void open_costs(ui::FormRegistry& forms);
+// The Import window, which adds another tracker's fill-ups to a vehicle's
+// fuel log, on vehicle car_position of carinfo.dat (from 1; 0 or a position
+// without a vehicle: the first). A window still open gives way to the new one.
+void open_import(ui::FormRegistry& forms, int car_position);
+// The vehicle the Import window was opened on, taken by the window as it
+// loads (0 when it was opened some other way).
+int take_import_vehicle(ui::FormRegistry& forms);
 // The add-entry dialog; from_viewer when the maintenance log viewer opened it,
 // so that every way out of the dialog brings the viewer back.
 void open_add_log_entry(ui::FormRegistry& forms, bool from_viewer);

@@ -68,10 +68,19 @@ VehicleSelectionScreen::VehicleSelectionScreen(AppContext& context, ui::FormRegi
     hint->setWordWrap(true);
     auto* select =
         ui::make_button(vehicles, QStringLiteral("Command1"), QStringLiteral("Select Vehicle"));
+    // The Import button stands at the right end of Select Vehicle's row, in
+    // the room beside it: both share the row's one cell, Select Vehicle
+    // centred in it as before.
+    auto* import =
+        ui::make_button(vehicles, QStringLiteral("cmdimportfuel"), QStringLiteral("&Import..."));
+    auto* buttons = new QGridLayout;
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->addWidget(select, 0, 0, Qt::AlignHCenter);
+    buttons->addWidget(import, 0, 0, Qt::AlignRight);
     auto* vehicles_layout = new QVBoxLayout(vehicles);
     vehicles_layout->addWidget(lstCarlist_, 1);
     vehicles_layout->addWidget(hint);
-    vehicles_layout->addWidget(select, 0, Qt::AlignHCenter);
+    vehicles_layout->addLayout(buttons);
 
     // The options frame.
     auto* options =
@@ -123,6 +132,7 @@ VehicleSelectionScreen::VehicleSelectionScreen(AppContext& context, ui::FormRegi
     connect(lstCarlist_, &QListWidget::itemDoubleClicked, this, [this] { lstCarlist_DblClick(); });
     connect(select, &QPushButton::clicked, this, &VehicleSelectionScreen::Command1_Click);
     connect(del, &QPushButton::clicked, this, &VehicleSelectionScreen::Command2_Click);
+    connect(import, &QPushButton::clicked, this, &VehicleSelectionScreen::cmdimportfuel_Click);
     connect(settings, &QPushButton::clicked, this, [this] { nav::show_settings(forms()); });
     connect(help, &QPushButton::clicked, this,
             [this] { nav::show_help(forms(), QStringLiteral("select.txt")); });
@@ -245,6 +255,13 @@ void VehicleSelectionScreen::Command1_Click() {
         return;
     }
     lstCarlist_DblClick();
+}
+
+void VehicleSelectionScreen::cmdimportfuel_Click() {
+    // On the vehicle chosen in the list, else the first.
+    QListWidgetItem* item = lstCarlist_->currentItem();
+    const int k = item && item->isSelected() ? lstCarlist_->row(item) : -1;
+    nav::open_import(forms(), k >= 0 && k < line_positions_.size() ? line_positions_[k] : 0);
 }
 
 void VehicleSelectionScreen::Command2_Click() {

@@ -38,6 +38,7 @@ private:
     void lstCarlist_DblClick();
     void Command1_Click();
     void Command2_Click();
+    void cmdimportfuel_Click();
     void Command5_Click();
     void Command6_Click();
     void update_clock();

@@ -106,6 +106,7 @@ MainScreen::MainScreen(AppContext& context, ui::FormRegistry& registry)
     connect(Command3_, &QPushButton::clicked, this, &MainScreen::Command3_Click);
     connect(Command4_, &QPushButton::clicked, this, &MainScreen::Command4_Click);
     connect(cmdcosts_, &QPushButton::clicked, this, &MainScreen::cmdcosts_Click);
+    connect(cmdimportfuel_, &QPushButton::clicked, this, &MainScreen::cmdimportfuel_Click);
     // A row chosen with the keyboard counts as a click on it.
     connect(lstmi_, &QListWidget::itemSelectionChanged, this, [this] { list_Click(lstmi_); });
     connect(lstdt_, &QListWidget::itemSelectionChanged, this, [this] { list_Click(lstdt_); });
@@ -135,6 +136,12 @@ QLayout* MainScreen::build_vehicle_column() {
     cmdcosts_ = ui::make_button(this, QStringLiteral("cmdcosts"), QStringLiteral("&Costs"));
     left->addWidget(cmdcosts_);
     left->addStretch();
+    // The Import button at the foot of the same room, above the options: the
+    // room's stretch keeps each of the two buttons where it is without the
+    // other.
+    cmdimportfuel_ = ui::make_button(this, QStringLiteral("cmdimportfuel"),
+                                     QStringLiteral("&Import Fill-ups..."));
+    left->addWidget(cmdimportfuel_);
     left->addWidget(build_options_frame());
     return left;
 }
@@ -408,7 +415,8 @@ bool MainScreen::load_vehicle() {
         // that vehicle's files under an empty name, so nothing more is loaded
         // and the buttons that work on the vehicle stay off.
         qCWarning(lcMantivo) << "Main screen: no vehicle is described as" << state.car_name;
-        for (QPushButton* button : {Command1_, Command8_, Command3_, Command4_, cmdcosts_}) {
+        for (QPushButton* button :
+             {Command1_, Command8_, Command3_, Command4_, cmdcosts_, cmdimportfuel_}) {
             button->setEnabled(false);
         }
         return fail();
@@ -416,6 +424,7 @@ bool MainScreen::load_vehicle() {
 
     Command3_->setEnabled(state.maint_log_on);
     Command8_->setEnabled(state.gas_log_on);
+    cmdimportfuel_->setEnabled(state.gas_log_on);
     lblCarName_->setText(name);
     const Result<VehicleUnits> read_units =
         read_vehicle_units(context().dir, state.car_list[state.car_index]);
@@ -425,7 +434,7 @@ bool MainScreen::load_vehicle() {
         // Figures in units the vehicle may not keep are never shown: the
         // windows of its figures stay shut until the file is mended.
         qCWarning(lcMantivo) << "Main screen:" << read_units.error();
-        for (QPushButton* button : {Command1_, Command8_, Command3_, cmdcosts_}) {
+        for (QPushButton* button : {Command1_, Command8_, Command3_, cmdcosts_, cmdimportfuel_}) {
             button->setEnabled(false);
         }
         ui::MessageBoxes::error(this, units_unknown_message());
@@ -565,6 +574,10 @@ void MainScreen::Command3_Click() {
 
 void MainScreen::cmdcosts_Click() {
     nav::open_costs(forms());
+}
+
+void MainScreen::cmdimportfuel_Click() {
+    nav::open_import(forms(), context().state.car_index);
 }
 
 void MainScreen::Command4_Click() {

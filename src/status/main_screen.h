@@ -48,11 +48,12 @@ protected:
 
 private slots:
     // The buttons that lead to the vehicle's other windows.
-    void Command1_Click();  // "Update Mileage/Fuel Use": the mileage and fuel update
-    void Command8_Click();  // "Fuel Log/Reports": the fuel log viewer
-    void Command3_Click();  // "Maintenance Log/Reports": the maintenance log viewer
-    void Command4_Click();  // "Modify Setup": the setup screens in modify mode
-    void cmdcosts_Click();  // "Costs": the vehicle's costs
+    void Command1_Click();       // "Update Mileage/Fuel Use": the mileage and fuel update
+    void Command8_Click();       // "Fuel Log/Reports": the fuel log viewer
+    void Command3_Click();       // "Maintenance Log/Reports": the maintenance log viewer
+    void Command4_Click();       // "Modify Setup": the setup screens in modify mode
+    void cmdcosts_Click();       // "Costs": the vehicle's costs
+    void cmdimportfuel_Click();  // "Import Fill-ups...": another tracker's fill-ups
 
     void Command9_Click();
     void Command7_Click();
@@ -119,6 +120,7 @@ private:
     QPushButton* Command3_;
     QPushButton* Command4_;
     QPushButton* cmdcosts_;
+    QPushButton* cmdimportfuel_;
 };
 
 }  // namespace mantivo

@@ -28,6 +28,7 @@ enum class ScreenId {
     Backup,
     VehicleUnits,
     Costs,
+    Import,
     Count
 };
 

@@ -52,6 +52,9 @@ private slots:
             << ui::ScreenId::VehicleSelection << QSize(583, 304) << QSize(875, 456);
         QTest::newRow("main screen")
             << ui::ScreenId::MainScreen << QSize(626, 426) << QSize(938, 638);
+        // 10800 by 7800 twips.
+        QTest::newRow("import window")
+            << ui::ScreenId::Import << QSize(720, 520) << QSize(1080, 780);
     }
 
     void windows_grow_with_the_screen() {

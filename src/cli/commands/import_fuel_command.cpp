@@ -3,7 +3,8 @@
 #include "cli/command_line.h"
 #include "cli/commands/all_commands.h"
 #include "cli/fuel_import.h"
-#include "cli/import/costs.h"
+#include "cli/import/import_vehicle.h"
+#include "cli/import/plan_report.h"
 #include "cli/needed_files.h"
 #include "costs/cost_summary.h"
 #include "fuel/fuel_figures.h"
@@ -16,113 +17,11 @@
 namespace mantivo::cli {
 namespace {
 
-// An amount as the export writes it, with its currency: "41.50 EUR".
-QString amount_text(Money amount, const QString& currency) {
-    const QString number = cost_cell(amount, currency);
-    return currency.isEmpty() ? number : number + QLatin1Char(' ') + currency;
-}
-
-// A fill-up in the vehicle's units and economy figure, and its cost.
-QString row_text(const ImportRow& row, const VehicleUnits& units, const QString& currency) {
-    if (row.opening) {
-        return QStringLiteral("line %1: %2  %3 %4  the log's opening reading")
-            .arg(row.line)
-            .arg(ole_to_date(row.entry.date).toString(Qt::ISODate))
-            .arg(row.entry.mileage)
-            .arg(distance_name(units.distance));
+// Prints the lines of a report.
+void tell(Session& session, const QStringList& lines) {
+    for (const QString& line : lines) {
+        session.out << line << '\n';
     }
-    const double shown = units.is_default()
-                             ? double(row.entry.mpg)
-                             : shown_economy(single_as_decimal(row.entry.mpg), units);
-    return QStringLiteral("line %1: %2  %3 %4  %5 %6  %7 %8")
-               .arg(row.line)
-               .arg(ole_to_date(row.entry.date).toString(Qt::ISODate))
-               .arg(row.entry.mileage)
-               .arg(distance_name(units.distance))
-               .arg(double(row.entry.gallons))
-               .arg(fuel_name(units.fuel))
-               .arg(format_picture(shown, u"0.00"), economy_name(units.economy)) +
-           (row.cost ? QStringLiteral("  cost ") + amount_text(*row.cost, currency) : QString());
-}
-
-// "Costs found: 2 of the fill-ups, 90.00 EUR in all." (lead "Costs found"),
-// a line of the report; empty when no fill-up has a cost.
-QString costs_text(const ImportPlan& plan, const char* lead) {
-    int with_cost = 0;
-    Money total;
-    for (const ImportRow& row : plan.rows) {
-        if (row.cost) {
-            ++with_cost;
-            total += *row.cost;
-        }
-    }
-    if (with_cost == 0) {
-        return QString();
-    }
-    return QStringLiteral("%1: %2 of the fill-ups, %3 in all.\n")
-        .arg(QLatin1String(lead))
-        .arg(with_cost)
-        .arg(amount_text(total, plan.currency));
-}
-
-// "1 row" or "3 rows".
-QString rows(int n) {
-    return n == 1 ? QStringLiteral("1 row") : QStringLiteral("%1 rows").arg(n);
-}
-
-// Why an import adds nothing, each reason with what it counts: the rows the
-// log holds already, those that repeat others, the partial fill-ups left out.
-QString nothing_added_reasons(const ImportPlan& plan) {
-    QStringList reasons;
-    if (plan.skipped > 0) {
-        reasons.append(plan.skipped == plan.file_rows
-                           ? (plan.skipped == 1
-                                  ? QStringLiteral("the file's one row is")
-                                  : QStringLiteral("all %1 rows are").arg(plan.skipped))
-                           : rows(plan.skipped) + (plan.skipped == 1 ? QStringLiteral(" is")
-                                                                     : QStringLiteral(" are")));
-        reasons.last() += QStringLiteral(" already in its fuel log");
-    }
-    if (plan.repeated > 0) {
-        reasons.append(
-            rows(plan.repeated) +
-            (plan.repeated == 1 ? QStringLiteral(" repeats") : QStringLiteral(" repeat")) +
-            QStringLiteral(" another row of the file"));
-    }
-    if (plan.partials_left_out > 0) {
-        const QString partials =
-            plan.partials_left_out == 1
-                ? QStringLiteral("1 partial fill-up with no full one after it was left out")
-                : QStringLiteral("%1 partial fill-ups with no full one after them were left out")
-                      .arg(plan.partials_left_out);
-        reasons.append(reasons.isEmpty() ? QStringLiteral("0 full fill-ups: ") + partials
-                                         : partials);
-    }
-    return reasons.join(QStringLiteral("; "));
-}
-
-// "would become 28400" or "stays 61000": the vehicle's mileage after the
-// import, which never goes down.
-QString mileage_after_text(const ImportPlan& plan, const CarInfo& car, const char* rises) {
-    return plan.mileage_after.isEmpty() ? QStringLiteral("stays ") + car.mileage.trimmed()
-                                        : QLatin1String(rises) + plan.mileage_after;
-}
-
-// What the import says once about the file (units, folded partial
-// fill-ups, values not kept), after its report.
-void tell_notes(Session& session, const ImportPlan& plan) {
-    for (const QString& note : plan.notes) {
-        session.out << note << '\n';
-    }
-}
-
-// The file's text (a byte order mark is left to the CSV reader).
-Result<QString> read_import_file(const QString& file_name) {
-    QFile file(file_name);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return fail(QStringLiteral("could not read %1: %2").arg(file_name, file.errorString()));
-    }
-    return QString::fromUtf8(file.readAll());
 }
 
 // text: the file as it was read before the data folder was opened, so that a
@@ -141,35 +40,13 @@ Result<int> run_import(Session& session, const QString& vehicle, const QString& 
     if (!text) {
         return text.failure();
     }
-    // The fuel log as the main screen loads it, sorted by mileage; read whole
-    // or not at all (the main screen's load would create a missing one).
-    const Result<QString> log_path = session.dir->data_file(fuel_log_file_name(state.car_file));
-    const Result<void> whole_log =
-        log_path ? check_needed_file(*log_path, kGasEntrySize) : Result<void>(log_path.failure());
-    if (!whole_log) {
-        return fail(line + QStringLiteral(": ") + whole_log.error() +
-                    QStringLiteral(" Nothing was imported."));
+    const Result<ImportVehicle> vehicle_data = load_import_vehicle(state, *session.dir, *index);
+    if (!vehicle_data) {
+        return vehicle_data.failure();
     }
-    if (const Result<FuelFigures> figures = compute_fuel_figures(state, *session.dir); !figures) {
-        return fail(line + QStringLiteral(": ") + figures.error());
-    }
-    const Result<VehicleUnits> read_units =
-        read_vehicle_units(*session.dir, state.car_list[*index]);
-    if (!read_units) {
-        return fail(line + QStringLiteral(": ") + read_units.error() +
-                    QStringLiteral(" Nothing was imported."));
-    }
-    const VehicleUnits units = *read_units;
-    // The vehicle's costs file must be readable before anything is added to
-    // its log; the folder's currency is the one the costs are read in.
-    const Result<VehicleCostData> cost_data =
-        read_vehicle_cost_data(*session.dir, state.car_list[*index]);
-    if (!cost_data) {
-        return fail(line + QStringLiteral(": ") + cost_data.error() +
-                    QStringLiteral(" Nothing was imported."));
-    }
+    const VehicleUnits& units = vehicle_data->units;
     const Result<ImportPlan> planned =
-        plan_fuel_import(state, units, *text, options, cost_data->currency, session.today);
+        plan_fuel_import(state, units, *text, options, vehicle_data->currency, session.today);
     if (!planned) {
         return fail(file_name + QStringLiteral(": ") + planned.error());
     }
@@ -179,34 +56,11 @@ Result<int> run_import(Session& session, const QString& vehicle, const QString& 
         session.let_go();  // nothing to write: the report may take its time
     }
     if (!plan.refusals.isEmpty()) {
-        return fail(file_name + QStringLiteral(": nothing was imported; ") +
-                    (plan.refusals.size() == 1 ? QStringLiteral("this row is")
-                                               : QStringLiteral("these rows are")) +
-                    QStringLiteral(" refused:\n  ") + plan.refusals.join(QStringLiteral("\n  ")));
+        return fail(file_name + QStringLiteral(": ") + refusals_text(plan));
     }
-    if (plan.rows.isEmpty()) {
-        session.out << "Nothing to add to " << line << ": " << nothing_added_reasons(plan)
-                    << ". Nothing was written.\n";
-        tell_notes(session, plan);
-        session.out.flush();
-        return kExitOk;
-    }
-    if (dry_run) {
-        session.out << "Would add " << plan.rows.size() << " fill-up(s) to " << line << ":\n";
-        for (const ImportRow& row : plan.rows) {
-            session.out << "  " << row_text(row, units, plan.currency) << '\n';
-            for (const QString& question : row.questions) {
-                session.out << "    the update dialog would ask: " << question << '\n';
-            }
-        }
-        if (plan.skipped > 0) {
-            session.out << "Would skip " << rows(plan.skipped) << " already in its fuel log.\n";
-        }
-        session.out << costs_text(plan, "Costs found");
-        session.out << "Its mileage " << mileage_after_text(plan, car, "would become ")
-                    << ". Nothing was written.\n";
-        tell_notes(session, plan);
-        if (!session.lock_unavailable.isEmpty()) {
+    if (plan.rows.isEmpty() || dry_run) {
+        tell(session, plan_report_lines(plan, units, car, line));
+        if (!plan.rows.isEmpty() && !session.lock_unavailable.isEmpty()) {
             session.out << "The import itself would fail: " << session.lock_unavailable << '\n';
         }
         session.out.flush();
@@ -216,13 +70,7 @@ Result<int> run_import(Session& session, const QString& vehicle, const QString& 
         return added.failure();
     }
     session.let_go();  // the change is saved and the store closed
-    session.out << "Added " << plan.rows.size() << " fill-up(s) to " << line << "; its mileage "
-                << mileage_after_text(plan, car, "is now ") << '.';
-    if (plan.skipped > 0) {
-        session.out << " Skipped " << rows(plan.skipped) << " already in its fuel log.";
-    }
-    session.out << '\n' << costs_text(plan, "Costs kept");
-    tell_notes(session, plan);
+    tell(session, import_done_lines(plan, car, line));
     session.out.flush();
     return kExitOk;
 }

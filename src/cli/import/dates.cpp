@@ -76,7 +76,7 @@ bool date_order_from_option(const QString& text, DateOrder& order) {
     return true;
 }
 
-Result<QList<QDate>> read_dates(const QList<DateCell>& cells, DateOrder order, QDate today) {
+Result<DateOrder> settle_date_order(const QList<DateCell>& cells, DateOrder order, QDate today) {
     if (order == DateOrder::Unsettled) {
         // What the file's own dates say.
         const DateCell* month_first_only = nullptr;
@@ -133,14 +133,22 @@ Result<QList<QDate>> read_dates(const QList<DateCell>& cells, DateOrder order, Q
                                        "--date-order mdy, dmy or ymd")
                             .arg(both_ways->line)
                             .arg(both_ways->text.trimmed(), iso(one_reading), iso(other_reading)));
-        } else {
-            order = DateOrder::MonthFirst;  // every date reads the same either way
         }
+        // Otherwise every date reads the same either way (or is year first):
+        // none needs an order, and read_in_order reads them month first.
+    }
+    return order;
+}
+
+Result<QList<QDate>> read_dates(const QList<DateCell>& cells, DateOrder given, QDate today) {
+    const Result<DateOrder> order = settle_date_order(cells, given, today);
+    if (!order) {
+        return order.failure();
     }
     QList<QDate> dates;
     for (const DateCell& cell : cells) {
         const std::optional<DateParts> parts = split_date(cell.text);
-        dates.append(parts ? read_in_order(*parts, order, today) : QDate());
+        dates.append(parts ? read_in_order(*parts, *order, today) : QDate());
     }
     return dates;
 }

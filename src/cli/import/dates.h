@@ -41,6 +41,12 @@ struct DateCell {
 };
 Result<QList<QDate>> read_dates(const QList<DateCell>& cells, DateOrder order, QDate today);
 
+// The order read_dates reads the cells in: the one given, else the one the
+// cells settle (Unsettled when every date reads the same either way: none
+// needs an order); the same failure as read_dates where they do not settle
+// it.
+Result<DateOrder> settle_date_order(const QList<DateCell>& cells, DateOrder order, QDate today);
+
 // The order a date pattern declares ("dd.MM.yyyy" day first, "MM/dd/yyyy"
 // month first); Unsettled for a pattern that begins with the year or lacks
 // the day or the month.
