@@ -1,5 +1,7 @@
 #include "cli/whole_import.h"
 
+#include "cli/import/plan_report.h"
+
 #include <cmath>
 #include <limits>
 
@@ -311,7 +313,7 @@ bool adds_anything(const WholeImportPlan& plan) {
            !plan.fixed.isEmpty();
 }
 
-QStringList whole_report_lines(const WholeImportPlan& plan, bool dry) {
+QStringList whole_report_lines(const WholeImportPlan& plan, const VehicleUnits& units, bool dry) {
     QStringList lines;
     const int fill_ups = plan.fuel ? int(plan.fuel->rows.size()) : 0;
     int notes = 0;
@@ -330,11 +332,12 @@ QStringList whole_report_lines(const WholeImportPlan& plan, bool dry) {
             .arg(plural(int(plan.maint.size()), "maintenance record", "maintenance records"))
             .arg(plural(int(plan.fixed.size()), "fixed cost", "fixed costs")));
     if (plan.fuel) {
+        // Each fill-up as import-fuel's report words it, and what the update
+        // dialog would ask of it.
         for (const ImportRow& row : plan.fuel->rows) {
+            lines.append(QStringLiteral("  ") + fill_up_text(row, units, plan.currency));
             for (const QString& question : row.questions) {
-                lines.append(QStringLiteral("  line %1: the update dialog would ask: %2")
-                                 .arg(row.line)
-                                 .arg(question));
+                lines.append(QStringLiteral("    the update dialog would ask: ") + question);
             }
         }
     }

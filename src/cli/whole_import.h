@@ -72,8 +72,9 @@ Result<WholeImportPlan> plan_whole_import(const SharedState& state, const Vehicl
 bool adds_anything(const WholeImportPlan& plan);
 
 // The report of the plan, a line each: what it adds, per kind, and each
+// fill-up (in units, the vehicle's, with the update dialog's questions) and
 // record (dry: as it would be added), then what it skips and leaves out.
-QStringList whole_report_lines(const WholeImportPlan& plan, bool dry);
+QStringList whole_report_lines(const WholeImportPlan& plan, const VehicleUnits& units, bool dry);
 
 // Writes the whole plan as one change of the store: the fuel log (as
 // apply_fuel_import), the maintenance records after the log's last complete

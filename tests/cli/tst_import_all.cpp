@@ -86,6 +86,10 @@ void ImportAllTest::samples_report_what_they_add_data() {
     QTest::newRow("Drivvo, pt-BR")
         << "drivvo_pt_br_all.csv" << QByteArray("BRL")
         << QStringList{"Would add 1 fill-up, 1 maintenance record and 2 fixed costs.",
+                       // The fill-up as import-fuel words it, with the dialog's question.
+                       "  line 3: 2024-06-14  28272 miles  29 gallons  9.41 mpg  cost 170.81 BRL",
+                       "    the update dialog would ask: Are you sure the values you entered are "
+                       "correct?",
                        // 45200 km in the vehicle's miles.
                        "  line 6: 2024-06-02  28086  Troca de óleo  cost 350.00 BRL",
                        "  line 9: 2024-06-05  Tax  1250.00 BRL once  IPVA - parcela única",

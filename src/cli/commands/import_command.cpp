@@ -82,7 +82,7 @@ Result<int> run_whole_import(Session& session, const QString& vehicle, const QSt
     if (!adds_anything(plan) || dry_run) {
         session.let_go();
         session.out << line << ":\n";
-        for (const QString& text_line : whole_report_lines(plan, true)) {
+        for (const QString& text_line : whole_report_lines(plan, *units, true)) {
             session.out << text_line << '\n';
         }
         session.out << "Nothing was written.\n";
@@ -97,7 +97,7 @@ Result<int> run_whole_import(Session& session, const QString& vehicle, const QSt
     }
     session.let_go();
     session.out << line << ":\n";
-    for (const QString& text_line : whole_report_lines(plan, false)) {
+    for (const QString& text_line : whole_report_lines(plan, *units, false)) {
         session.out << text_line << '\n';
     }
     session.out.flush();
