@@ -1,7 +1,7 @@
-#include <QFile>
-
 #include "cli/command_line.h"
 #include "cli/commands/all_commands.h"
+#include "cli/commands/import_options.h"
+#include "cli/import/import_vehicle.h"
 #include "cli/needed_files.h"
 #include "cli/whole_import.h"
 #include "costs/cost_summary.h"
@@ -12,14 +12,6 @@
 
 namespace mantivo::cli {
 namespace {
-
-Result<QString> read_whole_file(const QString& file_name) {
-    QFile file(file_name);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return fail(QStringLiteral("could not read %1: %2").arg(file_name, file.errorString()));
-    }
-    return QString::fromUtf8(file.readAll());
-}
 
 Result<int> run_whole_import(Session& session, const QString& vehicle, const QString& file_name,
                              const Result<QString>& text, bool dry_run,
@@ -107,23 +99,7 @@ Result<int> run_whole_import(Session& session, const QString& vehicle, const QSt
 }  // namespace
 
 Command import_command() {
-    const QCommandLineOption dry_run(QStringLiteral("dry-run"),
-                                     QStringLiteral("Show what would be added; write nothing."));
-    const QCommandLineOption units(
-        QStringLiteral("units"),
-        QStringLiteral("The units of a file that does not name them: distance mi or km, fuel "
-                       "gal (US), impgal or l (default: the vehicle's own)."),
-        QStringLiteral("DIST,FUEL"));
-    const QCommandLineOption date_order(
-        QStringLiteral("date-order"),
-        QStringLiteral("How the file's dates are written: mdy (6/15/2024), dmy (15/6/2024) or "
-                       "ymd (24-06-15)."),
-        QStringLiteral("ORDER"));
-    const QCommandLineOption decimal(
-        QStringLiteral("decimal"),
-        QStringLiteral("The decimal mark of the file's numbers, where they read both ways: comma "
-                       "(15,021 is fifteen and a bit) or point."),
-        QStringLiteral("comma|point"));
+    const ImportFileOptions file_options;
     Command command;
     command.name = QStringLiteral("import");
     command.usage = {
@@ -144,32 +120,20 @@ Command import_command() {
         "same text in any case), is taken once and counted; a fixed cost of the same "
         "category, amount and date as one the vehicle has is skipped. What the file holds "
         "that is kept nowhere is named. All is added or none.");
-    command.options = {dry_run, units, date_order, decimal};
+    command.options = {file_options.dry_run, file_options.units, file_options.date_order,
+                       file_options.decimal};
     command.arguments = {{QStringLiteral("VEHICLE"), QStringLiteral("The vehicle."), QString()},
                          {QStringLiteral("FILE"), QStringLiteral("The CSV file."), QString()}};
     command.required_arguments = 2;
     command.arguments_wanted = QStringLiteral("a vehicle and a file");
     command.access = Access::Write;
-    command.prepare = [dry_run, units, date_order,
-                       decimal](const Invocation& call) -> Result<Plan> {
+    command.prepare = [file_options](const Invocation& call) -> Result<Plan> {
         ImportOptions options;
-        if (call.parser.isSet(units)) {
-            if (Result<void> read = units_from_option(call.parser.value(units), options); !read) {
-                return read.failure();
-            }
+        if (Result<void> read = file_options.read(call, options); !read) {
+            return read.failure();
         }
-        if (call.parser.isSet(date_order) &&
-            !date_order_from_option(call.parser.value(date_order), options.date_order)) {
-            return fail(QStringLiteral("--date-order takes mdy, dmy or ymd"));
-        }
-        if (call.parser.isSet(decimal) &&
-            !decimal_mark_from_option(call.parser.value(decimal), options.decimal)) {
-            return fail(QStringLiteral("--decimal takes comma or point"));
-        }
-        options.command = QStringLiteral("mantivo import-fuel %1 %2")
-                              .arg(shell_word(call.arguments[0]), shell_word(call.arguments[1]));
-        const bool only_show = call.parser.isSet(dry_run);
-        Result<QString> text = read_whole_file(call.arguments[1]);
+        const bool only_show = file_options.dry(call);
+        Result<QString> text = read_import_file(call.arguments[1]);
         return Plan{only_show, [vehicle = call.arguments[0], file = call.arguments[1],
                                 text = std::move(text), only_show, options](Session& session) {
                         return run_whole_import(session, vehicle, file, text, only_show, options);

@@ -2,6 +2,7 @@
 
 #include "cli/command_line.h"
 #include "cli/commands/all_commands.h"
+#include "cli/commands/import_options.h"
 #include "cli/fuel_import.h"
 #include "cli/import/import_vehicle.h"
 #include "cli/import/plan_report.h"
@@ -78,29 +79,13 @@ Result<int> run_import(Session& session, const QString& vehicle, const QString& 
 }  // namespace
 
 Command import_fuel_command() {
-    const QCommandLineOption dry_run(QStringLiteral("dry-run"),
-                                     QStringLiteral("Show what would be added; write nothing."));
-    const QCommandLineOption units(
-        QStringLiteral("units"),
-        QStringLiteral("The units of a file that does not name them: distance mi or km, fuel "
-                       "gal (US), impgal or l (default: the vehicle's own)."),
-        QStringLiteral("DIST,FUEL"));
-    const QCommandLineOption date_order(
-        QStringLiteral("date-order"),
-        QStringLiteral("How the file's dates are written: mdy (6/15/2024), dmy (15/6/2024) or "
-                       "ymd (24-06-15)."),
-        QStringLiteral("ORDER"));
+    const ImportFileOptions file_options;
     const QCommandLineOption columns(
         QStringLiteral("columns"),
         QStringLiteral("The header names of the date, odometer and fuel columns of a file of "
                        "another shape, and of a yes-or-no column saying a fill-up was full or "
                        "partial."),
         QStringLiteral("date=COL,odometer=COL,fuel=COL[,full=COL][,partial=COL]"));
-    const QCommandLineOption decimal(
-        QStringLiteral("decimal"),
-        QStringLiteral("The decimal mark of the file's numbers, where they read both ways: comma "
-                       "(15,021 is fifteen and a bit) or point."),
-        QStringLiteral("comma|point"));
     Command command;
     command.name = QStringLiteral("import-fuel");
     command.usage = {
@@ -134,30 +119,18 @@ Command import_fuel_command() {
         "rows are merged into the log in odometer order, the lowest below its opening entry "
         "becoming the new one, and refused where their dates disagree with the entries "
         "around them. The vehicle's mileage never goes down; all rows are added or none.");
-    command.options = {dry_run, units, date_order, decimal, columns};
+    command.options = {file_options.dry_run, file_options.units, file_options.date_order,
+                       file_options.decimal, columns};
     command.arguments = {{QStringLiteral("VEHICLE"), QStringLiteral("The vehicle."), QString()},
                          {QStringLiteral("FILE"), QStringLiteral("The CSV file."), QString()}};
     command.required_arguments = 2;
     command.arguments_wanted = QStringLiteral("a vehicle and a file");
     command.access = Access::Write;
-    command.prepare = [dry_run, units, date_order, decimal,
-                       columns](const Invocation& call) -> Result<Plan> {
+    command.prepare = [file_options, columns](const Invocation& call) -> Result<Plan> {
         ImportOptions options;
-        if (call.parser.isSet(units)) {
-            if (Result<void> read = units_from_option(call.parser.value(units), options); !read) {
-                return read.failure();
-            }
+        if (Result<void> read = file_options.read(call, options); !read) {
+            return read.failure();
         }
-        if (call.parser.isSet(date_order) &&
-            !date_order_from_option(call.parser.value(date_order), options.date_order)) {
-            return fail(QStringLiteral("--date-order takes mdy, dmy or ymd"));
-        }
-        if (call.parser.isSet(decimal) &&
-            !decimal_mark_from_option(call.parser.value(decimal), options.decimal)) {
-            return fail(QStringLiteral("--decimal takes comma or point"));
-        }
-        options.command = QStringLiteral("mantivo import-fuel %1 %2")
-                              .arg(shell_word(call.arguments[0]), shell_word(call.arguments[1]));
         if (call.parser.isSet(columns)) {
             const Result<ColumnMap> map = column_map_from_option(call.parser.value(columns));
             if (!map) {
@@ -165,7 +138,7 @@ Command import_fuel_command() {
             }
             options.columns = *map;
         }
-        const bool only_show = call.parser.isSet(dry_run);
+        const bool only_show = file_options.dry(call);
         // The file is read now, before the data folder is touched; what it
         // says is told where the import comes to it.
         Result<QString> text = read_import_file(call.arguments[1]);
