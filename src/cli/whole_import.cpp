@@ -476,7 +476,7 @@ Result<void> apply_whole_import(SharedState& state, const DataDir& dir, const Wh
             }
             if (!record.full_text.isEmpty()) {
                 notes->append(
-                    {NoteLog::Maint, position, note_fingerprint(record.entry), record.full_text});
+                    {NoteLog::Maint, position, entry_fingerprint(record.entry), record.full_text});
                 notes_changed = true;
             }
         }
@@ -489,7 +489,7 @@ Result<void> apply_whole_import(SharedState& state, const DataDir& dir, const Wh
         const auto note_at = [&](int position, const GasEntry& entry, int row) {
             const auto found = plan.fuel_notes.constFind(plan.fuel->rows[row].line);
             if (found != plan.fuel_notes.cend()) {
-                notes->append({NoteLog::Fuel, position, note_fingerprint(entry), *found});
+                notes->append({NoteLog::Fuel, position, entry_fingerprint(entry), *found});
                 notes_changed = true;
             }
         };

@@ -28,17 +28,6 @@ QString log_key(CostLog log) {
     return log == CostLog::Fuel ? QStringLiteral("fuel") : QStringLiteral("maint");
 }
 
-QString escaped(QString text) {
-    return text.replace(QLatin1Char('%'), QLatin1String("%25"))
-        .replace(QLatin1Char(';'), QLatin1String("%3B"))
-        .replace(QLatin1Char('\r'), QLatin1String("%0D"))
-        .replace(QLatin1Char('\n'), QLatin1String("%0A"));
-}
-
-QString unescaped(const QString& text) {
-    return QString::fromUtf8(QByteArray::fromPercentEncoding(text.toUtf8()));
-}
-
 std::optional<qint64> cents_from(const QString& text) {
     bool ok = false;
     const qint64 cents = text.toLongLong(&ok);
@@ -319,16 +308,6 @@ void set_entry_cost(VehicleCosts& costs, int position, const GasEntry& entry, qi
 
 void set_entry_cost(VehicleCosts& costs, int position, const MaintEntry& entry, qint64 cents) {
     put_cost(costs, CostLog::Maint, position, entry_fingerprint(entry), cents);
-}
-
-quint64 entry_fingerprint(const GasEntry& entry) {
-    GasEntry stored = entry;
-    stored.mpg = 0.0f;
-    return record_hash(stored);
-}
-
-quint64 entry_fingerprint(const MaintEntry& entry) {
-    return record_hash(entry);
 }
 
 QByteArray fingerprint_text(quint64 fingerprint) {

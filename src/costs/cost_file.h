@@ -12,6 +12,7 @@
 #include "store/records.h"
 #include "store/result.h"
 #include "store/shared_state.h"
+#include "store/side_file_text.h"
 #include "store/store_change.h"
 
 namespace mantivo {
@@ -59,11 +60,6 @@ struct VehicleCosts {
     bool operator==(const VehicleCosts&) const = default;
 };
 
-// The fingerprint of an entry as stored: a fill-up's date, mileage and
-// gallons (its mpg is left out: the log works it out again from the entry
-// before it), a maintenance entry's date, mileage and text.
-quint64 entry_fingerprint(const GasEntry& entry);
-quint64 entry_fingerprint(const MaintEntry& entry);
 // A fingerprint as the costs file writes it: 16 lower-case hex digits.
 QByteArray fingerprint_text(quint64 fingerprint);
 

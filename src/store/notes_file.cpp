@@ -7,33 +7,7 @@ namespace {
 
 const QByteArray kMagic("mantivo-notes 1");
 
-QString escaped(QString text) {
-    text.replace(QLatin1Char('%'), QStringLiteral("%25"));
-    text.replace(QLatin1Char(';'), QStringLiteral("%3B"));
-    text.replace(QLatin1Char('\r'), QStringLiteral("%0D"));
-    text.replace(QLatin1Char('\n'), QStringLiteral("%0A"));
-    return text;
-}
-
-QString unescaped(QString text) {
-    text.replace(QStringLiteral("%0A"), QStringLiteral("\n"), Qt::CaseInsensitive);
-    text.replace(QStringLiteral("%0D"), QStringLiteral("\r"), Qt::CaseInsensitive);
-    text.replace(QStringLiteral("%3B"), QStringLiteral(";"), Qt::CaseInsensitive);
-    text.replace(QStringLiteral("%25"), QStringLiteral("%"));
-    return text;
-}
-
 }  // namespace
-
-quint64 note_fingerprint(const GasEntry& entry) {
-    GasEntry stored = entry;
-    stored.mpg = 0.0f;
-    return record_hash(stored);
-}
-
-quint64 note_fingerprint(const MaintEntry& entry) {
-    return record_hash(entry);
-}
 
 QString notes_file_name(const QString& car_file) {
     return car_file + QStringLiteral(".notes");

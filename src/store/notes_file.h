@@ -8,6 +8,7 @@
 #include "store/data_dir.h"
 #include "store/records.h"
 #include "store/result.h"
+#include "store/side_file_text.h"
 #include "store/store_change.h"
 
 namespace mantivo {
@@ -40,9 +41,6 @@ struct EntryNote {
     bool operator==(const EntryNote&) const = default;
 };
 
-quint64 note_fingerprint(const GasEntry& entry);
-quint64 note_fingerprint(const MaintEntry& entry);
-
 QString notes_file_name(const QString& car_file);
 QByteArray notes_file_bytes(const QList<EntryNote>& notes, const QString& vehicle);
 
@@ -60,7 +58,7 @@ std::optional<QString> note_of(const QList<EntryNote>& notes, NoteLog log,
     if (position < 1 || position > entries.size()) {
         return std::nullopt;
     }
-    const quint64 print = note_fingerprint(entries[position - 1]);
+    const quint64 print = entry_fingerprint(entries[position - 1]);
     for (const EntryNote& note : notes) {
         if (note.log == log && note.position == position && note.fingerprint == print) {
             return note.text;
@@ -68,7 +66,7 @@ std::optional<QString> note_of(const QList<EntryNote>& notes, NoteLog log,
     }
     int holders = 0;
     for (const Entry& entry : entries) {
-        holders += note_fingerprint(entry) == print ? 1 : 0;
+        holders += entry_fingerprint(entry) == print ? 1 : 0;
     }
     if (holders == 1) {
         for (const EntryNote& note : notes) {
